@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+
+/// Key codes as DOS delivers them.
+constexpr int kKeyEnter = 13;
+constexpr int kKeyEscape = 27;
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyExtended = 0;  ///< first half of an extended key
+
+/// Keyboard and screen as DOS offers them. Output is code page 437 bytes.
+struct Console {
+  virtual ~Console() = default;
+  /// Writes bytes to standard output.
+  virtual void write(const char* bytes, size_t count) = 0;
+  /// Writes bytes to standard error.
+  virtual void writeError(const char* bytes, size_t count) = 0;
+  /// Makes everything written so far visible.
+  virtual void flush() = 0;
+  /// True when a key can be read without waiting.
+  virtual bool keyWaiting() = 0;
+  /// One key code, waiting for it; 0 is the first half of an extended key.
+  /// With echo the key is shown as it is read.
+  virtual int readKey(bool echo) = 0;
+};
+
+/// The console in force: the POSIX one unless a ScopedConsole says otherwise.
+Console& console();
+
+/// Puts another console in force for the guard's lifetime.
+class ScopedConsole {
+ public:
+  explicit ScopedConsole(Console& replacement);
+  ~ScopedConsole();
+  ScopedConsole(const ScopedConsole&) = delete;
+  ScopedConsole& operator=(const ScopedConsole&) = delete;
+
+ private:
+  Console* previous_;
+};
+
+/// Writes a terminated text to standard output as it stands.
+void consoleWrite(const char* text);
+/// Formatted write to standard output, as printf.
+void consolePrint(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+/// Formatted line to standard error, led by the program's name and ": ",
+/// ended with a line feed.
+void consoleError(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+/// Makes the output visible, waits until a key is waiting and reads it.
+int waitForKey(bool echo);
