@@ -1,1 +1,5 @@
-int main() { return 0; }
+#include "kit/kit_commands.h"
+
+int main(int argc, char** argv) {
+  return runKit(argc, argv);
+}

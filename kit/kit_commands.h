@@ -1,0 +1,17 @@
+#pragma once
+
+/// Exit codes of the toolkit's commands.
+constexpr int kKitSuccess = 0;
+constexpr int kKitNotAll = 1;  ///< a name not found, a file missing
+constexpr int kKitFailure = 2;
+constexpr int kKitAborted = 3;
+
+/// `tarvelo-kit index ...`; argv[0] is "index". The command's exit code.
+int runIndexCommand(int argc, char** argv);
+/// `tarvelo-kit listing ...`; argv[0] is "listing". The command's exit code.
+int runListingCommand(int argc, char** argv);
+/// `tarvelo-kit list ...`; argv[0] is "list". The command's exit code.
+int runListCommand(int argc, char** argv);
+/// `tarvelo-kit [--help]`, or an unknown group: the usage, exit code 0 for
+/// help, 2 otherwise.
+int runKit(int argc, char** argv);
