@@ -50,7 +50,10 @@ bool addPath(const char* text) {
   if (length >= kPathRecordSize || pathCount == kMostRecords) {
     return false;
   }
-  std::memcpy(pathBuffer.pathText, text, length + 1);
+  // Only the bytes up to the zero count; the rest is cleared so that no
+  // earlier path lingers in the file and equal builds give equal files.
+  std::memset(pathBuffer.pathText, 0, sizeof pathBuffer.pathText);
+  std::memcpy(pathBuffer.pathText, text, length);
   if (fileSystem().writeAt(pathTempHandle, pathTempWriteOffset, &pathBuffer,
                            sizeof pathBuffer) !=
       static_cast<long>(sizeof pathBuffer)) {

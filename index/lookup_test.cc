@@ -1,0 +1,224 @@
+#include "index/lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "index/index_fixture.h"
+#include "platform/testing/faulty_file_system.h"
+
+namespace {
+
+class Lookup : public IndexTest {
+ protected:
+  void SetUp() override {
+    IndexTest::SetUp();
+    // In key order; the letter table becomes A=1 B=3 C=D=5 E..L=6 M..Z=7.
+    ASSERT_TRUE(build(
+        "S.IDX", {"K:\\ONE\\", "1ST.DOC", "APPLE.TXT", "AZURE", "K:\\TWO\\",
+                  "BANANA", "BERRY.ZIP", "DOG", "LONGFILE", "K:\\THREE\\",
+                  "ZEBRA.GIF", "ZULU", "_UNDER", "lower.txt"}));
+    ASSERT_TRUE(openIndex("C:\\S.IDX", "rb"));
+  }
+};
+
+TEST_F(Lookup, FindsNamesByLetterRangeAndBinarySearch) {
+  const struct {
+    const char* name;
+    const char* key;  // of the record found; null when not found
+    const char* path;
+  } cases[] = {
+      {"1ST.DOC", "1ST     DOC", "K:\\ONE\\"},      // first record
+      {"lower.txt", "lower   txt", "K:\\THREE\\"},  // last, whole index
+      {"APPLE.TXT", "APPLE   TXT", "K:\\ONE\\"},
+      {"AZURE", "AZURE      ", "K:\\ONE\\"},
+      {"BANANA", "BANANA     ", "K:\\TWO\\"},
+      {"BERRY.ZIP", "BERRY   ZIP", "K:\\TWO\\"},
+      {"DOG", "DOG        ", "K:\\TWO\\"},
+      {"LONGFILE", "LONGFILE   ", "K:\\TWO\\"},
+      {"LONGFILENAME.TXT", "LONGFILE   ", "K:\\TWO\\"},  // key of 8 chars
+      {"ZEBRA.GIF", "ZEBRA   GIF", "K:\\THREE\\"},
+      {"ZULU", "ZULU       ", "K:\\THREE\\"},
+      {"_UNDER", "_UNDER     ", "K:\\THREE\\"},  // above Z: whole index
+      // Wildcards: the first record probed that matches.
+      {"*", "1ST     DOC", "K:\\ONE\\"},
+      {"B*", "BANANA     ", "K:\\TWO\\"},
+      {"Z*", "ZULU       ", "K:\\THREE\\"},
+      {"A?URE", "AZURE      ", "K:\\ONE\\"},
+      {"BERRY.*", "BERRY   ZIP", "K:\\TWO\\"},
+      // Absent: between, before, after, letters without names of their own.
+      {"AQ", nullptr, nullptr},
+      {"BB", nullptr, nullptr},
+      {"0", nullptr, nullptr},
+      {"~", nullptr, nullptr},
+      {"CAT", nullptr, nullptr},
+      {"MOUSE", nullptr, nullptr},
+      {"ZZZ", nullptr, nullptr},
+      {"apple.txt", nullptr, nullptr},  // no case folding
+      {"ZEBRA", nullptr, nullptr},
+      {"?ULU", nullptr, nullptr},  // '?' ahead steers the search astray
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.key != nullptr, lookupName(c.name));
+    EXPECT_EQ(0, indexError);
+    if (c.key != nullptr) {
+      EXPECT_EQ(c.key, std::string(nameRecordBuffer.nameKey, 11));
+      char path[65];
+      EXPECT_TRUE(readPathRecord(path));
+      EXPECT_STREQ(c.path, path);
+    }
+  }
+}
+
+TEST_F(Lookup, ShorterCompareLengthMatchesLeadingPositions) {
+  compareLength = 8;
+  ASSERT_TRUE(lookupName("BERRY.EXE"));
+  EXPECT_EQ("BERRY   ZIP", std::string(searchKey, 11));  // the found key
+  closeIndex();
+  ASSERT_TRUE(lookupNameInFile("C:\\S.IDX", "BERRY.EXE"));
+  EXPECT_EQ("BERRY   EXE", std::string(searchKey, 11));  // kept here
+
+  compareLength = 0;
+  EXPECT_TRUE(lookupNameInFile("C:\\S.IDX", "QQQ"));
+
+  // A setting past the key's 11 positions compares the whole key.
+  compareLength = 200;
+  EXPECT_TRUE(lookupNameInFile("C:\\S.IDX", "BERRY.ZIP"));
+  EXPECT_FALSE(lookupNameInFile("C:\\S.IDX", "BERRY.ZIX"));
+}
+
+TEST_F(Lookup, FailuresLeaveTheirCode) {
+  EXPECT_FALSE(
+      lookupName("\x80"
+                 "ABC"));
+  EXPECT_EQ(kIndexNameNotAscii, indexError);
+  indexError = 0;
+  EXPECT_FALSE(lookupNameInFile("C:\\S.IDX", "\xE9T\xC9"));
+  EXPECT_EQ(kIndexNameNotAscii, indexError);
+
+  indexError = 0;
+  EXPECT_FALSE(lookupNameInFile("C:\\MISSING.IDX", "DOG"));
+  EXPECT_EQ(kIndexNotOpened, indexError);
+  EXPECT_FALSE(hostExists(host("MISSING.IDX")));
+
+  writeFile("CUT.IDX", std::string(100, '\0'));
+  indexError = 0;
+  EXPECT_FALSE(lookupNameInFile("C:\\CUT.IDX", "DOG"));
+  EXPECT_EQ(kIndexNotOpened, indexError);
+  EXPECT_EQ(nullptr, indexStream);  // the half-opened index is closed
+
+  EXPECT_TRUE(lookupNameInFile("C:\\S.IDX", "DOG"));
+  EXPECT_EQ(nullptr, indexStream);
+}
+
+TEST_F(Lookup, EmptyIndexProbesPastTheEnd) {
+  closeIndex();
+  ASSERT_TRUE(build("E.IDX", {}));
+  ASSERT_TRUE(openIndex("C:\\E.IDX", "rb"));
+  for (const char* name : {"ANY", "ZULU", "0", "z"}) {
+    SCOPED_TRACE(name);
+    indexError = 0;
+    EXPECT_FALSE(lookupName(name));
+    EXPECT_EQ(kNameRecordShort, indexError);
+  }
+}
+
+TEST_F(Lookup, OneNameIndexTakesOneProbe) {
+  closeIndex();
+  ASSERT_TRUE(build("O.IDX", {"K:\\", "ONLY.TXT"}));
+  ASSERT_TRUE(openIndex("C:\\O.IDX", "rb"));
+  FaultyFileSystem counting(fileSystem());
+  ScopedFileSystem use(counting);
+  EXPECT_TRUE(lookupName("ONLY.TXT"));
+  EXPECT_EQ(1, counting.calls(FileOp::read));
+  for (const char* name : {"ONLY", "ABC", "ZZZ", "1", "only.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(lookupName(name));
+    EXPECT_EQ(0, indexError);
+  }
+}
+
+// A lookup costs one read per probe and at most ceil(log2(range)) + 2 probes.
+TEST_F(Lookup, ProbesStayWithinTheBound) {
+  closeIndex();
+  const int aNames = 1000;
+  const int bNames = 37;
+  ASSERT_TRUE(openIndex("C:\\BIG.IDX", "w+b"));
+  ASSERT_TRUE(indexBuildCommand("OPEN"));
+  ASSERT_TRUE(indexBuildCommand("K:\\"));
+  char name[16];
+  for (int i = 0; i < aNames; ++i) {
+    std::snprintf(name, sizeof name, "A%05d", i * 2);
+    ASSERT_TRUE(addIndexName(name));
+  }
+  for (int i = 0; i < bNames; ++i) {
+    std::snprintf(name, sizeof name, "B%05d", i * 2);
+    ASSERT_TRUE(addIndexName(name));
+  }
+  ASSERT_TRUE(indexBuildCommand("CLOSE"));
+  closeIndex();
+  ASSERT_TRUE(openIndex("C:\\BIG.IDX", "rb"));
+
+  FaultyFileSystem counting(fileSystem());
+  ScopedFileSystem use(counting);
+  const struct {
+    char letter;
+    int names;
+  } letters[] = {{'A', aNames}, {'B', bNames}};
+  for (const auto& letter : letters) {
+    const int bound = static_cast<int>(std::ceil(std::log2(letter.names))) + 2;
+    // Every stored name (even numbers), every gap and both outsides.
+    for (int i = -1; i <= letter.names * 2; ++i) {
+      std::snprintf(name, sizeof name, "%c%05d", letter.letter, i < 0 ? 0 : i);
+      if (i < 0) {
+        name[1] = '!';  // sorts before the letter's first name
+      }
+      SCOPED_TRACE(name);
+      const int before = counting.calls(FileOp::read);
+      EXPECT_EQ(i >= 0 && i % 2 == 0 && i < letter.names * 2, lookupName(name));
+      EXPECT_LE(counting.calls(FileOp::read) - before, bound);
+    }
+  }
+}
+
+// Whatever the header holds, the search ends quickly and reads only
+// records of the file or past its end.
+TEST_F(Lookup, CorruptHeadersNeitherHangNorCrash) {
+  closeIndex();
+  const std::string records =
+      nameRecordBytes("ALPHA", 0) + nameRecordBytes("MIKE", 0) +
+      nameRecordBytes("ZULU", 0) + pathRecordBytes("K:");
+  std::vector<std::string> headers = {
+      headerBytes(65535, {}),
+      headerBytes(
+          3, {65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535,
+              65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535,
+              65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535}),
+      headerBytes(3, {9, 8, 7, 6, 5, 4, 3, 2,  1,  0,  40000, 1,     2,
+                      3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,    65535, 0}),
+      headerBytes(0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2,
+                      2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}),
+  };
+  for (size_t h = 0; h < headers.size(); ++h) {
+    SCOPED_TRACE(h);
+    writeFile("BAD.IDX", headers[h] + records);
+    ASSERT_TRUE(openIndex("C:\\BAD.IDX", "rb"));
+    FaultyFileSystem counting(fileSystem());
+    ScopedFileSystem use(counting);
+    for (const char* name : {"ALPHA", "MIKE", "ZULU", "0", "Z*", "a", "*"}) {
+      SCOPED_TRACE(name);
+      const int before = counting.calls(FileOp::read);
+      lookupName(name);
+      char path[65];
+      readPathRecord(path);
+      EXPECT_LE(counting.calls(FileOp::read) - before, 18 + 1);
+    }
+    closeIndex();
+  }
+}
+
+}  // namespace
