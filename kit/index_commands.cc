@@ -1,7 +1,750 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "index/drive_letters.h"
+#include "index/index_builder.h"
+#include "index/index_file.h"
+#include "index/lookup.h"
 #include "kit/kit_commands.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/host_files.h"
+#include "platform/stream.h"
 
-int runIndexCommand(int, char**) {
-  consoleError("index: not built yet");
+namespace {
+
+const char kGroupUsage[] =
+    "usage: tarvelo-kit index <command> [arguments]\n"
+    "\n"
+    "commands:\n"
+    "  build OUT.IDX [MANIFEST]              a new index from DOS file paths\n"
+    "  scan OUT.IDX HOSTDIR DRIVE:\\PREFIX\\   a new index from a host tree\n"
+    "  lookup [options] INDEX NAME...        the directory of each name\n"
+    "  dump INDEX                            header, names and paths\n"
+    "  set-drive INDEX LETTER                rewrite every path's drive\n"
+    "\n"
+    "Run `tarvelo-kit index <command> --help` for one command.\n";
+
+const char kBuildUsage[] =
+    "usage: tarvelo-kit index build OUT.IDX [MANIFEST]\n"
+    "\n"
+    "Builds a new index from a manifest (a file, or standard input when it is\n"
+    "omitted or `-`) of one DOS file path a line, e.g. K:\\GAMES\\DOOM.ZIP;\n"
+    "blank lines are skipped. A file's directory is its path up to and\n"
+    "including the last backslash; it must be shorter than 64 characters.\n"
+    "OUT.IDX is replaced only once the new index is complete.\n";
+
+const char kScanUsage[] =
+    "usage: tarvelo-kit index scan OUT.IDX HOSTDIR DRIVE:\\PREFIX\\\n"
+    "\n"
+    "Builds a new index of every regular file below HOSTDIR, a directory of\n"
+    "this machine (a mounted CD image, say). Names and directories are taken\n"
+    "in upper case and named under the DOS prefix. A name that is no DOS 8.3\n"
+    "name is skipped with a warning, a directory so named with all below it.\n";
+
+const char kLookupUsage[] =
+    "usage: tarvelo-kit index lookup [--compare-length N] [--drives LETTERS]\n"
+    "                                INDEX NAME...\n"
+    "\n"
+    "Prints `NAME PATH` for each name found. `?` in a name matches any one\n"
+    "character, `*` the rest. --compare-length N (0 to 11) compares only the\n"
+    "first N key positions; --drives accepts only paths on those drives.\n"
+    "Exit 0 when all were found, 1 when any was not, 2 on a failure.\n";
+
+const char kDumpUsage[] =
+    "usage: tarvelo-kit index dump INDEX\n"
+    "\n"
+    "Shows the header, every name record and every path record.\n";
+
+const char kSetDriveUsage[] =
+    "usage: tarvelo-kit index set-drive INDEX LETTER\n"
+    "\n"
+    "Writes LETTER, exactly as typed, as the drive of every path record.\n";
+
+// The format's counts are 16-bit.
+constexpr size_t kMostNames = 65535;
+
+bool isHelp(const char* argument) {
+  return std::strcmp(argument, "--help") == 0 ||
+         std::strcmp(argument, "-h") == 0;
+}
+
+bool wantsHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (isHelp(argv[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int usageError(const char* command, const char* problem) {
+  consoleError("index %s: %s; try tarvelo-kit index %s --help", command,
+               problem, command);
+  return kKitFailure;
+}
+
+const char* indexErrorMeaning(uint8_t code) {
+  switch (code) {
+    case kIndexNameNotAscii:
+      return "the name begins with a byte of 0x80 or above";
+    case kIndexNotOpened:
+      return "the index cannot be opened";
+    case kNameRecordShort:
+      return "a name record cannot be read whole";
+    case kNameRecordReadFailed:
+      return "a name record cannot be read";
+    case kPathRecordShort:
+      return "a path record cannot be read whole";
+    case kPathRecordReadFailed:
+      return "a path record cannot be read";
+  }
+  return "unknown failure";
+}
+
+// Opens an index for the kit and checks that its header fits the file; on
+// failure the index is closed again and why is in problem.
+bool openCheckedIndex(const char* path, const char* mode,
+                      std::string& problem) {
+  if (!fileSystem().exists(path)) {
+    problem = "no such index";
+    return false;
+  }
+  if (!openIndex(path, mode)) {
+    problem = indexStream ? "not an index: shorter than its 128-byte header"
+                          : (std::strchr(mode, '+') != nullptr
+                                 ? "cannot be opened for writing"
+                                 : "cannot be opened");
+    closeIndex();
+    return false;
+  }
+  char text[160];
+  const uint8_t layout = indexHeader.reserved[kLayoutIdOffset - 54];
+  if (layout == 1) {
+    problem =
+        "index in the extended layout (header byte 127 is 1); only the "
+        "original layout is read";
+  } else if (layout != 0) {
+    std::snprintf(text, sizeof text,
+                  "unknown index layout %u in header byte 127", layout);
+    problem = text;
+  }
+  const int64_t size = indexFileSize();
+  const int64_t namesEnd =
+      kIndexHeaderSize + int64_t{kNameRecordSize} * indexHeader.nameCount;
+  if (problem.empty() && size < 0) {
+    problem = "the size of the index cannot be taken";
+  } else if (problem.empty() && size < namesEnd) {
+    std::snprintf(text, sizeof text,
+                  "corrupt index: the header counts %u names, the file holds "
+                  "only %lld",
+                  indexHeader.nameCount,
+                  static_cast<long long>((size - kIndexHeaderSize) /
+                                         int64_t{kNameRecordSize}));
+    problem = text;
+  }
+  // A finished letter table never falls and never passes the name count.
+  uint16_t previous = 0;
+  for (int k = 0; k < 26 && problem.empty(); ++k) {
+    const uint16_t start = indexHeader.letterStart[k];
+    if (start < previous || start > indexHeader.nameCount) {
+      std::snprintf(text, sizeof text,
+                    "corrupt index: letter table entry %c is %u (after %u, "
+                    "with %u names)",
+                    'A' + k, start, previous, indexHeader.nameCount);
+      problem = text;
+    }
+    previous = start;
+  }
+  if (!problem.empty()) {
+    closeIndex();
+    return false;
+  }
+  return true;
+}
+
+// Shows a key or path byte for byte, control bytes as \xNN so that a dump
+// stays one line per record.
+std::string printable(const char* bytes, size_t count) {
+  std::string shown;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  return shown;
+}
+
+// ---- building ----
+
+struct IndexEntry {
+  char key[kNameKeySize];
+  std::string name;
+  std::string directory;
+};
+
+IndexEntry entryFor(const std::string& name, const std::string& directory) {
+  IndexEntry entry;
+  makeNameKey(name.c_str());
+  std::memcpy(entry.key, searchKey, kNameKeySize);
+  entry.name = name;
+  entry.directory = directory;
+  return entry;
+}
+
+// Key order as the lookup compares: byte by byte, bytes signed.
+bool keyBefore(const IndexEntry& a, const IndexEntry& b) {
+  for (size_t i = 0; i < kNameKeySize; ++i) {
+    const signed char x = static_cast<signed char>(a.key[i]);
+    const signed char y = static_cast<signed char>(b.key[i]);
+    if (x != y) {
+      return x < y;
+    }
+  }
+  return false;
+}
+
+std::string lastComponent(const std::string& path) {
+  const size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string upperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return text;
+}
+
+// The new index is built under this name beside OUT.IDX and renamed over it
+// only when complete.
+const char kBuildTempName[] = "IDXBUILD.$$$";
+
+bool checkOutput(const char* command, const char* out) {
+  const std::string name = upperCase(lastComponent(out));
+  if (name.empty() || name == kBuildTempName || name == kPathTempName) {
+    consoleError("index %s: %s: not a name the new index can take", command,
+                 out);
+    return false;
+  }
+  if (fileSystem().exists(out) && !fileSystem().isReadWrite(out)) {
+    consoleError("%s: read-only; not replaced", out);
+    return false;
+  }
+  return true;
+}
+
+bool buildInto(const char* path, const std::vector<IndexEntry>& entries) {
+  if (!openIndex(path, "w+b") || !indexBuildCommand("OPEN")) {
+    closeIndex();
+    return false;
+  }
+  bool built = true;
+  const std::string* lastDirectory = nullptr;
+  for (const IndexEntry& entry : entries) {
+    if (lastDirectory == nullptr || *lastDirectory != entry.directory) {
+      built = indexBuildCommand(entry.directory.c_str());
+      lastDirectory = &entry.directory;
+    }
+    built = built && addIndexName(entry.name.c_str());
+    if (!built) {
+      break;
+    }
+  }
+  built = indexBuildCommand("CLOSE") && built;
+  return closeIndex() && built;
+}
+
+int writeIndexFile(const char* out, std::vector<IndexEntry>& entries) {
+  if (entries.size() > kMostNames) {
+    consoleError("%s: %zu names; an index holds at most 65,535", out,
+                 entries.size());
+    return kKitFailure;
+  }
+  std::stable_sort(entries.begin(), entries.end(), keyBefore);
+  const std::string outPath = out;
+  const size_t cut = outPath.find_last_of("\\/:");
+  const std::string temp =
+      (cut == std::string::npos ? "" : outPath.substr(0, cut + 1)) +
+      kBuildTempName;
+  fileSystem().removeFile(temp.c_str());
+  if (!buildInto(temp.c_str(), entries)) {
+    fileSystem().removeFile(temp.c_str());
+    consoleError("%s: the new index cannot be written", out);
+    return kKitFailure;
+  }
+  const int error = fileSystem().renameFile(temp.c_str(), out);
+  if (error != 0) {
+    fileSystem().removeFile(temp.c_str());
+    consoleError("%s: the new index cannot take this name (DOS error %d)", out,
+                 error);
+    return kKitFailure;
+  }
+  return kKitSuccess;
+}
+
+// Lines of a DOS text: CR LF or LF ends a line, a Ctrl-Z ends the text.
+std::vector<std::string> textLines(std::string text) {
+  const size_t end = text.find('\x1A');
+  if (end != std::string::npos) {
+    text.resize(end);
+  }
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t stop = text.find('\n', start);
+    if (stop == std::string::npos) {
+      stop = text.size();
+    }
+    std::string line = text.substr(start, stop - start);
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    lines.push_back(line);
+    start = stop + 1;
+  }
+  return lines;
+}
+
+std::string trimmed(const std::string& line) {
+  const size_t first = line.find_first_not_of(" \t");
+  if (first == std::string::npos) {
+    return "";
+  }
+  const size_t last = line.find_last_not_of(" \t");
+  return line.substr(first, last - first + 1);
+}
+
+bool readManifest(const char* manifest, std::string& text) {
+  if (manifest == nullptr || std::strcmp(manifest, "-") == 0) {
+    const int error = readStandardInput(text);
+    if (error != 0) {
+      consoleError("standard input cannot be read (DOS error %d)", error);
+      return false;
+    }
+    return true;
+  }
+  int error = 0;
+  std::unique_ptr<Stream> stream = openStream(manifest, "rb", &error);
+  if (!stream) {
+    consoleError("%s: the manifest cannot be opened (DOS error %d)", manifest,
+                 error);
+    return false;
+  }
+  char buffer[65536];
+  size_t got;
+  while ((got = stream->read(buffer, sizeof buffer)) > 0) {
+    text.append(buffer, got);
+  }
+  if (stream->error()) {
+    consoleError("%s: the manifest cannot be read (DOS error %d)", manifest,
+                 stream->lastError());
+    return false;
+  }
+  return true;
+}
+
+// A path record ends its text at the first space or zero byte and holds at
+// most 63 characters with the zero, so no other directory survives in it.
+const char* directoryProblem(const std::string& directory) {
+  if (directory.size() >= kPathRecordSize) {
+    return "has 64 characters or more; a path record holds at most 63";
+  }
+  if (directory.find(' ') != std::string::npos) {
+    return "holds a space, which would end it in the path record";
+  }
+  return nullptr;
+}
+
+int indexBuild(int argc, char** argv) {
+  if (wantsHelp(argc, argv)) {
+    consoleWrite(kBuildUsage);
+    return kKitSuccess;
+  }
+  if (argc < 2 || argc > 3) {
+    return usageError("build", "expected OUT.IDX and at most one MANIFEST");
+  }
+  const char* out = argv[1];
+  const char* manifest = argc == 3 ? argv[2] : nullptr;
+  const char* source = manifest == nullptr || std::strcmp(manifest, "-") == 0
+                           ? "standard input"
+                           : manifest;
+  std::string text;
+  if (!checkOutput("build", out) || !readManifest(manifest, text)) {
+    return kKitFailure;
+  }
+  std::vector<IndexEntry> entries;
+  bool sound = true;
+  const std::vector<std::string> lines = textLines(text);
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string line = trimmed(lines[n]);
+    if (line.empty()) {
+      continue;
+    }
+    const size_t cut = line.rfind('\\');
+    const char* problem = nullptr;
+    std::string directory;
+    if (line.find('\0') != std::string::npos) {
+      problem = "holds a zero byte";
+    } else if (cut == std::string::npos) {
+      problem = "has no backslash; each line names a file by its DOS path";
+    } else if (cut + 1 == line.size()) {
+      problem = "has no file name after the last backslash";
+    } else {
+      directory = line.substr(0, cut + 1);
+      if (const char* wrong = directoryProblem(directory)) {
+        consoleError("%s: line %zu: directory %s %s", source, n + 1,
+                     directory.c_str(), wrong);
+        sound = false;
+        continue;
+      }
+    }
+    if (problem != nullptr) {
+      consoleError("%s: line %zu %s", source, n + 1, problem);
+      sound = false;
+      continue;
+    }
+    entries.push_back(entryFor(line.substr(cut + 1), directory));
+  }
+  if (!sound) {
+    consoleError("%s: not written", out);
+    return kKitFailure;
+  }
+  return writeIndexFile(out, entries);
+}
+
+// 1 to 8 characters, at most one dot with 1 to 3 after it, none of the
+// characters DOS refuses in names. Bytes above 0x7E are refused too: a host
+// name holds them as UTF-8, which no DOS name can show.
+bool isDosName(const std::string& name) {
+  const size_t dot = name.find('.');
+  const size_t base = dot == std::string::npos ? name.size() : dot;
+  if (base < 1 || base > 8) {
+    return false;
+  }
+  if (dot != std::string::npos) {
+    const size_t extension = name.size() - dot - 1;
+    if (extension < 1 || extension > 3 ||
+        name.find('.', dot + 1) != std::string::npos) {
+      return false;
+    }
+  }
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (i == dot) {
+      continue;
+    }
+    if (c <= 0x20 || c >= 0x7F ||
+        std::strchr("\"*+,/:;<=>?[\\]|.", c) != nullptr) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isDosPrefix(const std::string& prefix) {
+  const char drive = static_cast<char>(prefix.empty() ? 0 : prefix[0]);
+  return prefix.size() >= 3 &&
+         ((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')) &&
+         prefix[1] == ':' && prefix[2] == '\\';
+}
+
+int indexScan(int argc, char** argv) {
+  if (wantsHelp(argc, argv)) {
+    consoleWrite(kScanUsage);
+    return kKitSuccess;
+  }
+  if (argc != 4) {
+    return usageError("scan", "expected OUT.IDX, HOSTDIR and DRIVE:\\PREFIX\\");
+  }
+  const char* out = argv[1];
+  const std::string hostDir = argv[2];
+  std::string prefix = argv[3];
+  if (!isDosPrefix(prefix)) {
+    return usageError("scan", "the prefix must begin with a drive, e.g. K:\\");
+  }
+  if (prefix.back() != '\\') {
+    prefix += '\\';
+  }
+  if (!checkOutput("scan", out)) {
+    return kKitFailure;
+  }
+  std::vector<HostEntry> found;
+  const int error = listHostTree(hostDir.c_str(), found);
+  if (error != 0) {
+    consoleError("%s: the directory tree cannot be read (DOS error %d)",
+                 hostDir.c_str(), error);
+    return kKitFailure;
+  }
+  std::vector<IndexEntry> entries;
+  std::vector<std::string> skipped;  // host directories left out
+  std::set<std::string> dosPaths;    // taken DOS names, to catch case twins
+  std::set<std::string> refused;     // directories too long for a record
+  for (const HostEntry& entry : found) {
+    const bool below = std::any_of(
+        skipped.begin(), skipped.end(), [&](const std::string& dir) {
+          return entry.path.compare(0, dir.size() + 1, dir + "/") == 0;
+        });
+    if (below) {
+      continue;
+    }
+    const size_t slash = entry.path.rfind('/');
+    const std::string parent =
+        slash == std::string::npos ? "" : entry.path.substr(0, slash);
+    const std::string name =
+        slash == std::string::npos ? entry.path : entry.path.substr(slash + 1);
+    std::string directory = prefix;
+    size_t from = 0;
+    while (from < parent.size()) {
+      size_t stop = parent.find('/', from);
+      if (stop == std::string::npos) {
+        stop = parent.size();
+      }
+      directory += upperCase(parent.substr(from, stop - from)) + "\\";
+      from = stop + 1;
+    }
+    const std::string hostPath = hostDir + "/" + entry.path;
+    const std::string dosName = upperCase(name);
+    if (!isDosName(name)) {
+      consoleError("warning: %s: not a DOS 8.3 name; %s", hostPath.c_str(),
+                   entry.isDirectory ? "skipped with all below it" : "skipped");
+    } else if (!dosPaths.insert(directory + dosName).second) {
+      consoleError("warning: %s: DOS shows it as %s%s, taken already; %s",
+                   hostPath.c_str(), directory.c_str(), dosName.c_str(),
+                   entry.isDirectory ? "skipped with all below it" : "skipped");
+    } else {
+      if (!entry.isDirectory) {
+        if (const char* wrong = directoryProblem(directory)) {
+          if (refused.insert(directory).second) {
+            consoleError("%s: directory %s %s", hostPath.c_str(),
+                         directory.c_str(), wrong);
+          }
+        } else {
+          entries.push_back(entryFor(dosName, directory));
+        }
+      }
+      continue;
+    }
+    if (entry.isDirectory) {
+      skipped.push_back(entry.path);
+    }
+  }
+  if (!refused.empty()) {
+    consoleError("%s: not written", out);
+    return kKitFailure;
+  }
+  return writeIndexFile(out, entries);
+}
+
+// ---- reading ----
+
+bool parseCompareLength(const char* text, uint8_t& length) {
+  if (text == nullptr || *text == '\0' || std::strlen(text) > 2) {
+    return false;
+  }
+  int value = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') {
+      return false;
+    }
+    value = value * 10 + (*c - '0');
+  }
+  if (value > 11) {
+    return false;
+  }
+  length = static_cast<uint8_t>(value);
+  return true;
+}
+
+int indexLookup(int argc, char** argv) {
+  if (wantsHelp(argc, argv)) {
+    consoleWrite(kLookupUsage);
+    return kKitSuccess;
+  }
+  uint8_t length = kNameKeySize;
+  std::string drives;
+  std::vector<const char*> operands;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "--compare-length") == 0) {
+      if (!parseCompareLength(i + 1 < argc ? argv[++i] : nullptr, length)) {
+        return usageError("lookup", "--compare-length takes a number 0 to 11");
+      }
+    } else if (std::strcmp(argument, "--drives") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0' ||
+          std::strlen(argv[i + 1]) >= sizeof driveFilter) {
+        return usageError("lookup", "--drives takes 1 to 26 drive letters");
+      }
+      drives = argv[++i];
+    } else {
+      operands.push_back(argument);
+    }
+  }
+  if (operands.size() < 2) {
+    return usageError("lookup", "expected INDEX and at least one NAME");
+  }
+  const char* index = operands[0];
+  std::string problem;
+  if (!openCheckedIndex(index, "rb", problem)) {
+    consoleError("%s: index error %u (%s): %s", index, kIndexNotOpened,
+                 indexErrorMeaning(kIndexNotOpened), problem.c_str());
+    return kKitFailure;
+  }
+  compareLength = length;
+  std::strcpy(driveFilter, drives.c_str());
+  int result = kKitSuccess;
+  for (size_t i = 1; i < operands.size(); ++i) {
+    const char* name = operands[i];
+    indexError = 0;
+    char path[kPathRecordSize + 1];
+    const bool found = lookupName(name) && readPathRecord(path);
+    if (found) {
+      consolePrint("%s %s\n", name, path);
+    } else if (indexError != 0) {
+      consoleError("%s: %s: index error %u (%s)", index, name, indexError,
+                   indexErrorMeaning(indexError));
+      result = kKitFailure;
+    } else {
+      consoleError("%s: not in index", name);
+      if (result == kKitSuccess) {
+        result = kKitNotAll;
+      }
+    }
+  }
+  compareLength = kNameKeySize;
+  driveFilter[0] = '\0';
+  closeIndex();
+  return result;
+}
+
+int indexDump(int argc, char** argv) {
+  if (wantsHelp(argc, argv)) {
+    consoleWrite(kDumpUsage);
+    return kKitSuccess;
+  }
+  if (argc != 2) {
+    return usageError("dump", "expected INDEX");
+  }
+  const char* index = argv[1];
+  std::string problem;
+  if (!openCheckedIndex(index, "rb", problem)) {
+    consoleError("%s: %s", index, problem.c_str());
+    return kKitFailure;
+  }
+  const int32_t pathRecords = pathRecordCount();
+  const int64_t pathBase =
+      kIndexHeaderSize + int64_t{kNameRecordSize} * indexHeader.nameCount;
+  std::vector<std::string> paths;
+  for (int32_t p = 0; p < pathRecords; ++p) {
+    PathRecord record;
+    if (fileSystem().readAt(
+            indexHandle, pathBase + int64_t{kPathRecordSize} * p, &record,
+            sizeof record) != static_cast<long>(sizeof record)) {
+      consoleError("%s: path record %d: index error %u (%s)", index, p,
+                   kPathRecordShort, indexErrorMeaning(kPathRecordShort));
+      closeIndex();
+      return kKitFailure;
+    }
+    // The text as readPathRecord gives it: up to a space or a zero byte.
+    size_t length = 0;
+    while (length < kPathRecordSize && record.pathText[length] != ' ' &&
+           record.pathText[length] != '\0') {
+      ++length;
+    }
+    paths.push_back(printable(record.pathText, length));
+  }
+  consolePrint("name count: %u\n", indexHeader.nameCount);
+  consolePrint("path records: %d\n", pathRecords);
+  consolePrint("letter table:");
+  for (int k = 0; k < 26; ++k) {
+    consolePrint(" %c=%u", 'A' + k, indexHeader.letterStart[k]);
+  }
+  consolePrint("\nnames:\n");
+  for (uint32_t n = 0; n < indexHeader.nameCount; ++n) {
+    if (!readNameRecord(static_cast<uint16_t>(n))) {
+      consoleError("%s: name record %u: index error %u (%s)", index, n,
+                   indexError, indexErrorMeaning(indexError));
+      closeIndex();
+      return kKitFailure;
+    }
+    const uint16_t pathNumber = nameRecordBuffer.pathNumber();
+    consolePrint("%6u  %s  path %5u  %s\n", n,
+                 printable(nameRecordBuffer.nameKey, kNameKeySize).c_str(),
+                 pathNumber,
+                 pathNumber < paths.size() ? paths[pathNumber].c_str()
+                                           : "(no such path record)");
+  }
+  consolePrint("paths:\n");
+  for (size_t p = 0; p < paths.size(); ++p) {
+    consolePrint("%6zu  %s\n", p, paths[p].c_str());
+  }
+  closeIndex();
+  return kKitSuccess;
+}
+
+int indexSetDrive(int argc, char** argv) {
+  if (wantsHelp(argc, argv)) {
+    consoleWrite(kSetDriveUsage);
+    return kKitSuccess;
+  }
+  if (argc != 3 || std::strlen(argv[2]) != 1) {
+    return usageError("set-drive", "expected INDEX and one LETTER");
+  }
+  const char* index = argv[1];
+  std::string problem;
+  if (!openCheckedIndex(index, "r+b", problem)) {
+    consoleError("%s: %s", index, problem.c_str());
+    return kKitFailure;
+  }
+  const bool rewritten = rewriteDriveLetters(argv[2][0]);
+  const bool closed = closeIndex();
+  if (!rewritten || !closed) {
+    consoleError("%s: the drive letters cannot all be rewritten", index);
+    return kKitFailure;
+  }
+  return kKitSuccess;
+}
+
+}  // namespace
+
+int runIndexCommand(int argc, char** argv) {
+  if (argc < 2) {
+    consoleWrite(kGroupUsage);
+    return kKitFailure;
+  }
+  const char* command = argv[1];
+  if (isHelp(command)) {
+    consoleWrite(kGroupUsage);
+    return kKitSuccess;
+  }
+  const struct {
+    const char* name;
+    int (*run)(int, char**);
+  } commands[] = {
+      {"build", indexBuild},        {"scan", indexScan},
+      {"lookup", indexLookup},      {"dump", indexDump},
+      {"set-drive", indexSetDrive},
+  };
+  for (const auto& entry : commands) {
+    if (std::strcmp(command, entry.name) == 0) {
+      return entry.run(argc - 1, argv + 1);
+    }
+  }
+  consoleError("index: unknown command '%s'; try tarvelo-kit index --help",
+               command);
   return kKitFailure;
 }
