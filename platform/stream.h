@@ -22,7 +22,19 @@ class Stream {
   /// Writes count bytes; the number taken, short only after an error.
   size_t write(const void* buffer, size_t count);
   /// One byte (0 to 255), or -1 at the end of the input or on an error.
-  int getc();
+  int getc() {
+    // The listing reader calls this once per byte: bytes already read ahead
+    // that need no text translation are handed out here.
+    if (readPos_ < readLen_ && pushedBack_ < 0) {
+      unsigned char byte = readBuffer_[readPos_];
+      if (!text_ || (byte != '\r' && byte != kCtrlZ)) {
+        ++readPos_;
+        ++position_;
+        return byte;
+      }
+    }
+    return getcSlow();
+  }
   /// Pushes one byte back in front of the input, as ungetc does.
   void ungetc(int byte);
   /// Writes a terminated text; true when all of it was taken.
@@ -54,8 +66,14 @@ class Stream {
  private:
   friend std::unique_ptr<Stream> openStream(const char*, const char*, int*);
   Stream(int handle, bool text, bool append, bool readable, bool writable);
+  static constexpr unsigned char kCtrlZ = 0x1A;
+  static constexpr size_t kBufferSize = 64 * 1024;
+  int getcSlow();
+  int rawGet();
+  int rawPeek();
   bool fillReadBuffer();
   bool flushWrite();
+  bool store(const unsigned char* bytes, size_t count);
   void dropReadBuffer();
   void fail(int error);
 

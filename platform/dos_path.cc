@@ -1,0 +1,390 @@
+#include "platform/dos_path.h"
+
+#include <dirent.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "platform/console.h"
+#include "platform/dos_error.h"
+
+namespace {
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+char upperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isForbiddenInName(unsigned char c) {
+  return c < 0x20 || std::strchr("\"*+,/:;<=>?[\\]|", c) != nullptr;
+}
+
+std::string joinHost(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '/') {
+    return dir + name;
+  }
+  return dir + "/" + name;
+}
+
+// The canonical form of a host directory, so that the working directory can
+// be told to lie inside a drive whatever spelling the drive setting uses.
+std::string canonicalHostDir(const char* dir) {
+  char resolved[PATH_MAX];
+  if (realpath(dir, resolved) != nullptr) {
+    return resolved;
+  }
+  std::string plain = dir;
+  while (plain.size() > 1 && plain.back() == '/') {
+    plain.pop_back();
+  }
+  return plain;
+}
+
+bool isInside(const std::string& path, const std::string& dir) {
+  if (dir == "/") {
+    return true;
+  }
+  return path.size() >= dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+         (path.size() == dir.size() || path[dir.size()] == '/');
+}
+
+bool unmappedDriveReported[26];
+
+// Where resolution starts: the floor that `..` cannot climb above and the host
+// names of the directories between it and the starting directory.
+struct Start {
+  int error = 0;
+  std::string floor;
+  std::vector<std::string> below;
+  const char* rest = nullptr;
+};
+
+Start startOf(const char* path) {
+  Start start;
+  if (((path[0] >= 'A' && path[0] <= 'Z') ||
+       (path[0] >= 'a' && path[0] <= 'z')) &&
+      path[1] == ':') {
+    char letter = upperAscii(path[0]);
+    std::string name = std::string("TARVELO_DRIVE_") + letter;
+    const char* mapping = std::getenv(name.c_str());
+    if (mapping == nullptr || mapping[0] == '\0') {
+      if (!unmappedDriveReported[letter - 'A']) {
+        unmappedDriveReported[letter - 'A'] = true;
+        consoleError(
+            "drive %c: is not mapped; set TARVELO_DRIVE_%c to the directory "
+            "that stands for it",
+            letter, letter);
+      }
+      start.error = kPathNotFound;
+      return start;
+    }
+    start.floor = canonicalHostDir(mapping);
+    start.rest = path + 2;
+    return start;
+  }
+
+  char cwdBuffer[PATH_MAX];
+  if (getcwd(cwdBuffer, sizeof cwdBuffer) == nullptr) {
+    start.error = kPathNotFound;
+    return start;
+  }
+  std::string cwd = cwdBuffer;
+  // The innermost drive that holds the working directory stands for DOS's
+  // current drive.
+  std::string driveRoot;
+  bool onDrive = false;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::string name = std::string("TARVELO_DRIVE_") + letter;
+    const char* mapping = std::getenv(name.c_str());
+    if (mapping == nullptr || mapping[0] == '\0') {
+      continue;
+    }
+    std::string root = canonicalHostDir(mapping);
+    if (isInside(cwd, root) && (!onDrive || root.size() > driveRoot.size())) {
+      driveRoot = root;
+      onDrive = true;
+    }
+  }
+  start.rest = path;
+  if (isSeparator(path[0])) {
+    if (!onDrive) {
+      start.error = kPathNotFound;
+      return start;
+    }
+    start.floor = driveRoot;
+    return start;
+  }
+  if (!onDrive) {
+    start.floor = cwd;
+    return start;
+  }
+  start.floor = driveRoot;
+  size_t at = driveRoot == "/" ? 1 : driveRoot.size() + 1;
+  while (at < cwd.size()) {
+    size_t end = cwd.find('/', at);
+    if (end == std::string::npos) {
+      end = cwd.size();
+    }
+    if (end > at) {
+      start.below.push_back(cwd.substr(at, end - at));
+    }
+    at = end + 1;
+  }
+  return start;
+}
+
+std::string hostDirOf(const Start& start) {
+  std::string dir = start.floor;
+  for (const std::string& name : start.below) {
+    dir = joinHost(dir, name);
+  }
+  return dir;
+}
+
+// Finds the host entry that stands for a DOS name in a host directory: the
+// exact name with one lstat, else a match that ignores case, first in byte
+// order.
+bool findEntry(const std::string& dir, const std::string& dosName,
+               std::string* hostName) {
+  struct stat info;
+  if (lstat(joinHost(dir, dosName).c_str(), &info) == 0) {
+    *hostName = dosName;
+    return true;
+  }
+  for (const std::string& name : directoryNames(dir)) {
+    if (equalsIgnoringCase(name, dosName)) {
+      *hostName = name;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool isDirectoryOnHost(const std::string& host) {
+  struct stat info;
+  return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::vector<std::string_view> componentsOf(const char* rest) {
+  std::vector<std::string_view> components;
+  std::string_view text = rest;
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t end = at;
+    while (end < text.size() && !isSeparator(text[end])) {
+      ++end;
+    }
+    components.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  // Trailing separators name the directory before them.
+  while (components.size() > 1 && components.back().empty()) {
+    components.pop_back();
+  }
+  return components;
+}
+
+HostPath resolveComponents(Start start,
+                           const std::vector<std::string_view>& components) {
+  HostPath result;
+  for (size_t i = 0; i < components.size(); ++i) {
+    std::string_view component = components[i];
+    bool isLast = i + 1 == components.size();
+    if (component.empty() || component == ".") {
+      continue;
+    }
+    if (component == "..") {
+      if (!start.below.empty()) {
+        start.below.pop_back();
+      }
+      continue;
+    }
+    std::string dosName;
+    std::string dir = hostDirOf(start);
+    if (!dosNameOf(component, &dosName)) {
+      result.error = isLast ? kFileNotFound : kPathNotFound;
+      return result;
+    }
+    std::string hostName;
+    bool found = findEntry(dir, dosName, &hostName);
+    if (isLast) {
+      result.host = joinHost(dir, found ? hostName : dosName);
+      result.parent = dir;
+      result.exists = found;
+      return result;
+    }
+    if (!found || !isDirectoryOnHost(joinHost(dir, hostName))) {
+      result.error = kPathNotFound;
+      return result;
+    }
+    start.below.push_back(hostName);
+  }
+  result.host = hostDirOf(start);
+  result.parent = start.below.empty() ? result.host : hostParentOf(result.host);
+  struct stat info;
+  result.exists = stat(result.host.c_str(), &info) == 0;
+  return result;
+}
+
+struct CachedDirectory {
+  dev_t device;
+  ino_t inode;
+  struct timespec modified;
+  std::vector<std::string> names;
+};
+
+std::map<std::string, CachedDirectory> directoryCache;
+
+}  // namespace
+
+bool dosNameOf(std::string_view component, std::string* dosName,
+               bool allowWildcards) {
+  std::string name;
+  std::string extension;
+  bool inExtension = false;
+  for (char c : component) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    bool wildcard = c == '?' || c == '*';
+    if (isForbiddenInName(byte) && !(allowWildcards && wildcard)) {
+      return false;
+    }
+    if (c == '.') {
+      if (inExtension) {
+        return false;
+      }
+      inExtension = true;
+      continue;
+    }
+    (inExtension ? extension : name) += upperAscii(c);
+  }
+  if (name.empty()) {
+    return false;
+  }
+  name.resize(std::min<size_t>(name.size(), 8));
+  extension.resize(std::min<size_t>(extension.size(), 3));
+  *dosName = extension.empty() ? name : name + "." + extension;
+  return true;
+}
+
+bool isDosName(std::string_view hostName) {
+  std::string dosName;
+  return dosNameOf(hostName, &dosName) && equalsIgnoringCase(dosName, hostName);
+}
+
+const std::vector<std::string>& directoryNames(const std::string& hostDir) {
+  static const std::vector<std::string> kNoNames;
+  struct stat info;
+  if (stat(hostDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    directoryCache.erase(hostDir);
+    return kNoNames;
+  }
+  // The directory's identity and change time keep the cache true when
+  // something other than the platform changed the directory.
+  auto found = directoryCache.find(hostDir);
+  if (found != directoryCache.end() && found->second.device == info.st_dev &&
+      found->second.inode == info.st_ino &&
+      found->second.modified.tv_sec == info.st_mtim.tv_sec &&
+      found->second.modified.tv_nsec == info.st_mtim.tv_nsec) {
+    return found->second.names;
+  }
+  DIR* directory = opendir(hostDir.c_str());
+  if (directory == nullptr) {
+    directoryCache.erase(hostDir);
+    return kNoNames;
+  }
+  CachedDirectory entry{info.st_dev, info.st_ino, info.st_mtim, {}};
+  while (dirent* item = readdir(directory)) {
+    if (std::strcmp(item->d_name, ".") != 0 &&
+        std::strcmp(item->d_name, "..") != 0) {
+      entry.names.push_back(item->d_name);
+    }
+  }
+  closedir(directory);
+  std::sort(entry.names.begin(), entry.names.end());
+  CachedDirectory& stored = directoryCache[hostDir];
+  stored = std::move(entry);
+  return stored.names;
+}
+
+void forgetDirectory(const std::string& hostDir) {
+  directoryCache.erase(hostDir);
+}
+
+std::string hostParentOf(const std::string& hostPath) {
+  size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  if (slash == 0) {
+    return "/";
+  }
+  return hostPath.substr(0, slash);
+}
+
+HostPath resolveDosPath(const char* path) {
+  HostPath result;
+  if (path == nullptr || path[0] == '\0') {
+    result.error = kPathNotFound;
+    return result;
+  }
+  Start start = startOf(path);
+  if (start.error != 0) {
+    result.error = start.error;
+    return result;
+  }
+  std::vector<std::string_view> components = componentsOf(start.rest);
+  return resolveComponents(std::move(start), components);
+}
+
+HostPath resolveDosDirectory(const char* path, std::string* lastComponent) {
+  HostPath result;
+  lastComponent->clear();
+  if (path == nullptr || path[0] == '\0') {
+    result.error = kPathNotFound;
+    return result;
+  }
+  Start start = startOf(path);
+  if (start.error != 0) {
+    result.error = start.error;
+    return result;
+  }
+  std::string_view rest = start.rest;
+  size_t cut = rest.find_last_of("\\/");
+  std::string directory;
+  if (cut == std::string_view::npos) {
+    *lastComponent = std::string(rest);
+  } else {
+    *lastComponent = std::string(rest.substr(cut + 1));
+    directory = std::string(rest.substr(0, cut + 1));
+  }
+  if (*lastComponent == "." || *lastComponent == "..") {
+    directory += *lastComponent;
+    lastComponent->clear();
+  }
+  result = resolveComponents(std::move(start), componentsOf(directory.c_str()));
+  if (result.error == 0 &&
+      (!result.exists || !isDirectoryOnHost(result.host))) {
+    result.error = kPathNotFound;
+  }
+  return result;
+}

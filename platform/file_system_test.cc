@@ -1,0 +1,156 @@
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/testing/scripted_console.h"
+#include "platform/testing/temp_drive.h"
+
+namespace {
+
+// The host path relative to the drive, or "!" when the path names nothing.
+std::string resolvedUnder(const TempDrive& drive, const char* path) {
+  HostPath resolved = resolveDosPath(path);
+  if (resolved.error != 0) {
+    return "!";
+  }
+  if (resolved.host == drive.hostDir()) {
+    return "";
+  }
+  std::string prefix = drive.hostDir() + "/";
+  if (resolved.host.compare(0, prefix.size(), prefix) != 0) {
+    return "outside:" + resolved.host;
+  }
+  return resolved.host.substr(prefix.size());
+}
+
+TEST(DosPath, ResolvesDrivePathsAsDosDoes) {
+  TempDrive drive('C');
+  ASSERT_TRUE(writeHostFile(drive.hostPath("PCB/DIR.LST"), "x"));
+  ASSERT_TRUE(writeHostFile(drive.hostPath("cd/dir001"), "x"));
+  ASSERT_TRUE(writeHostFile(drive.hostPath("README.TXT"), "x"));
+  ASSERT_TRUE(writeHostFile(drive.hostPath("readme.txt"), "x"));
+  ASSERT_TRUE(writeHostFile(drive.hostPath("aBC"), "x"));
+  ASSERT_TRUE(writeHostFile(drive.hostPath("Abc"), "x"));
+  const struct {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"C:\\PCB\\DIR.LST", "PCB/DIR.LST"},
+      {"c:/pcb/dir.lst", "PCB/DIR.LST"},  // drive letter and names case-blind
+      {"C:", ""},
+      {"C:\\", ""},
+      {"C:PCB\\DIR.LST", "PCB/DIR.LST"},  // taken from the root
+      {"C:\\PCB\\", "PCB"},
+      {"C:\\..\\..\\PCB", "PCB"},  // .. stops at the drive root
+      {"C:\\PCB\\.\\..\\PCB\\DIR.LST", "PCB/DIR.LST"},
+      {"C:\\CONFERENCE10", "CONFEREN"},  // new names take the 8.3 form
+      {"C:\\PCB\\README.TEXT", "PCB/README.TEX"},
+      {"C:\\DIR.", "DIR"},
+      {"C:\\CD\\DIR001", "cd/dir001"},   // lower-case host entries are found
+      {"C:\\readme.txt", "README.TXT"},  // the exact DOS form wins
+      {"C:\\ABC", "Abc"},                // else the first in byte order
+      {"C:\\A+B", "!"},
+      {"C:\\PCB\\D?R", "!"},
+      {"C:\\A.B.C", "!"},
+      {"C:\\.LST", "!"},
+      {"C:\\NOPE\\DIR.LST", "!"},  // a missing directory on the way
+      {"", "!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.expected, resolvedUnder(drive, c.path));
+  }
+}
+
+TEST(DosPath, RelativePathsStayOnTheWorkingDirectorysDrive) {
+  TempDrive drive('C');
+  ASSERT_TRUE(writeHostFile(drive.hostPath("PCB/CD/DIR.LST"), "x"));
+  ScopedWorkingDirectory cd(drive.hostPath("PCB/CD"));
+  const struct {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"DIR.LST", "PCB/CD/DIR.LST"},
+      {".", "PCB/CD"},
+      {"..\\..\\..\\..\\PCB", "PCB"},  // clamps at the drive root
+      {"\\PCB", "PCB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.expected, resolvedUnder(drive, c.path));
+  }
+}
+
+TEST(DosPath, WithoutADriveTheWorkingDirectoryIsTheFloor) {
+  TempDrive holder('C');
+  ASSERT_TRUE(writeHostFile(holder.hostPath("CD/DIR.LST"), "x"));
+  std::string cd = holder.hostPath("CD");
+  // The drive is unmapped again so that no drive holds the directory.
+  unsetenv("TARVELO_DRIVE_C");
+  ScopedWorkingDirectory in(cd);
+  EXPECT_EQ(cd + "/DIR.LST", resolveDosPath("..\\..\\DIR.LST").host);
+  EXPECT_EQ(kPathNotFound, resolveDosPath("\\DIR.LST").error);
+}
+
+TEST(DosPath, UnmappedDriveIsReportedOncePerRun) {
+  ScriptedConsole screen;
+  ScopedConsole use(screen);
+  unsetenv("TARVELO_DRIVE_Q");
+  setProgramName("tarvelo-kit");
+  EXPECT_FALSE(fileSystem().exists("Q:\\PCB"));
+  EXPECT_LT(fileSystem().open("q:\\NEW", kOpenWrite | kOpenCreate), 0);
+  setProgramName("tarvelo");
+  EXPECT_EQ(
+      "tarvelo-kit: drive Q: is not mapped; set TARVELO_DRIVE_Q to the "
+      "directory that stands for it\n",
+      screen.errorOutput);
+}
+
+TEST(PosixFileSystem, CreatesUnderTheDosFormAndHonoursReadOnly) {
+  TempDrive drive('C');
+  FileSystem& files = fileSystem();
+  EXPECT_EQ(0, files.makeDirectory("C:\\pcb"));
+  EXPECT_EQ(kAccessDenied, files.makeDirectory("C:\\PCB"));
+  int handle = files.open("c:\\pcb\\dlpath.lst", kOpenWrite | kOpenCreate);
+  ASSERT_GE(handle, 0);
+  EXPECT_EQ(3, files.write(handle, "abc", 3));
+  EXPECT_EQ(0, files.close(handle));
+  EXPECT_EQ("abc", readHostFile(drive.hostPath("PCB/DLPATH.LST")));
+  EXPECT_TRUE(files.isReadWrite("C:\\PCB\\DLPATH.LST"));
+
+  setHostReadOnly(drive.hostPath("PCB/DLPATH.LST"), true);
+  EXPECT_TRUE(files.isReadable("C:\\PCB\\DLPATH.LST"));
+  EXPECT_FALSE(files.isReadWrite("C:\\PCB\\DLPATH.LST"));
+  EXPECT_EQ(-kAccessDenied, files.open("C:\\PCB\\DLPATH.LST", kOpenWrite));
+  EXPECT_EQ(kAccessDenied, files.removeFile("C:\\PCB\\DLPATH.LST"));
+  setHostReadOnly(drive.hostPath("PCB/DLPATH.LST"), false);
+
+  EXPECT_EQ(0, files.renameFile("C:\\PCB\\DLPATH.LST", "C:\\PCB\\OLD.LST"));
+  EXPECT_FALSE(files.exists("C:\\PCB\\DLPATH.LST"));
+  EXPECT_EQ(0, files.removeFile("C:\\PCB\\old.lst"));
+  EXPECT_FALSE(files.exists("C:\\PCB\\OLD.LST"));
+  EXPECT_EQ(-kFileNotFound, files.open("C:\\PCB\\OLD.LST", kOpenRead));
+  EXPECT_EQ(-kPathNotFound,
+            files.open("C:\\NONE\\X", kOpenCreate | kOpenWrite));
+}
+
+TEST(PosixFileSystem, CaseBlindLookupSeesEntriesTheCacheHasNotYetRead) {
+  TempDrive drive('C');
+  ASSERT_TRUE(writeHostFile(drive.hostPath("cd/dir001"), "1"));
+  EXPECT_TRUE(fileSystem().exists("C:\\CD\\DIR001"));
+  EXPECT_FALSE(fileSystem().exists("C:\\CD\\DIR002"));
+  ASSERT_TRUE(writeHostFile(drive.hostPath("cd/dir002"), "2"));
+  EXPECT_TRUE(fileSystem().exists("C:\\CD\\DIR002"));
+  int handle = fileSystem().open("C:\\CD\\DIR003", kOpenWrite | kOpenCreate);
+  ASSERT_GE(handle, 0);
+  fileSystem().close(handle);
+  EXPECT_TRUE(hostExists(drive.hostPath("cd/DIR003")));
+  EXPECT_TRUE(fileSystem().exists("c:\\cd\\dir003"));
+}
+
+}  // namespace

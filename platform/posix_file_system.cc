@@ -1,0 +1,285 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
+#include "platform/file_system.h"
+
+namespace {
+
+// Root may write to anything, so the owner write bit alone stands for DOS's
+// read-only attribute.
+bool isMarkedReadOnly(const struct stat& info) {
+  return (info.st_mode & S_IWUSR) == 0;
+}
+
+int readErrorFromErrno(int error) {
+  return error == EIO ? kReadFault : dosErrorFromErrno(error);
+}
+
+class PosixFileSystem : public FileSystem {
+ public:
+  bool exists(const char* path) override {
+    HostPath resolved = resolveDosPath(path);
+    return resolved.error == 0 && resolved.exists;
+  }
+
+  bool isReadable(const char* path) override {
+    HostPath resolved = resolveDosPath(path);
+    return resolved.error == 0 && resolved.exists &&
+           access(resolved.host.c_str(), R_OK) == 0;
+  }
+
+  bool isReadWrite(const char* path) override {
+    HostPath resolved = resolveDosPath(path);
+    struct stat info;
+    return resolved.error == 0 && resolved.exists &&
+           access(resolved.host.c_str(), R_OK) == 0 &&
+           stat(resolved.host.c_str(), &info) == 0 && !isMarkedReadOnly(info);
+  }
+
+  bool isDirectory(const char* path) override {
+    HostPath resolved = resolveDosPath(path);
+    struct stat info;
+    return resolved.error == 0 && resolved.exists &&
+           stat(resolved.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  }
+
+  int makeDirectory(const char* path) override {
+    HostPath resolved = resolveDosPath(path);
+    if (resolved.error != 0) {
+      return resolved.error == kFileNotFound ? kPathNotFound : resolved.error;
+    }
+    // DOS refuses to make a directory whose name is already taken.
+    if (resolved.exists) {
+      return kAccessDenied;
+    }
+    int result =
+        mkdir(resolved.host.c_str(), 0777) == 0 ? 0 : dosErrorFromErrno(errno);
+    forgetDirectory(resolved.parent);
+    return result;
+  }
+
+  int removeFile(const char* path) override {
+    HostPath resolved = resolveDosPath(path);
+    if (resolved.error != 0) {
+      return resolved.error;
+    }
+    struct stat info;
+    if (!resolved.exists || lstat(resolved.host.c_str(), &info) != 0) {
+      return kFileNotFound;
+    }
+    if (S_ISDIR(info.st_mode) ||
+        (S_ISREG(info.st_mode) && isMarkedReadOnly(info))) {
+      return kAccessDenied;
+    }
+    int result =
+        unlink(resolved.host.c_str()) == 0 ? 0 : dosErrorFromErrno(errno);
+    forgetDirectory(resolved.parent);
+    return result;
+  }
+
+  int renameFile(const char* from, const char* to) override {
+    HostPath source = resolveDosPath(from);
+    if (source.error != 0) {
+      return source.error;
+    }
+    if (!source.exists) {
+      return kFileNotFound;
+    }
+    HostPath target = resolveDosPath(to);
+    if (target.error != 0) {
+      return target.error == kFileNotFound ? kPathNotFound : target.error;
+    }
+    struct stat info;
+    if (target.exists && stat(target.host.c_str(), &info) == 0 &&
+        (S_ISDIR(info.st_mode) || isMarkedReadOnly(info))) {
+      return kAccessDenied;
+    }
+    int result = ::rename(source.host.c_str(), target.host.c_str()) == 0
+                     ? 0
+                     : dosErrorFromErrno(errno);
+    forgetDirectory(source.parent);
+    forgetDirectory(target.parent);
+    return result;
+  }
+
+  int open(const char* path, int flags) override {
+    HostPath resolved = resolveDosPath(path);
+    if (resolved.error != 0) {
+      return -resolved.error;
+    }
+    bool writing = (flags & kOpenWrite) != 0;
+    if (resolved.exists) {
+      struct stat info;
+      if (stat(resolved.host.c_str(), &info) != 0) {
+        return -dosErrorFromErrno(errno);
+      }
+      if (S_ISDIR(info.st_mode)) {
+        return -kAccessDenied;
+      }
+      if (writing && isMarkedReadOnly(info)) {
+        return -kAccessDenied;
+      }
+    } else if ((flags & kOpenCreate) == 0) {
+      return -kFileNotFound;
+    }
+    int hostFlags = O_CLOEXEC;
+    if (writing) {
+      hostFlags |= (flags & kOpenRead) != 0 ? O_RDWR : O_WRONLY;
+      if ((flags & kOpenTruncate) != 0) {
+        hostFlags |= O_TRUNC;
+      }
+      if ((flags & kOpenAppend) != 0) {
+        hostFlags |= O_APPEND;
+      }
+    } else {
+      hostFlags |= O_RDONLY;
+    }
+    if ((flags & kOpenCreate) != 0) {
+      hostFlags |= O_CREAT;
+    }
+    int handle;
+    do {
+      handle = ::open(resolved.host.c_str(), hostFlags, 0666);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0) {
+      return -dosErrorFromErrno(errno);
+    }
+    if (!resolved.exists) {
+      forgetDirectory(resolved.parent);
+    }
+    return handle;
+  }
+
+  long read(int handle, void* buffer, size_t count) override {
+    size_t done = 0;
+    while (done < count) {
+      ssize_t n =
+          ::read(handle, static_cast<char*>(buffer) + done, count - done);
+      if (n < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        return done > 0 ? static_cast<long>(done) : -readErrorFromErrno(errno);
+      }
+      if (n == 0) {
+        break;
+      }
+      done += static_cast<size_t>(n);
+    }
+    return static_cast<long>(done);
+  }
+
+  long write(int handle, const void* buffer, size_t count) override {
+    size_t done = 0;
+    while (done < count) {
+      ssize_t n = ::write(handle, static_cast<const char*>(buffer) + done,
+                          count - done);
+      if (n < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        return done > 0 ? static_cast<long>(done) : -dosErrorFromErrno(errno);
+      }
+      if (n == 0) {
+        break;
+      }
+      done += static_cast<size_t>(n);
+    }
+    return static_cast<long>(done);
+  }
+
+  long readAt(int handle, int64_t offset, void* buffer, size_t count) override {
+    size_t done = 0;
+    while (done < count) {
+      ssize_t n = ::pread(handle, static_cast<char*>(buffer) + done,
+                          count - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        return done > 0 ? static_cast<long>(done) : -readErrorFromErrno(errno);
+      }
+      if (n == 0) {
+        break;
+      }
+      done += static_cast<size_t>(n);
+    }
+    return static_cast<long>(done);
+  }
+
+  long writeAt(int handle, int64_t offset, const void* buffer,
+               size_t count) override {
+    size_t done = 0;
+    while (done < count) {
+      ssize_t n = ::pwrite(handle, static_cast<const char*>(buffer) + done,
+                           count - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        return done > 0 ? static_cast<long>(done) : -dosErrorFromErrno(errno);
+      }
+      if (n == 0) {
+        break;
+      }
+      done += static_cast<size_t>(n);
+    }
+    return static_cast<long>(done);
+  }
+
+  int64_t seek(int handle, int64_t offset, SeekFrom from) override {
+    int whence = from == SeekFrom::start     ? SEEK_SET
+                 : from == SeekFrom::current ? SEEK_CUR
+                                             : SEEK_END;
+    off_t position = lseek(handle, static_cast<off_t>(offset), whence);
+    if (position < 0) {
+      return -dosErrorFromErrno(errno);
+    }
+    return position;
+  }
+
+  int close(int handle) override {
+    // Linux releases the handle even when close is interrupted, so it is
+    // never retried.
+    if (::close(handle) != 0 && errno != EINTR) {
+      return dosErrorFromErrno(errno);
+    }
+    return 0;
+  }
+};
+
+PosixFileSystem posixFileSystem;
+FileSystem* fileSystemInForce = &posixFileSystem;
+// A plain buffer, so that messages written while the process ends still
+// find the name.
+char currentProgramName[64] = "tarvelo";
+
+}  // namespace
+
+FileSystem& fileSystem() {
+  return *fileSystemInForce;
+}
+
+ScopedFileSystem::ScopedFileSystem(FileSystem& replacement)
+    : previous_(fileSystemInForce) {
+  fileSystemInForce = &replacement;
+}
+
+ScopedFileSystem::~ScopedFileSystem() {
+  fileSystemInForce = previous_;
+}
+
+void setProgramName(const char* name) {
+  std::snprintf(currentProgramName, sizeof currentProgramName, "%s", name);
+}
+
+const char* programName() {
+  return currentProgramName;
+}

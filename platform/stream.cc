@@ -1,0 +1,447 @@
+#include "platform/stream.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos_error.h"
+
+Stream::Stream(int handle, bool text, bool append, bool readable, bool writable)
+    : handle_(handle),
+      text_(text),
+      append_(append),
+      readable_(readable),
+      writable_(writable) {}
+
+Stream::~Stream() {
+  if (!closed_) {
+    close();
+  }
+}
+
+void Stream::fail(int error) {
+  if (lastError_ == 0) {
+    lastError_ = error;
+  }
+}
+
+void Stream::dropReadBuffer() {
+  readPos_ = 0;
+  readLen_ = 0;
+}
+
+bool Stream::flushWrite() {
+  size_t done = 0;
+  bool ok = true;
+  while (done < writeLen_) {
+    long n = fileSystem().writeAt(handle_, writeStart_ + done,
+                                  writeBuffer_.get() + done, writeLen_ - done);
+    if (n <= 0) {
+      // A write that takes nothing is how DOS tells of a full disk.
+      fail(n < 0 ? static_cast<int>(-n) : kDiskFull);
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  // What could not be written is dropped, so that the failure is reported
+  // once and never written again behind later data.
+  writeLen_ = 0;
+  return ok;
+}
+
+bool Stream::fillReadBuffer() {
+  if (writeLen_ > 0 && !flushWrite()) {
+    return false;
+  }
+  if (!readBuffer_) {
+    readBuffer_.reset(new unsigned char[kBufferSize]);
+  }
+  readStart_ = position_;
+  readPos_ = 0;
+  readLen_ = 0;
+  long n =
+      fileSystem().readAt(handle_, position_, readBuffer_.get(), kBufferSize);
+  if (n < 0) {
+    fail(static_cast<int>(-n));
+    return false;
+  }
+  if (n == 0) {
+    atEnd_ = true;
+    return false;
+  }
+  readLen_ = static_cast<size_t>(n);
+  return true;
+}
+
+int Stream::rawGet() {
+  if (readPos_ >= readLen_ && !fillReadBuffer()) {
+    return -1;
+  }
+  ++position_;
+  return readBuffer_[readPos_++];
+}
+
+int Stream::rawPeek() {
+  if (readPos_ >= readLen_) {
+    bool wasAtEnd = atEnd_;
+    if (!fillReadBuffer()) {
+      // Looking ahead past the last byte is not yet a read at the end.
+      atEnd_ = wasAtEnd;
+      return -1;
+    }
+  }
+  return readBuffer_[readPos_];
+}
+
+int Stream::getcSlow() {
+  if (closed_) {
+    return -1;
+  }
+  if (pushedBack_ >= 0) {
+    int byte = pushedBack_;
+    pushedBack_ = -1;
+    return byte;
+  }
+  if (!readable_) {
+    fail(kInvalidAccess);
+    return -1;
+  }
+  if (ctrlZSeen_) {
+    atEnd_ = true;
+    return -1;
+  }
+  int byte = rawGet();
+  if (byte < 0 || !text_) {
+    return byte;
+  }
+  if (byte == kCtrlZ) {
+    // DOS text files end at a Ctrl-Z; whatever follows it is not input.
+    --readPos_;
+    --position_;
+    ctrlZSeen_ = true;
+    atEnd_ = true;
+    return -1;
+  }
+  if (byte == '\r' && rawPeek() == '\n') {
+    return rawGet();
+  }
+  return byte;
+}
+
+void Stream::ungetc(int byte) {
+  if (closed_ || byte < 0) {
+    return;
+  }
+  atEnd_ = false;
+  unsigned char value = static_cast<unsigned char>(byte);
+  // The byte just read goes back into the buffer it came from, which keeps
+  // the fast path of getc open.
+  if (pushedBack_ < 0 && readPos_ > 0 && readPos_ <= readLen_ &&
+      readBuffer_[readPos_ - 1] == value) {
+    --readPos_;
+    --position_;
+    return;
+  }
+  pushedBack_ = value;
+}
+
+size_t Stream::read(void* buffer, size_t count) {
+  unsigned char* out = static_cast<unsigned char*>(buffer);
+  size_t done = 0;
+  if (closed_) {
+    return 0;
+  }
+  if (!readable_) {
+    fail(kInvalidAccess);
+    return 0;
+  }
+  if (text_) {
+    while (done < count) {
+      int byte = getc();
+      if (byte < 0) {
+        break;
+      }
+      out[done++] = static_cast<unsigned char>(byte);
+    }
+    return done;
+  }
+  if (done < count && pushedBack_ >= 0) {
+    out[done++] = static_cast<unsigned char>(pushedBack_);
+    pushedBack_ = -1;
+  }
+  while (done < count) {
+    if (readPos_ >= readLen_ && !fillReadBuffer()) {
+      break;
+    }
+    size_t take = std::min(count - done, readLen_ - readPos_);
+    std::memcpy(out + done, readBuffer_.get() + readPos_, take);
+    readPos_ += take;
+    position_ += static_cast<int64_t>(take);
+    done += take;
+  }
+  return done;
+}
+
+bool Stream::store(const unsigned char* bytes, size_t count) {
+  if (!writeBuffer_) {
+    writeBuffer_.reset(new unsigned char[kBufferSize]);
+  }
+  while (count > 0) {
+    if (writeLen_ > 0 &&
+        (writeLen_ == kBufferSize ||
+         writeStart_ + static_cast<int64_t>(writeLen_) != position_)) {
+      if (!flushWrite()) {
+        return false;
+      }
+    }
+    if (writeLen_ == 0) {
+      writeStart_ = position_;
+    }
+    size_t take = std::min(count, kBufferSize - writeLen_);
+    std::memcpy(writeBuffer_.get() + writeLen_, bytes, take);
+    // Bytes read ahead that this write replaces are replaced in the read
+    // buffer too, so that reading on after a record was rewritten neither
+    // sees old bytes nor has to read the file again.
+    if (readLen_ > 0) {
+      int64_t from = std::max(position_, readStart_);
+      int64_t to = std::min(position_ + static_cast<int64_t>(take),
+                            readStart_ + static_cast<int64_t>(readLen_));
+      if (from < to) {
+        std::memcpy(readBuffer_.get() + (from - readStart_),
+                    bytes + (from - position_), static_cast<size_t>(to - from));
+      }
+    }
+    writeLen_ += take;
+    position_ += static_cast<int64_t>(take);
+    bytes += take;
+    count -= take;
+  }
+  return true;
+}
+
+size_t Stream::write(const void* buffer, size_t count) {
+  if (closed_) {
+    return 0;
+  }
+  if (!writable_) {
+    fail(kInvalidAccess);
+    return 0;
+  }
+  if (pushedBack_ >= 0) {
+    pushedBack_ = -1;
+    if (position_ > 0) {
+      --position_;
+    }
+  }
+  if (append_) {
+    int64_t end =
+        writeLen_ > 0 ? writeStart_ + static_cast<int64_t>(writeLen_) : size();
+    if (end < 0) {
+      return 0;
+    }
+    position_ = end;
+  }
+  const unsigned char* in = static_cast<const unsigned char*>(buffer);
+  size_t done = 0;
+  if (!text_) {
+    done = store(in, count) ? count : 0;
+  } else {
+    static const unsigned char kCrLf[2] = {'\r', '\n'};
+    while (done < count) {
+      const void* found = std::memchr(in + done, '\n', count - done);
+      size_t run = found == nullptr
+                       ? count - done
+                       : static_cast<const unsigned char*>(found) - (in + done);
+      if (!store(in + done, run)) {
+        break;
+      }
+      done += run;
+      if (done == count) {
+        break;
+      }
+      if (!store(kCrLf, 2)) {
+        break;
+      }
+      ++done;
+    }
+  }
+  if (readLen_ > 0) {
+    if (position_ >= readStart_ &&
+        position_ <= readStart_ + static_cast<int64_t>(readLen_)) {
+      readPos_ = static_cast<size_t>(position_ - readStart_);
+    } else {
+      dropReadBuffer();
+    }
+  }
+  return done;
+}
+
+bool Stream::puts(const char* text) {
+  size_t length = std::strlen(text);
+  return write(text, length) == length;
+}
+
+int Stream::print(const char* format, ...) {
+  char small[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  int length = std::vsnprintf(small, sizeof small, format, arguments);
+  va_end(arguments);
+  if (length < 0) {
+    fail(kGeneralFailure);
+    return -1;
+  }
+  const char* text = small;
+  std::unique_ptr<char[]> large;
+  if (static_cast<size_t>(length) >= sizeof small) {
+    large.reset(new char[static_cast<size_t>(length) + 1]);
+    va_start(arguments, format);
+    std::vsnprintf(large.get(), static_cast<size_t>(length) + 1, format,
+                   arguments);
+    va_end(arguments);
+    text = large.get();
+  }
+  if (write(text, static_cast<size_t>(length)) != static_cast<size_t>(length)) {
+    return -1;
+  }
+  return length;
+}
+
+bool Stream::flush() {
+  if (closed_) {
+    return false;
+  }
+  return flushWrite();
+}
+
+bool Stream::seek(int64_t offset, SeekFrom from) {
+  if (closed_) {
+    return false;
+  }
+  int64_t base = 0;
+  if (from == SeekFrom::current) {
+    base = tell();
+  } else if (from == SeekFrom::end) {
+    base = size();
+  }
+  if (base < 0) {
+    return false;
+  }
+  if (writeLen_ > 0 && !flushWrite()) {
+    return false;
+  }
+  int64_t target = base + offset;
+  if (target < 0) {
+    return false;
+  }
+  pushedBack_ = -1;
+  atEnd_ = false;
+  ctrlZSeen_ = false;
+  if (readLen_ > 0 && target >= readStart_ &&
+      target <= readStart_ + static_cast<int64_t>(readLen_)) {
+    readPos_ = static_cast<size_t>(target - readStart_);
+  } else {
+    dropReadBuffer();
+  }
+  position_ = target;
+  return true;
+}
+
+int64_t Stream::tell() {
+  if (closed_) {
+    return -1;
+  }
+  return pushedBack_ >= 0 && position_ > 0 ? position_ - 1 : position_;
+}
+
+int64_t Stream::size() {
+  if (closed_) {
+    return -1;
+  }
+  // The handle's own position belongs to whoever uses the handle at the
+  // low level, so it is put back where it was.
+  FileSystem& files = fileSystem();
+  int64_t here = files.seek(handle_, 0, SeekFrom::current);
+  if (here < 0) {
+    fail(static_cast<int>(-here));
+    return -1;
+  }
+  int64_t end = files.seek(handle_, 0, SeekFrom::end);
+  int64_t back = files.seek(handle_, here, SeekFrom::start);
+  if (end < 0 || back < 0) {
+    fail(static_cast<int>(end < 0 ? -end : -back));
+    return -1;
+  }
+  if (writeLen_ > 0) {
+    end = std::max(end, writeStart_ + static_cast<int64_t>(writeLen_));
+  }
+  return end;
+}
+
+int Stream::close() {
+  if (closed_) {
+    return 0;
+  }
+  int error = 0;
+  if (writeLen_ > 0) {
+    int before = lastError_;
+    lastError_ = 0;
+    if (!flushWrite()) {
+      error = lastError_;
+    }
+    lastError_ = before != 0 ? before : lastError_;
+  }
+  closed_ = true;
+  int closeError = fileSystem().close(handle_);
+  if (closeError != 0) {
+    fail(closeError);
+    if (error == 0) {
+      error = closeError;
+    }
+  }
+  return error;
+}
+
+std::unique_ptr<Stream> openStream(const char* path, const char* mode,
+                                   int* error) {
+  int unused;
+  int& result = error != nullptr ? *error : unused;
+  result = 0;
+  char kind = mode != nullptr ? mode[0] : '\0';
+  if (kind != 'r' && kind != 'w' && kind != 'a') {
+    result = kInvalidAccess;
+    return nullptr;
+  }
+  bool update = false;
+  bool binary = false;
+  bool text = false;
+  for (const char* c = mode + 1; *c != '\0'; ++c) {
+    if (*c == '+' && !update) {
+      update = true;
+    } else if (*c == 'b' && !binary && !text) {
+      binary = true;
+    } else if (*c == 't' && !binary && !text) {
+      text = true;
+    } else {
+      result = kInvalidAccess;
+      return nullptr;
+    }
+  }
+  bool readable = kind == 'r' || update;
+  bool writable = kind != 'r' || update;
+  int flags = (readable ? kOpenRead : 0) | (writable ? kOpenWrite : 0);
+  if (kind == 'w') {
+    flags |= kOpenCreate | kOpenTruncate;
+  } else if (kind == 'a') {
+    flags |= kOpenCreate;
+  }
+  int handle = fileSystem().open(path, flags);
+  if (handle < 0) {
+    result = -handle;
+    return nullptr;
+  }
+  return std::unique_ptr<Stream>(
+      new Stream(handle, !binary, kind == 'a', readable, writable));
+}
