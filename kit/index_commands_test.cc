@@ -15,6 +15,10 @@ namespace {
 
 class KitIndex : public ::testing::Test {
  protected:
+  // runKit names the program before it hands on the index group.
+  void SetUp() override { setProgramName("tarvelo-kit"); }
+  void TearDown() override { setProgramName("tarvelo"); }
+
   // Runs `tarvelo-kit index ARGS...`; output lands in screen.
   int run(std::vector<std::string> args) {
     screen.output.clear();
