@@ -142,6 +142,29 @@ TEST_F(Lookup, OneNameIndexTakesOneProbe) {
   }
 }
 
+// Of the last two records the direction picks the end that the last
+// comparison has not ruled out.
+TEST_F(Lookup, LastTwoRecordsFollowTheDirection) {
+  closeIndex();
+  ASSERT_TRUE(build("F.IDX", {"K:\\", "A0", "A1", "A2", "A3"}));
+  ASSERT_TRUE(openIndex("C:\\F.IDX", "rb"));
+  const struct {
+    const char* name;
+    bool found;
+    int probes;
+  } cases[] = {
+      {"A0", true, 2}, {"A1", true, 1},   {"A2", true, 2},
+      {"A3", true, 3}, {"A25", false, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultyFileSystem counting(fileSystem());
+    ScopedFileSystem use(counting);
+    EXPECT_EQ(c.found, lookupName(c.name));
+    EXPECT_EQ(c.probes, counting.calls(FileOp::read));
+  }
+}
+
 // A lookup costs one read per probe and at most ceil(log2(range)) + 2 probes.
 TEST_F(Lookup, ProbesStayWithinTheBound) {
   closeIndex();
