@@ -1,15 +1,25 @@
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/console_codes.h"
 #include "platform/file_system.h"
 
 namespace {
+
+constexpr size_t kOutputBufferSize = 64 * 1024;
 
 void writeAll(int fd, const char* bytes, size_t count) {
   while (count > 0) {
@@ -25,37 +35,237 @@ void writeAll(int fd, const char* bytes, size_t count) {
   }
 }
 
+bool chooseUtf8() {
+  const char* setting = std::getenv("TARVELO_CONSOLE");
+  if (setting != nullptr && std::strcmp(setting, "utf8") == 0) {
+    return true;
+  }
+  if (setting != nullptr && std::strcmp(setting, "cp437") == 0) {
+    return false;
+  }
+  std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 ||
+                                     std::strcmp(codeset, "utf8") == 0);
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return utf8;
+}
+
+// The terminal settings in force before keys were read raw, put back when
+// the program ends or is interrupted.
+struct termios savedTerminal;
+volatile sig_atomic_t terminalIsRaw = 0;
+
+void restoreTerminal() {
+  if (terminalIsRaw) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+    terminalIsRaw = 0;
+  }
+}
+
+void restoreTerminalAndDie(int signalNumber) {
+  restoreTerminal();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
 class PosixConsole : public Console {
  public:
   void write(const char* bytes, size_t count) override {
-    writeAll(1, bytes, count);
-  }
-  void writeError(const char* bytes, size_t count) override {
-    writeAll(2, bytes, count);
-  }
-  void flush() override {}
-  bool keyWaiting() override { return true; }
-  int readKey(bool echo) override {
-    unsigned char byte;
-    do {
-      if (::read(0, &byte, 1) != 1) {
-        return kKeyEscape;
-      }
-    } while (byte == '\n');
-    if (echo) {
-      write(reinterpret_cast<const char*>(&byte), 1);
+    prepareOutput();
+    if (utf8_) {
+      std::string converted;
+      appendCp437AsUtf8(bytes, count, &converted);
+      emit(converted.data(), converted.size());
+    } else {
+      emit(bytes, count);
     }
-    return byte;
   }
+
+  void writeError(const char* bytes, size_t count) override {
+    prepareOutput();
+    flush();
+    if (utf8_) {
+      std::string converted;
+      appendCp437AsUtf8(bytes, count, &converted);
+      writeAll(STDERR_FILENO, converted.data(), converted.size());
+    } else {
+      writeAll(STDERR_FILENO, bytes, count);
+    }
+  }
+
+  void flush() override {
+    if (!pending_.empty()) {
+      writeAll(STDOUT_FILENO, pending_.data(), pending_.size());
+      pending_.clear();
+    }
+  }
+
+  bool keyWaiting() override {
+    prepareInput();
+    while (keys_.empty() && !inputEnded_) {
+      if (!byteArrives(0)) {
+        return false;
+      }
+      takeKeyFromInput();
+    }
+    return !keys_.empty();
+  }
+
+  int readKey(bool echo) override {
+    prepareInput();
+    flush();
+    while (keys_.empty() && !inputEnded_) {
+      takeKeyFromInput();
+    }
+    if (keys_.empty()) {
+      // At the end of piped input every wait is answered as Escape.
+      return kKeyEscape;
+    }
+    int key = keys_.front();
+    keys_.pop_front();
+    // Neither half of an extended key is a character to show.
+    bool secondHalf = extendedHalfPending_;
+    extendedHalfPending_ = key == kKeyExtended && !secondHalf;
+    if (echo && !secondHalf && key != kKeyExtended) {
+      char byte = static_cast<char>(key);
+      write(&byte, 1);
+      flush();
+    }
+    return key;
+  }
+
+  void flushAtExit() { flush(); }
+
+ private:
+  void prepareOutput() {
+    if (outputPrepared_) {
+      return;
+    }
+    outputPrepared_ = true;
+    utf8_ = chooseUtf8();
+    buffered_ = !isatty(STDOUT_FILENO);
+  }
+
+  void emit(const char* bytes, size_t count) {
+    if (!buffered_) {
+      writeAll(STDOUT_FILENO, bytes, count);
+      return;
+    }
+    pending_.append(bytes, count);
+    if (pending_.size() >= kOutputBufferSize) {
+      flush();
+    }
+  }
+
+  void prepareInput() {
+    if (inputPrepared_) {
+      return;
+    }
+    inputPrepared_ = true;
+    fromTerminal_ = isatty(STDIN_FILENO);
+    if (!fromTerminal_ || tcgetattr(STDIN_FILENO, &savedTerminal) != 0) {
+      fromTerminal_ = false;
+      return;
+    }
+    struct termios raw = savedTerminal;
+    // Enter must arrive as the carriage return DOS gives, and keys must come
+    // one at a time without being shown; Ctrl-C still interrupts.
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) {
+      terminalIsRaw = 1;
+      std::atexit(restoreTerminal);
+      signal(SIGINT, restoreTerminalAndDie);
+      signal(SIGTERM, restoreTerminalAndDie);
+    }
+  }
+
+  bool byteArrives(int waitMs) {
+    if (pushedByte_ >= 0) {
+      return true;
+    }
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    int ready;
+    do {
+      ready = poll(&input, 1, waitMs);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+  }
+
+  // One byte of input, waiting for it; -1 at the end of the input.
+  int nextByte() {
+    if (pushedByte_ >= 0) {
+      int byte = pushedByte_;
+      pushedByte_ = -1;
+      return byte;
+    }
+    unsigned char byte;
+    for (;;) {
+      ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+      if (n == 1) {
+        return byte;
+      }
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      return -1;
+    }
+  }
+
+  void takeKeyFromInput() {
+    int byte = nextByte();
+    if (byte < 0) {
+      inputEnded_ = true;
+      return;
+    }
+    if (!fromTerminal_) {
+      // Answers come one a line, so line feeds are no keys.
+      if (byte != '\n') {
+        keys_.push_back(byte);
+      }
+      return;
+    }
+    auto following = [this](int waitMs) {
+      return byteArrives(waitMs) ? nextByte() : -1;
+    };
+    for (int key : decodeTerminalKey(byte, following)) {
+      keys_.push_back(key);
+    }
+  }
+
+  bool outputPrepared_ = false;
+  bool utf8_ = false;
+  bool buffered_ = false;
+  std::string pending_;
+  bool inputPrepared_ = false;
+  bool fromTerminal_ = false;
+  bool inputEnded_ = false;
+  bool extendedHalfPending_ = false;
+  int pushedByte_ = -1;
+  std::deque<int> keys_;
 };
 
-PosixConsole posixConsole;
-Console* consoleInForce = &posixConsole;
+// Never destroyed, so that output written while the process ends still has
+// a console; what is buffered is written out by the exit handler.
+PosixConsole& posixConsole() {
+  static PosixConsole* instance = [] {
+    PosixConsole* made = new PosixConsole;
+    std::atexit([] { posixConsole().flushAtExit(); });
+    return made;
+  }();
+  return *instance;
+}
+
+Console* consoleInForce = nullptr;
 
 }  // namespace
 
 Console& console() {
-  return *consoleInForce;
+  return consoleInForce != nullptr ? *consoleInForce : posixConsole();
 }
 
 ScopedConsole::ScopedConsole(Console& replacement) : previous_(consoleInForce) {
@@ -67,34 +277,46 @@ ScopedConsole::~ScopedConsole() {
 }
 
 void consoleWrite(const char* text) {
-  size_t length = 0;
-  while (text[length] != '\0') {
-    ++length;
-  }
-  console().write(text, length);
+  console().write(text, std::strlen(text));
 }
 
+namespace {
+
+std::string formatted(const char* format, va_list arguments) {
+  char small[1024];
+  va_list copy;
+  va_copy(copy, arguments);
+  int length = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (length < 0) {
+    return "";
+  }
+  if (static_cast<size_t>(length) < sizeof small) {
+    return std::string(small, static_cast<size_t>(length));
+  }
+  std::string large(static_cast<size_t>(length) + 1, '\0');
+  std::vsnprintf(large.data(), large.size(), format, arguments);
+  large.resize(static_cast<size_t>(length));
+  return large;
+}
+
+}  // namespace
+
 void consolePrint(const char* format, ...) {
-  char buffer[4096];
   va_list arguments;
   va_start(arguments, format);
-  int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  std::string text = formatted(format, arguments);
   va_end(arguments);
-  if (length > 0) {
-    console().write(buffer, std::min<size_t>(static_cast<size_t>(length),
-                                             sizeof buffer - 1));
-  }
+  console().write(text.data(), text.size());
 }
 
 void consoleError(const char* format, ...) {
-  char buffer[4096];
-  int lead = std::snprintf(buffer, sizeof buffer, "%s: ", programName());
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(buffer + lead, sizeof buffer - lead - 1, format, arguments);
+  std::string text =
+      std::string(programName()) + ": " + formatted(format, arguments) + "\n";
   va_end(arguments);
-  std::string line = std::string(buffer) + "\n";
-  console().writeError(line.data(), line.size());
+  console().writeError(text.data(), text.size());
 }
 
 int waitForKey(bool echo) {

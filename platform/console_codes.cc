@@ -1,0 +1,179 @@
+#include "platform/console_codes.h"
+
+#include "platform/console.h"
+
+namespace {
+
+const char16_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA,
+    0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6,
+    0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC,
+    0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC,
+    0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561,
+    0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B,
+    0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568,
+    0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518,
+    0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
+    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2,
+    0x25A0, 0x00A0,
+};
+
+// How long the rest of an escape sequence may take to arrive before the
+// Escape is taken as a key of its own.
+constexpr int kEscapeWaitMs = 50;
+
+constexpr int kScanUp = 72;
+constexpr int kScanDown = 80;
+constexpr int kScanLeft = 75;
+constexpr int kScanRight = 77;
+constexpr int kScanHome = 71;
+constexpr int kScanEnd = 79;
+constexpr int kScanPageUp = 73;
+constexpr int kScanPageDown = 81;
+constexpr int kScanInsert = 82;
+constexpr int kScanDelete = 83;
+constexpr int kScanF1 = 59;
+
+int scanForFinal(int final) {
+  switch (final) {
+    case 'A':
+      return kScanUp;
+    case 'B':
+      return kScanDown;
+    case 'C':
+      return kScanRight;
+    case 'D':
+      return kScanLeft;
+    case 'H':
+      return kScanHome;
+    case 'F':
+      return kScanEnd;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return kScanF1 + (final - 'P');
+    default:
+      return 0;
+  }
+}
+
+int scanForNumber(int number) {
+  switch (number) {
+    case 1:
+    case 7:
+      return kScanHome;
+    case 4:
+    case 8:
+      return kScanEnd;
+    case 2:
+      return kScanInsert;
+    case 3:
+      return kScanDelete;
+    case 5:
+      return kScanPageUp;
+    case 6:
+      return kScanPageDown;
+    default:
+      break;
+  }
+  if (number >= 11 && number <= 15) {
+    return kScanF1 + (number - 11);  // F1 to F5
+  }
+  if (number >= 17 && number <= 21) {
+    return kScanF1 + 5 + (number - 17);  // F6 to F10
+  }
+  return 0;
+}
+
+std::vector<int> extended(int scan) {
+  if (scan == 0) {
+    return {};
+  }
+  return {kKeyExtended, scan};
+}
+
+}  // namespace
+
+void appendCp437AsUtf8(const char* bytes, size_t count, std::string* out) {
+  for (size_t i = 0; i < count; ++i) {
+    unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      *out += static_cast<char>(byte);
+      continue;
+    }
+    unsigned code = kCp437High[byte - 0x80];
+    if (code < 0x800) {
+      *out += static_cast<char>(0xC0 | (code >> 6));
+    } else {
+      *out += static_cast<char>(0xE0 | (code >> 12));
+      *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    }
+    *out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+std::vector<int> decodeTerminalKey(int first,
+                                   const std::function<int(int)>& nextByte) {
+  if (first == 127) {
+    return {kKeyBackspace};
+  }
+  if (first == '\n') {
+    return {kKeyEnter};
+  }
+  if (first != kKeyEscape) {
+    return {first};
+  }
+  int introducer = nextByte(kEscapeWaitMs);
+  if (introducer < 0) {
+    return {kKeyEscape};
+  }
+  if (introducer == 'O') {
+    return extended(scanForFinal(nextByte(kEscapeWaitMs)));
+  }
+  if (introducer != '[') {
+    // Escape pressed twice, or Alt with a key: DOS knows no such key.
+    return introducer == kKeyEscape ? std::vector<int>{kKeyEscape}
+                                    : std::vector<int>{};
+  }
+  int number = 0;
+  bool parameterSeen = false;
+  bool firstParameter = true;
+  for (;;) {
+    int byte = nextByte(kEscapeWaitMs);
+    if (byte < 0) {
+      return {};
+    }
+    if (byte >= '0' && byte <= '9') {
+      if (firstParameter) {
+        number = number * 10 + (byte - '0');
+        parameterSeen = true;
+      }
+      continue;
+    }
+    if (byte == ';') {
+      firstParameter = false;
+      continue;
+    }
+    if (byte == '[') {
+      // The Linux console sends F1 to F5 as ESC [ [ A to ESC [ [ E.
+      int final = nextByte(kEscapeWaitMs);
+      return final >= 'A' && final <= 'E' ? extended(kScanF1 + (final - 'A'))
+                                          : std::vector<int>{};
+    }
+    if (byte >= 0x40 && byte <= 0x7E) {
+      if (byte == '~') {
+        return parameterSeen ? extended(scanForNumber(number))
+                             : std::vector<int>{};
+      }
+      return extended(scanForFinal(byte));
+    }
+    if (byte < 0x20 || byte > 0x3F) {
+      return {};
+    }
+  }
+}
