@@ -14,6 +14,7 @@
 #include "index/lookup.h"
 #include "kit/kit_commands.h"
 #include "platform/console.h"
+#include "platform/dos_error.h"
 #include "platform/file_system.h"
 #include "platform/host_files.h"
 #include "platform/stream.h"
@@ -204,16 +205,30 @@ IndexEntry entryFor(const std::string& name, const std::string& directory) {
   return entry;
 }
 
-// Key order as the lookup compares: byte by byte, bytes signed.
-bool keyBefore(const IndexEntry& a, const IndexEntry& b) {
-  for (size_t i = 0; i < kNameKeySize; ++i) {
-    const signed char x = static_cast<signed char>(a.key[i]);
-    const signed char y = static_cast<signed char>(b.key[i]);
-    if (x != y) {
-      return x < y;
+// The entries in key order as the lookup compares, byte by byte with bytes
+// signed; equal keys keep their order. Flipping the top bit of each byte lets
+// memcmp compare signed bytes, and a small record sorts faster than entries.
+std::vector<uint32_t> keyOrder(const std::vector<IndexEntry>& entries) {
+  struct SortKey {
+    unsigned char key[kNameKeySize];
+    uint32_t entry;
+  };
+  std::vector<SortKey> keys(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t b = 0; b < kNameKeySize; ++b) {
+      keys[i].key[b] = static_cast<unsigned char>(entries[i].key[b] ^ 0x80);
     }
+    keys[i].entry = static_cast<uint32_t>(i);
   }
-  return false;
+  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+    const int order = std::memcmp(a.key, b.key, kNameKeySize);
+    return order != 0 ? order < 0 : a.entry < b.entry;
+  });
+  std::vector<uint32_t> order(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    order[i] = keys[i].entry;
+  }
+  return order;
 }
 
 std::string lastComponent(const std::string& path) {
@@ -248,14 +263,133 @@ bool checkOutput(const char* command, const char* out) {
   return true;
 }
 
-bool buildInto(const char* path, const std::vector<IndexEntry>& entries) {
+// The builder writes every record with its own positioned write, as the
+// index module always has. For a whole CD's worth of names the kit gathers
+// runs of adjacent writes in memory and hands each run to the disk at once:
+// before any read or seek that the run could affect, before a write
+// elsewhere, and at the close, whose result reports a run that failed.
+class WriteGatheringFileSystem : public FileSystem {
+ public:
+  explicit WriteGatheringFileSystem(FileSystem& target) : target_(target) {}
+
+  bool exists(const char* path) override { return target_.exists(path); }
+  bool isReadable(const char* path) override {
+    return target_.isReadable(path);
+  }
+  bool isReadWrite(const char* path) override {
+    return target_.isReadWrite(path);
+  }
+  bool isDirectory(const char* path) override {
+    return target_.isDirectory(path);
+  }
+  int makeDirectory(const char* path) override {
+    return target_.makeDirectory(path);
+  }
+  int removeFile(const char* path) override { return target_.removeFile(path); }
+  int renameFile(const char* from, const char* to) override {
+    return target_.renameFile(from, to);
+  }
+  int open(const char* path, int flags) override {
+    return target_.open(path, flags);
+  }
+  long read(int handle, void* buffer, size_t count) override {
+    const int error = flush(handle);
+    return error != 0 ? -error : target_.read(handle, buffer, count);
+  }
+  long write(int handle, const void* buffer, size_t count) override {
+    const int error = flush(handle);
+    return error != 0 ? -error : target_.write(handle, buffer, count);
+  }
+  long readAt(int handle, int64_t offset, void* buffer, size_t count) override {
+    Run* run = find(handle);
+    if (run != nullptr && offset >= run->start &&
+        offset + static_cast<int64_t>(count) <=
+            run->start + static_cast<int64_t>(run->bytes.size())) {
+      std::memcpy(buffer, run->bytes.data() + (offset - run->start), count);
+      return static_cast<long>(count);
+    }
+    const int error = flush(handle);
+    return error != 0 ? -error : target_.readAt(handle, offset, buffer, count);
+  }
+  long writeAt(int handle, int64_t offset, const void* buffer,
+               size_t count) override {
+    Run* run = find(handle);
+    if (run == nullptr ||
+        offset != run->start + static_cast<int64_t>(run->bytes.size()) ||
+        run->bytes.size() + count > kMostGathered) {
+      const int error = flush(handle);
+      if (error != 0) {
+        return -error;
+      }
+      runs_.push_back({handle, offset, {}});
+      run = &runs_.back();
+    }
+    run->bytes.append(static_cast<const char*>(buffer), count);
+    return static_cast<long>(count);
+  }
+  int64_t seek(int handle, int64_t offset, SeekFrom from) override {
+    const int error = flush(handle);
+    return error != 0 ? -error : target_.seek(handle, offset, from);
+  }
+  int close(int handle) override {
+    const int error = flush(handle);
+    const int closed = target_.close(handle);
+    return error != 0 ? error : closed;
+  }
+
+ private:
+  // An index of 65,535 names and paths is about 5 MB.
+  static constexpr size_t kMostGathered = 8 << 20;
+
+  struct Run {
+    int handle;
+    int64_t start;
+    std::string bytes;
+  };
+
+  Run* find(int handle) {
+    for (Run& run : runs_) {
+      if (run.handle == handle) {
+        return &run;
+      }
+    }
+    return nullptr;
+  }
+
+  // 0, or the DOS error number of a run that did not reach the disk whole.
+  int flush(int handle) {
+    for (size_t i = 0; i < runs_.size(); ++i) {
+      if (runs_[i].handle != handle) {
+        continue;
+      }
+      const Run run = std::move(runs_[i]);
+      runs_.erase(runs_.begin() + static_cast<long>(i));
+      const long written = target_.writeAt(handle, run.start, run.bytes.data(),
+                                           run.bytes.size());
+      if (written < 0) {
+        return static_cast<int>(-written);
+      }
+      return written == static_cast<long>(run.bytes.size()) ? 0 : kDiskFull;
+    }
+    return 0;
+  }
+
+  FileSystem& target_;
+  std::vector<Run> runs_;
+};
+
+bool buildInto(const char* path, const std::vector<IndexEntry>& entries,
+               const std::vector<uint32_t>& order) {
+  WriteGatheringFileSystem gathering(fileSystem());
+  ScopedFileSystem use(gathering);
   if (!openIndex(path, "w+b") || !indexBuildCommand("OPEN")) {
     closeIndex();
     return false;
   }
   bool built = true;
   const std::string* lastDirectory = nullptr;
-  for (const IndexEntry& entry : entries) {
+  for (const uint32_t n : order) {
+    const IndexEntry& entry = entries[n];
     if (lastDirectory == nullptr || *lastDirectory != entry.directory) {
       built = indexBuildCommand(entry.directory.c_str());
       lastDirectory = &entry.directory;
@@ -269,20 +403,20 @@ bool buildInto(const char* path, const std::vector<IndexEntry>& entries) {
   return closeIndex() && built;
 }
 
-int writeIndexFile(const char* out, std::vector<IndexEntry>& entries) {
+int writeIndexFile(const char* out, const std::vector<IndexEntry>& entries) {
   if (entries.size() > kMostNames) {
     consoleError("%s: %zu names; an index holds at most 65,535", out,
                  entries.size());
     return kKitFailure;
   }
-  std::stable_sort(entries.begin(), entries.end(), keyBefore);
+  const std::vector<uint32_t> order = keyOrder(entries);
   const std::string outPath = out;
   const size_t cut = outPath.find_last_of("\\/:");
   const std::string temp =
       (cut == std::string::npos ? "" : outPath.substr(0, cut + 1)) +
       kBuildTempName;
   fileSystem().removeFile(temp.c_str());
-  if (!buildInto(temp.c_str(), entries)) {
+  if (!buildInto(temp.c_str(), entries, order)) {
     fileSystem().removeFile(temp.c_str());
     consoleError("%s: the new index cannot be written", out);
     return kKitFailure;

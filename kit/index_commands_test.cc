@@ -213,16 +213,25 @@ TEST_F(KitIndex, RefusesMoreNamesThanAnIndexHolds) {
 TEST_F(KitIndex, FailedBuildLeavesTheOldIndex) {
   writeFile("OUT.IDX", "the old index");
   writeFile("FILES.LST", "K:\\A\\ONE\nK:\\B\\TWO\n");
-  for (int failingWrite = 1; failingWrite <= 9; ++failingWrite) {
+  // Fail each write the build makes in turn, until one build gets through.
+  int failingWrite = 1;
+  for (;; ++failingWrite) {
     SCOPED_TRACE(failingWrite);
     FaultyFileSystem faulty(fileSystem());
     faulty.failCall(FileOp::write, failingWrite, kDiskFull);
     ScopedFileSystem use(faulty);
-    EXPECT_EQ(kKitFailure, run({"build", "C:\\OUT.IDX", "C:\\FILES.LST"}));
-    EXPECT_EQ("the old index", readFile("OUT.IDX"));
+    const int result = run({"build", "C:\\OUT.IDX", "C:\\FILES.LST"});
     EXPECT_FALSE(hostExists(host("IDXBUILD.$$$")));
     EXPECT_FALSE(hostExists(host("IDXPATHS.$$$")));
+    if (result == kKitSuccess) {
+      break;
+    }
+    EXPECT_EQ(kKitFailure, result);
+    EXPECT_EQ("the old index", readFile("OUT.IDX"));
+    ASSERT_LT(failingWrite, 20);
   }
+  EXPECT_GT(failingWrite, 2);
+  EXPECT_EQ(kKitSuccess, run({"lookup", "C:\\OUT.IDX", "ONE", "TWO"}));
 }
 
 TEST_F(KitIndex, RefusesIndexesThatDisagreeWithTheirFile) {
