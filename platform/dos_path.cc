@@ -286,6 +286,12 @@ bool dosNameOf(std::string_view component, std::string* dosName,
   return true;
 }
 
+std::string hostEntryIn(const std::string& hostDir,
+                        const std::string& dosName) {
+  std::string hostName;
+  return findEntry(hostDir, dosName, &hostName) ? hostName : dosName;
+}
+
 bool isDosName(std::string_view hostName) {
   std::string dosName;
   return dosNameOf(hostName, &dosName) && equalsIgnoringCase(dosName, hostName);

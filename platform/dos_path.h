@@ -41,6 +41,10 @@ bool dosNameOf(std::string_view component, std::string* dosName,
 /// for ASCII case.
 bool isDosName(std::string_view hostName);
 
+/// The host name that stands for a DOS name in a host directory: the
+/// existing entry found as resolution finds it, else the DOS name itself.
+std::string hostEntryIn(const std::string& hostDir, const std::string& dosName);
+
 /// The sorted names of a host directory, from the platform's cache (read
 /// once per run unless the directory changed); empty when it cannot be read.
 const std::vector<std::string>& directoryNames(const std::string& hostDir);

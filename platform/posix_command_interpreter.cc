@@ -1,10 +1,360 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/command_interpreter.h"
+#include "platform/console.h"
+#include "platform/dos_error.h"
+#include "platform/dos_path.h"
 
 namespace {
 
+constexpr size_t kCopyBlock = 1024 * 1024;
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+char upperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && isBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+std::vector<std::string> wordsOf(std::string_view text) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && isBlank(text[at])) {
+      ++at;
+    }
+    size_t end = at;
+    while (end < text.size() && !isBlank(text[end])) {
+      ++end;
+    }
+    if (end > at) {
+      words.emplace_back(text.substr(at, end - at));
+    }
+    at = end;
+  }
+  return words;
+}
+
+bool hasWildcard(std::string_view name) {
+  return name.find_first_of("?*") != std::string_view::npos;
+}
+
+// A name as the 11 characters of a DOS directory entry, blank padded, with a
+// `*` spread over the rest of its part as `?`.
+std::string entryForm(const std::string& dosName) {
+  std::string form(11, ' ');
+  size_t dot = dosName.find('.');
+  std::string name = dosName.substr(0, dot);
+  std::string extension =
+      dot == std::string::npos ? "" : dosName.substr(dot + 1);
+  auto place = [&form](const std::string& part, size_t start, size_t width) {
+    for (size_t i = 0; i < part.size() && i < width; ++i) {
+      if (part[i] == '*') {
+        for (size_t j = i; j < width; ++j) {
+          form[start + j] = '?';
+        }
+        return;
+      }
+      form[start + i] = part[i];
+    }
+  };
+  place(name, 0, 8);
+  place(extension, 8, 3);
+  return form;
+}
+
+bool matchesPattern(const std::string& pattern, const std::string& dosName) {
+  std::string name = entryForm(dosName);
+  for (size_t i = 0; i < 11; ++i) {
+    if (pattern[i] != '?' && pattern[i] != name[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isRegularFile(const std::string& host) {
+  struct stat info;
+  return stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isDirectory(const std::string& host) {
+  struct stat info;
+  return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string joinHost(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '/') {
+    return dir + name;
+  }
+  return dir + "/" + name;
+}
+
+struct SourceFile {
+  std::string host;
+  std::string dosName;
+};
+
+// The files of a host directory that a DOS pattern selects, by DOS name; a
+// name taken by several host entries goes to the one spelt as DOS spells it,
+// else the first in byte order, as a lookup by that name would find.
+std::vector<SourceFile> filesMatching(const std::string& dir,
+                                      const std::string& patternName) {
+  std::string pattern = entryForm(patternName);
+  std::map<std::string, std::string> chosen;
+  for (const std::string& name : directoryNames(dir)) {
+    std::string dosName;
+    if (!isDosName(name) || !dosNameOf(name, &dosName) ||
+        !matchesPattern(pattern, dosName) ||
+        !isRegularFile(joinHost(dir, name))) {
+      continue;
+    }
+    auto found = chosen.find(dosName);
+    if (found == chosen.end()) {
+      chosen.emplace(dosName, name);
+    } else if (name == dosName) {
+      found->second = name;
+    }
+  }
+  std::vector<SourceFile> files;
+  for (const auto& [dosName, name] : chosen) {
+    files.push_back({joinHost(dir, name), dosName});
+  }
+  return files;
+}
+
+// The files a COPY source names; 0, or the DOS error that stops the copy.
+int sourceFiles(const std::string& source, std::vector<SourceFile>* files) {
+  std::string last;
+  HostPath dir = resolveDosDirectory(source.c_str(), &last);
+  if (dir.error != 0) {
+    return kPathNotFound;
+  }
+  std::string patternName;
+  if (last.empty()) {
+    patternName = "*.*";
+  } else if (!dosNameOf(last, &patternName, hasWildcard(last))) {
+    return kFileNotFound;
+  }
+  if (!hasWildcard(patternName)) {
+    std::string host = joinHost(dir.host, hostEntryIn(dir.host, patternName));
+    if (isDirectory(host)) {
+      dir.host = host;
+      patternName = "*.*";
+    } else if (isRegularFile(host)) {
+      files->push_back({host, patternName});
+      return 0;
+    } else {
+      return kFileNotFound;
+    }
+  }
+  *files = filesMatching(dir.host, patternName);
+  return files->empty() ? kFileNotFound : 0;
+}
+
+int writeErrorFromErrno(int error) {
+  int dosError = dosErrorFromErrno(error);
+  return dosError == kGeneralFailure ? kWriteFault : dosError;
+}
+
+// Copies one file in large blocks; the target is a new file with ordinary
+// permissions, or an existing one that may be written. A failed copy leaves
+// no partial target behind.
+int copyFile(const std::string& sourceHost, const std::string& targetHost) {
+  struct stat sourceInfo;
+  if (stat(sourceHost.c_str(), &sourceInfo) != 0) {
+    return dosErrorFromErrno(errno);
+  }
+  struct stat targetInfo;
+  bool targetExists = stat(targetHost.c_str(), &targetInfo) == 0;
+  if (targetExists) {
+    // Truncating the target would destroy the source when both are one file.
+    if (targetInfo.st_dev == sourceInfo.st_dev &&
+        targetInfo.st_ino == sourceInfo.st_ino) {
+      return kAccessDenied;
+    }
+    // Root may write to anything, so the owner write bit alone stands for
+    // DOS's read-only attribute.
+    if (S_ISDIR(targetInfo.st_mode) || (targetInfo.st_mode & S_IWUSR) == 0) {
+      return kAccessDenied;
+    }
+  }
+  int in = ::open(sourceHost.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    return dosErrorFromErrno(errno);
+  }
+  int out = ::open(targetHost.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                   0666);
+  if (out < 0) {
+    int error = dosErrorFromErrno(errno);
+    ::close(in);
+    return error;
+  }
+  forgetDirectory(hostParentOf(targetHost));
+  int error = 0;
+  bool rangeCopy = true;
+  std::vector<char> block;
+  for (;;) {
+    ssize_t copied;
+    if (rangeCopy) {
+      copied = copy_file_range(in, nullptr, out, nullptr, kCopyBlock, 0);
+      if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                         errno == EOPNOTSUPP)) {
+        rangeCopy = false;
+        continue;
+      }
+      if (copied < 0 && errno == EINTR) {
+        continue;
+      }
+      if (copied < 0) {
+        error = writeErrorFromErrno(errno);
+        break;
+      }
+    } else {
+      block.resize(kCopyBlock);
+      copied = ::read(in, block.data(), block.size());
+      if (copied < 0 && errno == EINTR) {
+        continue;
+      }
+      if (copied < 0) {
+        error = errno == EIO ? kReadFault : dosErrorFromErrno(errno);
+        break;
+      }
+      size_t done = 0;
+      while (done < static_cast<size_t>(copied)) {
+        ssize_t n = ::write(out, block.data() + done,
+                            static_cast<size_t>(copied) - done);
+        if (n < 0 && errno == EINTR) {
+          continue;
+        }
+        if (n <= 0) {
+          error = n == 0 ? kDiskFull : writeErrorFromErrno(errno);
+          break;
+        }
+        done += static_cast<size_t>(n);
+      }
+      if (error != 0) {
+        break;
+      }
+    }
+    if (copied == 0) {
+      break;
+    }
+  }
+  if (error == 0) {
+    // COPY keeps the file's date and time.
+    struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+    futimens(out, times);
+  }
+  if (::close(out) != 0 && error == 0 && errno != EINTR) {
+    error = writeErrorFromErrno(errno);
+  }
+  ::close(in);
+  if (error != 0) {
+    unlink(targetHost.c_str());
+    forgetDirectory(hostParentOf(targetHost));
+  }
+  return error;
+}
+
+// COPY source destination; 0, or the DOS error that stopped it. *copied
+// counts the files that arrived.
+int copyCommand(const std::string& source, const std::string& destination,
+                unsigned* copied) {
+  std::vector<SourceFile> files;
+  int error = sourceFiles(source, &files);
+  if (error != 0) {
+    return error;
+  }
+  std::string targetDir;
+  std::string targetFile;
+  std::string last;
+  HostPath target = resolveDosPath(destination.c_str());
+  if (target.error == 0 && target.exists && isDirectory(target.host)) {
+    targetDir = target.host;
+  } else if (target.error == 0 && !destination.empty() &&
+             destination.back() != '\\' && destination.back() != '/') {
+    if (files.size() != 1) {
+      // Joining several files into one is a COPY this platform does not do.
+      return kInvalidFunction;
+    }
+    targetFile = target.host;
+  } else {
+    HostPath dir = resolveDosDirectory(destination.c_str(), &last);
+    if (dir.error != 0 || last != "*.*") {
+      return target.error == kFileNotFound ? kFileNotFound : kPathNotFound;
+    }
+    targetDir = dir.host;
+  }
+  for (const SourceFile& file : files) {
+    std::string targetHost =
+        targetFile.empty()
+            ? joinHost(targetDir, hostEntryIn(targetDir, file.dosName))
+            : targetFile;
+    error = copyFile(file.host, targetHost);
+    if (error != 0) {
+      return error;
+    }
+    ++*copied;
+  }
+  return 0;
+}
+
 class PosixCommandInterpreter : public CommandInterpreter {
  public:
-  int run(const char*) override { return 1; }
+  int run(const char* commandLine) override {
+    std::string_view line = trimmed(commandLine);
+    bool silent = false;
+    size_t redirect = line.find('>');
+    if (redirect != std::string_view::npos) {
+      if (!equalsIgnoringCase(trimmed(line.substr(redirect + 1)), "NUL")) {
+        return kInvalidFunction;
+      }
+      silent = true;
+      line = line.substr(0, redirect);
+    }
+    std::vector<std::string> words = wordsOf(line);
+    if (words.size() != 3 || !equalsIgnoringCase(words[0], "COPY")) {
+      return kInvalidFunction;
+    }
+    unsigned copied = 0;
+    int status = copyCommand(words[1], words[2], &copied);
+    if (!silent) {
+      consolePrint("%9u file(s) copied\n", copied);
+    }
+    return status;
+  }
 };
 
 PosixCommandInterpreter posixCommandInterpreter;
