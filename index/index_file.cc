@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "lists/record_store.h"
 #include "platform/file_system.h"
 
 std::unique_ptr<Stream> indexStream;
@@ -13,17 +14,6 @@ char searchKey[kNameKeySize] = {};
 uint8_t indexError = 0;
 char driveFilter[27] = {};
 int64_t indexWriteOffset = kIndexHeaderSize;
-
-namespace {
-
-void cutPathAtFirstSpace(char* text) {
-  char* space = std::strchr(text, ' ');
-  if (space != nullptr) {
-    *space = '\0';
-  }
-}
-
-}  // namespace
 
 void encodeIndexHeader(const IndexHeader& header, unsigned char* bytes) {
   bytes[0] = static_cast<unsigned char>(header.nameCount & 0xFF);
@@ -126,7 +116,7 @@ bool readPathRecord(char* text) {
   }
   std::memcpy(text, pathBuffer.pathText, kPathRecordSize);
   text[kPathRecordSize] = '\0';
-  cutPathAtFirstSpace(text);
+  cutAtFirstSpace(text);
   const size_t filterLength = std::strlen(driveFilter);
   if (filterLength == 0) {
     return true;
