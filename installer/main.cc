@@ -1,1 +1,5 @@
-int main() { return 0; }
+#include "installer/installer.h"
+
+int main(int argc, char** argv) {
+  return runInstallation(static_cast<int16_t>(argc), argv);
+}

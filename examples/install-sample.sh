@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds Tarvelo, writes the sample CD into a temporary folder that stands for
+# drive K:, installs its conference into C:\PCB\CONF0010 on a temporary drive
+# C: (answering the prompts from a script) and shows what the installer wrote.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+cmake --preset ci > /dev/null
+cmake --build --preset ci --target tarvelo tarvelo-mkcd tarvelo-kit > /dev/null
+bin="$top/build/ci"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvelo-sample.XXXXXX")
+mkdir -p "$work/c" "$work/cd"
+export TARVELO_DRIVE_C="$work/c"
+export TARVELO_DRIVE_K="$work/cd"
+cd "$work/cd"
+"$bin/tarvelo-mkcd" < "$top/examples/sample-cd.txt"
+
+echo "== tarvelo C:\\PCB\\CONF0010 K   (drive C: is $work/c, the CD K: is $work/cd)"
+status=0
+printf 'y\ny\ny\n' | "$bin/tarvelo" 'C:\PCB\CONF0010' K || status=$?
+echo "== exit code $status"
+target="$work/c/PCB/CONF0010"
+echo "== files written to C:\\PCB\\CONF0010"
+ls -l "$target"
+echo "== DLPATH.LST"
+od -c "$target/DLPATH.LST"
+echo "== DIR.LST records"
+"$bin/tarvelo-kit" list dump "C:\\PCB\\CONF0010\\DIR.LST" || true
+echo "== first page of the Quick Reference Guide DIR. (code page 437 shown as UTF-8)"
+head -n 9 "$target/DIR" | iconv -f CP437 -t UTF-8 | tr -d '\r'
+echo "== everything stays in $work"
+exit "$status"

@@ -1,0 +1,187 @@
+#include "installer/installer.h"
+
+#include <cstring>
+
+#include "index/drive_letters.h"
+#include "index/index_file.h"
+#include "installer/screens.h"
+#include "installer/target_dir.h"
+#include "lists/guide.h"
+#include "lists/list_paths.h"
+#include "platform/command_interpreter.h"
+#include "platform/console.h"
+
+const char* const indexFileName = "QUORIN02.IDX";
+
+std::string targetPath;
+std::string targetDir;
+bool directAccess = false;
+char cdDriveLetter = 0;
+
+namespace {
+
+// The longest target path whose listing paths (targetPath, "DIR" and three
+// digits) still fit the 30 bytes of a DIR.LST record's listing path.
+constexpr size_t kMaxTargetPath = 24;
+
+uint16_t exitCode = 0;
+uint8_t step = 0;
+
+void askToOverwrite() {
+  consolePrint("Overwrite files in %s (Y or N) ? ", targetPath.c_str());
+  const int key = waitForKey(false);
+  if (key == kKeyExtended) {
+    consoleWrite("\nProgram Aborted, a simple Y or N would do!\n");
+    console().readKey(false);
+    exitCode = 2;
+  } else {
+    const int answer = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+    if (answer != 'Y') {
+      consoleWrite(
+          "\nProgram Aborted, User doesn't wish to overwrite files.\n");
+      exitCode = 2;
+    }
+  }
+  consoleWrite("\n");
+}
+
+// Hands one COPY line to the command interpreter; false (with the error
+// shown) when it reports a failure.
+bool copyToTarget(const char* source) {
+  const std::string commandLine =
+      std::string("COPY ") + source + " " + targetDir + " >NUL";
+  const int status = commandInterpreter().run(commandLine.c_str());
+  if (status != 0) {
+    consolePrint("ERROR - Copy failed, DOS Error %u\n",
+                 static_cast<unsigned>(static_cast<uint16_t>(status)));
+    return false;
+  }
+  return true;
+}
+
+void checkTemplates() {
+  if (!fileReadable("DIR.LST")) {
+    consoleWrite("ERROR - DIR.LST Template File not found\n");
+    exitCode = 3;
+  } else if (!fileReadable(indexFileName)) {
+    consoleWrite("ERROR - QUORIN02.IDX Template File not found\n");
+    exitCode = 4;
+  }
+}
+
+void installList() {
+  consoleWrite("Copy DIR.LST Template file to BBS SubDirectory...\n");
+  if (!copyToTarget("DIR.LST")) {
+    exitCode = 11;
+    return;
+  }
+  exitCode = rewriteListPaths(targetPath.c_str(), cdDriveLetter, directAccess);
+}
+
+void installIndex() {
+  consolePrint("Copy %s Template file to BBS SubDirectory...\n", indexFileName);
+  if (!copyToTarget(indexFileName)) {
+    exitCode = 21;
+    return;
+  }
+  const std::string workPath = targetPath + indexFileName;
+  if (!openIndex(workPath.c_str(), "r+b")) {
+    consoleWrite("ERROR - Can't open Index File Template in BBS SubDir\n");
+    exitCode = 23;
+    // An open that failed at the header read leaves its stream behind.
+    closeIndex();
+    return;
+  }
+  if (rewriteDriveLetters(cdDriveLetter)) {
+    consoleWrite("CD-ROM Drive Letter adjusted in .IDX file\n");
+  } else {
+    consoleWrite("ERROR - Unable to adjust .IDX file drive letters\n");
+    exitCode = 22;
+  }
+  closeIndex();
+}
+
+void installListings() {
+  consoleWrite("Copy DIR???. Text Files to BBS SubDirectory...\n");
+  if (!copyToTarget("DIR???.")) {
+    exitCode = 31;
+    return;
+  }
+  consolePrint("Text Files have been Copied to %s\n", targetDir.c_str());
+}
+
+void runStep() {
+  switch (step) {
+    case 0:
+      checkTemplates();
+      break;
+    case 1:
+      installList();
+      break;
+    case 2:
+      installIndex();
+      break;
+    case 3:
+      installListings();
+      break;
+    case 4:
+      exitCode = writeDownloadPathList(targetPath.c_str(), directAccess);
+      break;
+    case 5:
+      exitCode = writeGuide(targetPath.c_str());
+      break;
+  }
+}
+
+}  // namespace
+
+uint16_t runInstallation(int16_t argc, char** argv) {
+  exitCode = 0;
+  directAccess = false;
+  showBanner();
+  if (argc <= 2) {
+    showHelp();
+    return 0;
+  }
+  if (argc > 3) {
+    const char* option = argv[3];
+    if ((option[0] == '/' || option[0] == '-') &&
+        (option[1] == 'D' || option[1] == 'd')) {
+      directAccess = true;
+    } else {
+      consoleWrite("WARNING - Parameter 3 ignored\n");
+    }
+  }
+  cdDriveLetter = argv[2][0];
+  targetPath = argv[1];
+  if (targetPath.empty() || targetPath.back() != '\\') {
+    targetPath += '\\';
+  }
+  consoleWrite(directAccess
+                   ? "Tarvelo - Building Direct Access File System\n"
+                   : "Tarvelo - Building In-Direct Access File System\n");
+  if (targetPath.size() > kMaxTargetPath) {
+    consoleWrite("ERROR - Path Specified is too long to Build DIR.LST\n");
+    consolePrint("      - Mustbe shorted by %u characters\n",
+                 static_cast<unsigned>(targetPath.size() - kMaxTargetPath));
+    return 99;
+  }
+  if (directoryExists(targetPath.c_str())) {
+    askToOverwrite();
+  } else if (!createDirectoryPath(targetPath.c_str())) {
+    exitCode = 1;
+  }
+  targetDir = targetPath.substr(0, targetPath.size() - 1);
+  if (exitCode != 0) {
+    return exitCode;
+  }
+  for (step = 0; step <= 5; ++step) {
+    runStep();
+    if (exitCode != 0) {
+      consolePrint("Tarvelo terminated with Error Code %u\n", exitCode);
+      return exitCode;
+    }
+  }
+  consoleWrite("Installation Complete!\n");
+  return 0;
+}

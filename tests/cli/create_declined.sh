@@ -1,0 +1,5 @@
+# Yes to the outer level, no to the inner: the outer directory stays.
+printf 'yn' | tarvelo 'C:\PCB\CONF0010' K
+status=$?
+ls -R "$TARVELO_DRIVE_C"
+exit $status

@@ -1,0 +1,39 @@
+# Helpers for the whole-program tests (sourced by tests/cli/*.sh). The runner
+# has mapped C: to $TARVELO_DRIVE_C, generated the sample CD in the working
+# directory and mapped it as K:.
+
+# Shows what an installation left in a host directory: its files, the
+# installed list and DLPATH.LST as raw bytes, the index as a dump, whether
+# each listing file matches the CD's, and the guide.
+show_install() {
+  local dir=$1 name
+  echo "-- files"
+  (cd "$dir" && ls -1)
+  echo "-- DIR.LST"
+  cat "$dir/DIR.LST"
+  echo
+  echo "-- DLPATH.LST"
+  cat "$dir/DLPATH.LST"
+  echo "-- QUORIN02.IDX"
+  od -A d -c "$dir/QUORIN02.IDX"
+  echo "-- listing files"
+  for name in DIR[0-9][0-9][0-9]; do
+    if cmp -s "$name" "$dir/$name"; then
+      echo "$name as on the CD"
+    else
+      echo "$name differs from the CD"
+    fi
+  done
+  echo "-- DIR"
+  cat "$dir/DIR"
+}
+
+# Writes a manifest of N directories with one file each to standard output.
+manifest_of() {
+  local count=$1 i
+  echo "CDLETTER D"
+  for ((i = 1; i <= count; i++)); do
+    printf 'DIR \\AREA%03d\\ Sample Area Number %d\n' "$i" "$i"
+    printf 'FILE%04d.ZIP %d 01-%02d-93 File of area %d\n' "$i" $((i * 10)) $((i % 28 + 1)) "$i"
+  done
+}
