@@ -14,10 +14,10 @@ extern int pathTempHandle;
 /// the counts and opens IDXPATHS.$$$ (kept, not emptied, when it exists);
 /// "CLOSE" copies the path records behind the names, writes the finished
 /// header and deletes IDXPATHS.$$$ (also on failure); any other text is a
-/// directory path stored as the next path record. Exact, case-sensitive
-/// words. False when no index is open ("OPEN"), outside a build (a path,
-/// "CLOSE"), for a path of 64 characters or more or a 65,536th path (nothing
-/// written), or when a transfer comes short.
+/// directory path stored as the next path record, zero bytes behind it. Exact,
+/// case-sensitive words. False when no index is open ("OPEN"), outside a build
+/// (a path, "CLOSE"), for a path of 64 characters or more or a 65,536th path
+/// (nothing written), or when a transfer comes short.
 bool indexBuildCommand(const char* text);
 
 /// Appends the name record of a file name, pointing to the path added last

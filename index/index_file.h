@@ -18,6 +18,7 @@ constexpr size_t kLayoutIdOffset = 127;
 /// The index header as held in memory; encodeIndexHeader and
 /// decodeIndexHeader turn it into the little-endian bytes of the file.
 struct IndexHeader {
+  /// Number of name records.
   uint16_t nameCount;
   /// Entry k belongs to the letter 'A' + k: the first name record of it.
   uint16_t letterStart[26];
@@ -28,6 +29,7 @@ static_assert(sizeof(IndexHeader) == kIndexHeaderSize);
 
 /// One name record, byte for byte as in the file.
 struct NameRecord {
+  /// The file name as makeNameKey turns it into a key.
   char nameKey[kNameKeySize];
   uint8_t pathNumberBytes[2];  ///< little-endian
 
@@ -46,6 +48,7 @@ static_assert(sizeof(NameRecord) == kNameRecordSize);
 /// One path record: a directory path, its first byte the drive letter, ended
 /// by a space or a zero byte unless it fills all 64 bytes.
 struct PathRecord {
+  /// The directory path, no terminator when it fills the record.
   char pathText[kPathRecordSize];
 };
 static_assert(sizeof(PathRecord) == kPathRecordSize);
