@@ -48,6 +48,17 @@ TEST(Stream, TextModeStoresCrLfAndReadsUpToCtrlZ) {
   }
 }
 
+TEST(Stream, LineEndSplitAcrossReadAheadIsStillOneLineFeed) {
+  TempDrive drive('C');
+  const size_t kReadAhead = 64 * 1024;
+  std::string stored(kReadAhead - 1, 'x');
+  ASSERT_TRUE(writeHostFile(drive.hostPath("DIR001"), stored + "\r\nz"));
+  auto in = openStream("C:\\DIR001", "rt");
+  ASSERT_TRUE(in);
+  EXPECT_EQ(stored + "\nz", readAllByGetc(*in));
+  EXPECT_EQ(static_cast<int64_t>(kReadAhead + 2), in->tell());
+}
+
 TEST(Stream, SeekInsideTheBufferReadsNothingAgain) {
   TempDrive drive('C');
   ASSERT_TRUE(writeHostFile(drive.hostPath("QUORIN02.IDX"), "0123456789"));
