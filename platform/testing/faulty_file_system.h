@@ -33,9 +33,7 @@ class FaultyFileSystem : public FileSystem {
   int makeDirectory(const char* path) override {
     return target_.makeDirectory(path);
   }
-  int removeFile(const char* path) override {
-    return target_.removeFile(path);
-  }
+  int removeFile(const char* path) override { return target_.removeFile(path); }
   int renameFile(const char* from, const char* to) override {
     return target_.renameFile(from, to);
   }
