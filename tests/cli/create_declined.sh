@@ -1,5 +1,5 @@
 # Yes to the outer level, no to the inner: the outer directory stays.
 printf 'yn' | tarvelo 'C:\PCB\CONF0010' K
 status=$?
-ls -R "$TARVELO_DRIVE_C"
+(cd "$TARVELO_DRIVE_C" && find . | sort)
 exit $status

@@ -2,7 +2,7 @@
 # installation get further before the disk fills: the index copy (21), the
 # listing copies (31), DLPATH.LST (44) and the guide (53). Nothing reports
 # success, and no half-copied file is left behind by a failed copy.
-for pages in 1 2 15 16; do
+for pages in 1 4 16 17; do
   mnt="$SCRATCH/tmpfs$pages"
   mkdir -p "$mnt"
   if ! mount -t tmpfs -o "size=$((pages * 4))k" tmpfs "$mnt" 2>/dev/null; then

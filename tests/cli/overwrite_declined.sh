@@ -7,5 +7,5 @@ printf '\r' | tarvelo 'C:\PCB' K
 echo "== exit $?"
 printf '\000P' | tarvelo 'C:\PCB' K
 status=$?
-ls -R "$TARVELO_DRIVE_C"
+(cd "$TARVELO_DRIVE_C" && find . | sort)
 exit $status

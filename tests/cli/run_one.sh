@@ -5,8 +5,8 @@
 # NAME.stdout byte for byte and its exit code NAME.exit.
 # Set UPDATE_GOLDEN=1 to write the golden files from the run instead.
 set -u
-script=$1
-bindir=$2
+script=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+bindir=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$script")" && pwd)
 name=$(basename "$script" .sh)
 source_dir=$(cd "$here/../.." && pwd)
