@@ -1,12 +1,575 @@
-#include "kit/kit_commands.h"
-#include "platform/console.h"
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 
-int runListingCommand(int, char**) {
-  consoleError("listing: not built yet");
+#include "index/index_file.h"
+#include "index/lookup.h"
+#include "kit/kit_commands.h"
+#include "listing/listing_line.h"
+#include "listing/walker.h"
+#include "lists/record_store.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/stream.h"
+
+namespace {
+
+const char kListUsage[] =
+    "usage: tarvelo-kit list <command> [arguments]\n"
+    "\n"
+    "commands:\n"
+    "  dump [DIR.LST]   every record of a directory list\n"
+    "\n"
+    "Run `tarvelo-kit list <command> --help` for one command.\n";
+
+const char kDumpUsage[] =
+    "usage: tarvelo-kit list dump [DIR.LST]\n"
+    "\n"
+    "Shows every record of a directory list (DIR.LST in the working directory\n"
+    "when none is named), one a line: the record number, the listing path and\n"
+    "the download path, each cut at its first space, and the description\n"
+    "without its trailing spaces, separated by tabs. A blank download path\n"
+    "shows as an empty field. The list must be writable, as the record store\n"
+    "opens it for reading and writing.\n";
+
+const char kListingUsage[] =
+    "usage: tarvelo-kit listing <command> [arguments]\n"
+    "\n"
+    "commands:\n"
+    "  lines FILE         what each line of a listing file is\n"
+    "  check [options]    look for the listed files of DIR.LST's listings\n"
+    "  empty [--yes]      make every listing file of DIR.LST empty\n"
+    "\n"
+    "Run `tarvelo-kit listing <command> --help` for one command.\n";
+
+const char kLinesUsage[] =
+    "usage: tarvelo-kit listing lines FILE\n"
+    "\n"
+    "Reads a listing file in DOS text mode and prints one line per listing\n"
+    "line: its number and kind (ShortLine, TextLine, FileEntryLine,\n"
+    "ContinuationLine or PercentLine), for a file entry followed by its name,\n"
+    "size and date, all separated by tabs. The last line is `total` and the\n"
+    "sum of the sizes of the file entries. A line longer than 255 characters\n"
+    "is taken by its first 255.\n";
+
+const char kCheckUsage[] =
+    "usage: tarvelo-kit listing check [--from N | --record N] [--index "
+    "FILE.IDX]\n"
+    "                                 [--verbose]\n"
+    "\n"
+    "Walks the listing files that DIR.LST in the working directory names, "
+    "from\n"
+    "record N (1 unless --from says) to the last, or only record N with\n"
+    "--record, and reports each file entry whose file cannot be read in the\n"
+    "record's download directory, under its name or as .ZIP:\n"
+    "  LISTING:LINE: NAME missing from DIR\n"
+    "A record without a download path has its files looked up in an index:\n"
+    "FILE.IDX, or else the one that a `%` line of DLPATH.LST beside DIR.LST\n"
+    "names. A summary line ends the report. --verbose shows the walker's\n"
+    "progress; a key pressed during the walk asks whether to stop.\n"
+    "Exit 0 when nothing is missing, 1 when something is, 2 when DIR.LST, a\n"
+    "listing or the record cannot be read or an option is wrong, 3 when the\n"
+    "walk was stopped from the keyboard.\n";
+
+const char kEmptyUsage[] =
+    "usage: tarvelo-kit listing empty [--yes]\n"
+    "\n"
+    "Names, one a line, the listing file of every record of DIR.LST in the\n"
+    "working directory: each would be emptied, or created when missing.\n"
+    "Nothing is changed unless --yes is given; then every one is made an\n"
+    "empty file, in record order, stopping at the first that cannot be.\n";
+
+const char kListName[] = "DIR.LST";
+const char kDownloadPathList[] = "DLPATH.LST";
+
+bool isHelp(const char* argument) {
+  return std::strcmp(argument, "--help") == 0 ||
+         std::strcmp(argument, "-h") == 0;
+}
+
+bool wantsHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (isHelp(argv[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int usageError(const char* group, const char* command, const char* problem) {
+  consoleError("%s %s: %s; try tarvelo-kit %s %s --help", group, command,
+               problem, group, command);
   return kKitFailure;
 }
 
-int runListCommand(int, char**) {
-  consoleError("list: not built yet");
+// A record number as typed: 1 to 65,535, digits only.
+bool parseRecordNumber(const char* text, uint16_t& number) {
+  if (text == nullptr || text[0] == '\0' || std::strlen(text) > 5) {
+    return false;
+  }
+  unsigned long value = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') {
+      return false;
+    }
+    value = value * 10 + static_cast<unsigned long>(*c - '0');
+  }
+  if (value < 1 || value > 65535) {
+    return false;
+  }
+  number = static_cast<uint16_t>(value);
+  return true;
+}
+
+// The record store opens a list for reading and writing only, so a list on
+// a CD, or one marked read-only, needs its own word.
+bool openListForKit(const char* path) {
+  if (openList(path, "rb")) {
+    return true;
+  }
+  if (!fileSystem().exists(path)) {
+    consoleError("%s: no such directory list", path);
+  } else if (fileSystem().isReadable(path) && !fileSystem().isReadWrite(path)) {
+    consoleError(
+        "%s: read-only (a CD image, say); the directory list is only opened "
+        "with write access, so copy it somewhere writable first",
+        path);
+  } else {
+    consoleError("%s: the directory list cannot be opened", path);
+  }
+  return false;
+}
+
+// A field of the current record as the toolkit reads it: copied out with a
+// terminator, so that a field without a space keeps its full width.
+std::string fieldText(const char* field, size_t width, bool cut) {
+  char text[64];
+  std::memcpy(text, field, width);
+  text[width] = '\0';
+  if (cut) {
+    cutAtFirstSpace(text);
+  } else {
+    trimTrailingSpaces(text);
+  }
+  return text;
+}
+
+// ---- list dump ----
+
+int listDump(int argc, char** argv) {
+  if (wantsHelp(argc, argv)) {
+    consoleWrite(kDumpUsage);
+    return kKitSuccess;
+  }
+  if (argc > 2) {
+    return usageError("list", "dump", "expected at most one DIR.LST");
+  }
+  const char* path = argc == 2 ? argv[1] : kListName;
+  if (!openListForKit(path)) {
+    return kKitFailure;
+  }
+  int result = kKitSuccess;
+  for (uint32_t n = 1; n <= recordCount; ++n) {
+    if (!readRecord(static_cast<uint16_t>(n))) {
+      consoleError("%s: record %u cannot be read", path, n);
+      result = kKitFailure;
+      break;
+    }
+    const std::string listing = fieldText(
+        currentRecord.listingPath, sizeof currentRecord.listingPath, true);
+    const std::string download = fieldText(
+        currentRecord.downloadPath, sizeof currentRecord.downloadPath, true);
+    const std::string description = fieldText(
+        currentRecord.description, sizeof currentRecord.description, false);
+    consolePrint("%u\t%s\t%s\t%s\n", n, listing.c_str(), download.c_str(),
+                 description.c_str());
+  }
+  closeList();
+  return result;
+}
+
+// ---- listing lines ----
+
+int listingLines(int argc, char** argv) {
+  if (wantsHelp(argc, argv)) {
+    consoleWrite(kLinesUsage);
+    return kKitSuccess;
+  }
+  if (argc != 2) {
+    return usageError("listing", "lines", "expected one listing FILE");
+  }
+  const char* path = argv[1];
+  int error = 0;
+  std::unique_ptr<Stream> stream;
+  if (fileSystem().isReadable(path)) {
+    stream = openStream(path, "rt", &error);
+  }
+  if (!stream) {
+    consoleError("%s: the listing file cannot be opened", path);
+    return kKitFailure;
+  }
+  listingLineNumber = 0;
+  listingEndReached = 0;
+  listingTotal = 0;
+  // A listing may run to many thousands of lines: the report is gathered
+  // and written in large pieces.
+  std::string out;
+  out.reserve(1 << 17);
+  char line[96];
+  while (readListingLine(*stream)) {
+    const LineKind kind = classifyListingLine();
+    int length;
+    if (kind == LineKind::FileEntryLine) {
+      char date[9];
+      formatListingDate(date, entryDate);
+      length = std::snprintf(line, sizeof line, "%u\t%s\t%s\t%ld\t%s\n",
+                             listingLineNumber, lineKindName(kind), entryName,
+                             static_cast<long>(entrySize), date);
+    } else {
+      length = std::snprintf(line, sizeof line, "%u\t%s\n", listingLineNumber,
+                             lineKindName(kind));
+    }
+    out.append(line, static_cast<size_t>(length));
+    if (out.size() >= (1 << 16)) {
+      console().write(out.data(), out.size());
+      out.clear();
+    }
+  }
+  const bool failed = stream->error();
+  const int readError = stream->lastError();
+  stream->close();
+  console().write(out.data(), out.size());
+  if (failed) {
+    consoleError("%s: reading stopped at line %u (DOS error %d)", path,
+                 listingLineNumber, readError);
+    return kKitFailure;
+  }
+  consolePrint("total\t%lu\n", static_cast<unsigned long>(listingTotal));
+  return kKitSuccess;
+}
+
+// ---- listing check ----
+
+// What the check has found so far; the handler has no arguments.
+struct CheckState {
+  const char* indexOption = nullptr;  // --index as given
+  bool indexTried = false;
+  bool indexOpen = false;
+  std::string indexPath;
+  bool listingChecked = true;  // false: the listing's files are not looked for
+  unsigned long listings = 0;
+  unsigned long entries = 0;
+  unsigned long missing = 0;
+};
+CheckState check;
+
+// The index named by the first `%` line of DLPATH.LST, as an installation
+// writes it for indirect access; empty when there is none.
+std::string indexFromDownloadPathList() {
+  if (!fileSystem().isReadable(kDownloadPathList)) {
+    return "";
+  }
+  std::unique_ptr<Stream> stream = openStream(kDownloadPathList, "rt");
+  if (!stream) {
+    return "";
+  }
+  std::string found;
+  std::string line;
+  int c;
+  bool more = true;
+  while (more && found.empty()) {
+    line.clear();
+    while ((c = stream->getc()) >= 0 && c != '\n') {
+      line += static_cast<char>(c);
+    }
+    more = c >= 0;
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
+      line.pop_back();
+    }
+    if (line.size() > 1 && line[0] == '%') {
+      found = line.substr(1);
+    }
+  }
+  stream->close();
+  return found;
+}
+
+// Opens the index for records without a download path the first time one
+// is met; false when none can be had.
+bool ensureIndex() {
+  if (check.indexTried) {
+    return check.indexOpen;
+  }
+  check.indexTried = true;
+  check.indexPath = check.indexOption != nullptr ? check.indexOption
+                                                 : indexFromDownloadPathList();
+  check.indexOpen = !check.indexPath.empty() &&
+                    fileSystem().isReadable(check.indexPath.c_str()) &&
+                    openIndex(check.indexPath.c_str(), "rb");
+  if (!check.indexOpen) {
+    closeIndex();
+  }
+  return check.indexOpen;
+}
+
+bool readableAsNameOrZip(const std::string& directory, const char* name) {
+  std::string path = directory + name;
+  if (fileSystem().isReadable(path.c_str())) {
+    return true;
+  }
+  const size_t dot = path.find('.', directory.size());
+  if (dot == std::string::npos ||
+      path.compare(dot, std::string::npos, ".ZIP") == 0) {
+    return false;
+  }
+  path.replace(dot, std::string::npos, ".ZIP");
+  return fileSystem().isReadable(path.c_str());
+}
+
+// The directory that the index gives for the last entry, or why not.
+bool indexedDirectory(std::string& directory, std::string& problem) {
+  // Index keys are upper case; a listing may show a name in lower case.
+  char name[kEntryNameSize];
+  std::memcpy(name, entryName, sizeof name);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  // The wildcards of a lookup are no part of a listed name.
+  if (std::strpbrk(name, "?*") != nullptr) {
+    problem = "not a name the index can be asked for";
+    return false;
+  }
+  indexError = 0;
+  char text[kPathRecordSize + 1];
+  if (lookupName(name) && readPathRecord(text)) {
+    directory = text;
+    return true;
+  }
+  problem = indexError != 0 ? "the index cannot be read there"
+                            : "not in the index " + check.indexPath;
+  return false;
+}
+
+void reportMissing(const std::string& where) {
+  ++check.missing;
+  consolePrint("%s:%u: %s missing from %s\n", listingFilePath,
+               listingLineNumber, entryName, where.c_str());
+}
+
+int16_t checkHandler() {
+  switch (lineKind) {
+    case LineKind::ListingStart:
+      ++check.listings;
+      check.listingChecked = downloadDir[0] != '\0' || ensureIndex();
+      if (!check.listingChecked) {
+        consolePrint("%s: no download path and no index; not checked\n",
+                     listingFilePath);
+      }
+      return 0;
+    case LineKind::FileEntryLine:
+      break;
+    default:
+      return 0;
+  }
+  ++check.entries;
+  if (!check.listingChecked) {
+    return 0;
+  }
+  if (downloadDir[0] != '\0') {
+    if (!isListedFilePresent()) {
+      reportMissing(downloadDir);
+    }
+    return 0;
+  }
+  std::string directory;
+  std::string problem;
+  if (!indexedDirectory(directory, problem)) {
+    reportMissing(problem);
+  } else if (!readableAsNameOrZip(directory, entryName)) {
+    reportMissing(directory);
+  }
+  return 0;
+}
+
+int listingCheck(int argc, char** argv) {
+  if (wantsHelp(argc, argv)) {
+    consoleWrite(kCheckUsage);
+    return kKitSuccess;
+  }
+  check = CheckState();
+  uint16_t first = 1;
+  bool oneRecord = false;
+  bool fromGiven = false;
+  bool verbose = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (std::strcmp(argument, "--from") == 0 ||
+        std::strcmp(argument, "--record") == 0) {
+      const bool record = argument[2] == 'r';
+      if ((record ? fromGiven : oneRecord) ||
+          !parseRecordNumber(value, first)) {
+        return usageError("listing", "check",
+                          "--from or --record takes one record number from 1");
+      }
+      (record ? oneRecord : fromGiven) = true;
+      ++i;
+    } else if (std::strcmp(argument, "--index") == 0) {
+      if (value == nullptr || value[0] == '\0') {
+        return usageError("listing", "check", "--index takes an index file");
+      }
+      check.indexOption = value;
+      ++i;
+    } else if (std::strcmp(argument, "--verbose") == 0) {
+      verbose = true;
+    } else {
+      return usageError("listing", "check", "unexpected argument");
+    }
+  }
+  if (check.indexOption != nullptr && !ensureIndex()) {
+    consoleError("%s: the index cannot be opened", check.indexOption);
+    return kKitFailure;
+  }
+  // Refused here with its reason, before the walker tries it silently.
+  if (!openListForKit(kListName)) {
+    return kKitFailure;
+  }
+  closeList();
+
+  listingVerbose = verbose ? 1 : 0;
+  lastWalkResult = 0;
+  lastWalkRecord = 0;
+  const int16_t result = oneRecord
+                             ? walkRecordListing(checkHandler, first)
+                             : walkListingsFrom(checkHandler, "rt", first);
+  listingVerbose = 0;
+  closeIndex();
+
+  int exitCode = check.missing != 0 ? kKitNotAll : kKitSuccess;
+  if (result != 0 && lastWalkRecord == 0) {
+    // DIR.LST could be opened a moment ago.
+    consoleError("%s: the directory list cannot be opened", kListName);
+    return kKitFailure;
+  }
+  switch (lastWalkResult) {
+    case 0:
+      break;
+    case -2:
+      exitCode = kKitAborted;
+      break;
+    case 1:
+      consoleError("%s: record %u cannot be read", kListName, lastWalkRecord);
+      exitCode = kKitFailure;
+      break;
+    case 2:
+      consoleError("%s: the listing file of record %u cannot be read",
+                   listingFilePath, lastWalkRecord);
+      exitCode = kKitFailure;
+      break;
+  }
+  consolePrint(
+      "%lu listings walked, %lu file entries, %lu missing, %lu bytes listed\n",
+      check.listings, check.entries, check.missing,
+      static_cast<unsigned long>(listedBytesTotal));
+  return exitCode;
+}
+
+// ---- listing empty ----
+
+int listingEmpty(int argc, char** argv) {
+  if (wantsHelp(argc, argv)) {
+    consoleWrite(kEmptyUsage);
+    return kKitSuccess;
+  }
+  bool yes = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--yes") == 0) {
+      yes = true;
+    } else {
+      return usageError("listing", "empty", "unexpected argument");
+    }
+  }
+  if (!openListForKit(kListName)) {
+    return kKitFailure;
+  }
+  if (!yes) {
+    int result = kKitSuccess;
+    for (uint32_t n = 1; n <= recordCount; ++n) {
+      if (!readRecord(static_cast<uint16_t>(n))) {
+        consoleError("%s: record %u cannot be read", kListName, n);
+        result = kKitFailure;
+        break;
+      }
+      consolePrint("%s\n", fieldText(currentRecord.listingPath,
+                                     sizeof currentRecord.listingPath, true)
+                               .c_str());
+    }
+    closeList();
+    return result;
+  }
+  closeList();
+  switch (createEmptyListings()) {
+    case 0:
+      return kKitSuccess;
+    case 1:
+      consoleError("%s: the listing file of record %u cannot be written",
+                   listingFilePath, currentRecordNumber);
+      break;
+    case 2:
+      consoleError("%s: record %u cannot be read", kListName,
+                   currentRecordNumber + 1u);
+      break;
+    default:
+      consoleError("%s: the directory list cannot be opened", kListName);
+      break;
+  }
   return kKitFailure;
+}
+
+struct Command {
+  const char* name;
+  int (*run)(int, char**);
+};
+
+int dispatch(const char* group, const char* usage, const Command* commands,
+             size_t count, int argc, char** argv) {
+  if (argc < 2) {
+    consoleWrite(usage);
+    return kKitFailure;
+  }
+  if (isHelp(argv[1])) {
+    consoleWrite(usage);
+    return kKitSuccess;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (std::strcmp(argv[1], commands[i].name) == 0) {
+      return commands[i].run(argc - 1, argv + 1);
+    }
+  }
+  consoleError("%s: unknown command '%s'; try tarvelo-kit %s --help", group,
+               argv[1], group);
+  return kKitFailure;
+}
+
+}  // namespace
+
+int runListingCommand(int argc, char** argv) {
+  static const Command commands[] = {
+      {"lines", listingLines},
+      {"check", listingCheck},
+      {"empty", listingEmpty},
+  };
+  return dispatch("listing", kListingUsage, commands,
+                  sizeof commands / sizeof commands[0], argc, argv);
+}
+
+int runListCommand(int argc, char** argv) {
+  static const Command commands[] = {{"dump", listDump}};
+  return dispatch("list", kListUsage, commands,
+                  sizeof commands / sizeof commands[0], argc, argv);
 }

@@ -8,6 +8,8 @@
 
 LineKind lineKind;
 uint8_t listingVerbose;
+uint16_t lastWalkRecord;
+int16_t lastWalkResult;
 
 namespace {
 
@@ -126,7 +128,9 @@ int closeListing() {
   return error;
 }
 
-int16_t walkListing(ListingHandler handler, const char* mode, uint16_t n) {
+namespace {
+
+int16_t walkOneListing(ListingHandler handler, const char* mode, uint16_t n) {
   // Records count from 1; there is no record 0 to read, however long the
   // list.
   if (n == 0 || !readRecord(n)) {
@@ -160,6 +164,14 @@ int16_t walkListing(ListingHandler handler, const char* mode, uint16_t n) {
     }
   }
   return endWalk(handler, 0);
+}
+
+}  // namespace
+
+int16_t walkListing(ListingHandler handler, const char* mode, uint16_t n) {
+  lastWalkRecord = n;
+  lastWalkResult = walkOneListing(handler, mode, n);
+  return lastWalkResult;
 }
 
 int16_t walkRecordListing(ListingHandler handler, uint16_t n) {

@@ -16,6 +16,11 @@ using ListingHandler = int16_t (*)();
 extern LineKind lineKind;
 /// Non-zero while the walker prints its progress and error messages.
 extern uint8_t listingVerbose;
+/// The record number that the last walkListing was given and what it
+/// returned, so that a caller of walkListingsFrom, whose result does not say,
+/// can tell how its walks ended. Left alone when no walk was made.
+extern uint16_t lastWalkRecord;
+extern int16_t lastWalkResult;
 
 /// Opens the listing file of currentRecord with a stream mode ("rt", "wt"
 /// ...) into listingStream, after resetting listingTotal,
