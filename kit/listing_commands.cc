@@ -68,8 +68,10 @@ const char kCheckUsage[] =
     "  LISTING:LINE: NAME missing from DIR\n"
     "A record without a download path has its files looked up in an index:\n"
     "FILE.IDX, or else the one that a `%` line of DLPATH.LST beside DIR.LST\n"
-    "names. A summary line ends the report. --verbose shows the walker's\n"
-    "progress; a key pressed during the walk asks whether to stop.\n"
+    "names; a name it lacks counts as missing:\n"
+    "  LISTING:LINE: NAME not in the index FILE.IDX\n"
+    "A summary line ends the report. --verbose shows the walker's progress;\n"
+    "a key pressed during the walk asks whether to stop.\n"
     "Exit 0 when nothing is missing, 1 when something is, 2 when DIR.LST, a\n"
     "listing or the record cannot be read or an option is wrong, 3 when the\n"
     "walk was stopped from the keyboard.\n";
@@ -341,7 +343,7 @@ bool indexedDirectory(std::string& directory, std::string& problem) {
   }
   // The wildcards of a lookup are no part of a listed name.
   if (std::strpbrk(name, "?*") != nullptr) {
-    problem = "not a name the index can be asked for";
+    problem = "cannot be looked up in the index";
     return false;
   }
   indexError = 0;
@@ -350,15 +352,17 @@ bool indexedDirectory(std::string& directory, std::string& problem) {
     directory = text;
     return true;
   }
-  problem = indexError != 0 ? "the index cannot be read there"
-                            : "not in the index " + check.indexPath;
+  problem =
+      indexError != 0 ? "cannot be looked up in the index" : "not in the index";
   return false;
 }
 
-void reportMissing(const std::string& where) {
+// The file of the last entry was not found: `missing from DIR`, or why the
+// index could not say where to look.
+void reportMissing(const char* how, const std::string& where) {
   ++check.missing;
-  consolePrint("%s:%u: %s missing from %s\n", listingFilePath,
-               listingLineNumber, entryName, where.c_str());
+  consolePrint("%s:%u: %s %s %s\n", listingFilePath, listingLineNumber,
+               entryName, how, where.c_str());
 }
 
 int16_t checkHandler() {
@@ -382,16 +386,16 @@ int16_t checkHandler() {
   }
   if (downloadDir[0] != '\0') {
     if (!isListedFilePresent()) {
-      reportMissing(downloadDir);
+      reportMissing("missing from", downloadDir);
     }
     return 0;
   }
   std::string directory;
   std::string problem;
   if (!indexedDirectory(directory, problem)) {
-    reportMissing(problem);
+    reportMissing(problem.c_str(), check.indexPath);
   } else if (!readableAsNameOrZip(directory, entryName)) {
-    reportMissing(directory);
+    reportMissing("missing from", directory);
   }
   return 0;
 }
