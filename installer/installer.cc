@@ -92,13 +92,15 @@ void installIndex() {
     closeIndex();
     return;
   }
-  if (rewriteDriveLetters(cdDriveLetter)) {
+  const bool rewritten = rewriteDriveLetters(cdDriveLetter);
+  // A close that fails may have lost what was written; it is reported as the
+  // rewrite's failure rather than as an adjusted index.
+  if (closeIndex() && rewritten) {
     consoleWrite("CD-ROM Drive Letter adjusted in .IDX file\n");
   } else {
     consoleWrite("ERROR - Unable to adjust .IDX file drive letters\n");
     exitCode = 22;
   }
-  closeIndex();
 }
 
 void installListings() {

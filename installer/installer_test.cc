@@ -261,6 +261,7 @@ TEST_F(InstallationTest, FailedFileOperationEndsTheRunWithItsStep) {
       {FileOp::write, 1, false, 14},  // a record written back
       {FileOp::write, 3, false, 22},  // a path record of the index
       {FileOp::close, 1, false, 14},  // the rewritten list
+      {FileOp::close, 2, false, 22},  // the rewritten index
       {FileOp::close, 3, false, 44},  // DLPATH.LST
       {FileOp::close, 5, false, 53},  // DIR.
   };

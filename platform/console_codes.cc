@@ -136,9 +136,17 @@ std::vector<int> decodeTerminalKey(int first,
     return extended(scanForFinal(nextByte(kEscapeWaitMs)));
   }
   if (introducer != '[') {
-    // Escape pressed twice, or Alt with a key: DOS knows no such key.
-    return introducer == kKeyEscape ? std::vector<int>{kKeyEscape}
-                                    : std::vector<int>{};
+    // Escape pressed twice, or Alt with a key, which DOS knows only as the
+    // two keys one after the other.
+    std::vector<int> keys{kKeyEscape};
+    if (introducer == kKeyEscape) {
+      keys.push_back(kKeyEscape);
+    } else {
+      for (int key : decodeTerminalKey(introducer, nextByte)) {
+        keys.push_back(key);
+      }
+    }
+    return keys;
   }
   int number = 0;
   bool parameterSeen = false;

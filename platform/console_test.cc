@@ -33,9 +33,10 @@ TEST(TerminalKeys, BecomeDosKeyCodes) {
     std::vector<int> keys;
   } cases[] = {
       {"y\r", {'y', 13}},
-      {"\x7f", {8}},       // the terminal's Backspace
-      {"\x1b", {27}},      // Escape alone, nothing follows
-      {"\x1b\x1b", {27}},  // Escape twice
+      {"\x7f", {8}},           // the terminal's Backspace
+      {"\x1b", {27}},          // Escape alone, nothing follows
+      {"\x1b\x1b", {27, 27}},  // Escape twice
+      {"\x1bn", {27, 'n'}},    // Escape, then a key at once
       {"\x1b[A\x1b[B", {0, 72, 0, 80}},
       {"\x1bOD\x1b[C", {0, 75, 0, 77}},
       {"\x1b[H\x1b[4~", {0, 71, 0, 79}},
