@@ -195,6 +195,18 @@ int listDump(int argc, char** argv) {
 
 // ---- listing lines ----
 
+void appendDecimal(std::string& out, uint32_t value) {
+  char digits[10];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count != 0) {
+    out += digits[--count];
+  }
+}
+
 int listingLines(int argc, char** argv) {
   if (wantsHelp(argc, argv)) {
     consoleWrite(kLinesUsage);
@@ -216,25 +228,30 @@ int listingLines(int argc, char** argv) {
   listingLineNumber = 0;
   listingEndReached = 0;
   listingTotal = 0;
-  // A listing may run to many thousands of lines: the report is gathered
-  // and written in large pieces.
+  // A listing may run to many thousands of lines: the report is put
+  // together by hand and written in large pieces.
   std::string out;
   out.reserve(1 << 17);
-  char line[96];
   while (readListingLine(*stream)) {
     const LineKind kind = classifyListingLine();
-    int length;
+    appendDecimal(out, listingLineNumber);
+    out += '\t';
+    out += lineKindName(kind);
     if (kind == LineKind::FileEntryLine) {
       char date[9];
       formatListingDate(date, entryDate);
-      length = std::snprintf(line, sizeof line, "%u\t%s\t%s\t%ld\t%s\n",
-                             listingLineNumber, lineKindName(kind), entryName,
-                             static_cast<long>(entrySize), date);
-    } else {
-      length = std::snprintf(line, sizeof line, "%u\t%s\n", listingLineNumber,
-                             lineKindName(kind));
+      out += '\t';
+      out += entryName;
+      out += '\t';
+      if (entrySize < 0) {
+        out += '-';
+      }
+      appendDecimal(out, entrySize < 0 ? 0u - static_cast<uint32_t>(entrySize)
+                                       : static_cast<uint32_t>(entrySize));
+      out += '\t';
+      out += date;
     }
-    out.append(line, static_cast<size_t>(length));
+    out += '\n';
     if (out.size() >= (1 << 16)) {
       console().write(out.data(), out.size());
       out.clear();

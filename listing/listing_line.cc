@@ -64,6 +64,24 @@ int dateField(const char* text, size_t length, size_t at) {
   return decimalValue(field);
 }
 
+// "%02u" by hand: listings run to a million dates and more. Returns the
+// number of digits written, 2 to 5.
+size_t printTwoDigitsAtLeast(char* text, unsigned value) {
+  char digits[8];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (count == 1) {
+    digits[count++] = '0';
+  }
+  for (size_t i = 0; i < count; ++i) {
+    text[i] = digits[count - 1 - i];
+  }
+  return count;
+}
+
 bool isDateSeparator(const char* text, size_t length, size_t at) {
   return at < length && (text[at] == '-' || text[at] == '/');
 }
@@ -160,7 +178,13 @@ uint16_t formatListingDate(char* destination, PackedDate date) {
   // A year of three digits or more (only a hand-made date has one) is cut
   // rather than run past the nine bytes the caller gave.
   char text[16];
-  std::snprintf(text, sizeof text, "%02u-%02u-%02u", month, day, year);
+  size_t length = 0;
+  for (unsigned value : {month, day, year}) {
+    if (length != 0) {
+      text[length++] = '-';
+    }
+    length += printTwoDigitsAtLeast(text + length, value);
+  }
   std::memcpy(destination, text, 8);
   destination[8] = '\0';
   return 0;
