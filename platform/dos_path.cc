@@ -19,22 +19,6 @@ bool isSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-char upperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upperAscii(a[i]) != upperAscii(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool isForbiddenInName(unsigned char c) {
   return c < 0x20 || std::strchr("\"*+,/:;<=>?[\\]|", c) != nullptr;
 }
@@ -256,6 +240,22 @@ struct CachedDirectory {
 std::map<std::string, CachedDirectory> directoryCache;
 
 }  // namespace
+
+char upperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
 
 bool dosNameOf(std::string_view component, std::string* dosName,
                bool allowWildcards) {

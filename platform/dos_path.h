@@ -22,6 +22,12 @@ struct HostPath {
   bool exists = false;
 };
 
+/// The upper-case form of an ASCII letter; any other byte as it is.
+char upperAscii(char c);
+
+/// True when two texts are equal but for ASCII case, as DOS compares names.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
 /// Resolves a DOS path component by component, as the drive settings
 /// (TARVELO_DRIVE_<X>) and the working directory say.
 HostPath resolveDosPath(const char* path);
