@@ -458,6 +458,7 @@ int listingCheck(int argc, char** argv) {
   }
   // Refused here with its reason, before the walker tries it silently.
   if (!openListForKit(kListName)) {
+    closeIndex();
     return kKitFailure;
   }
   closeList();
