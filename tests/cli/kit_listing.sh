@@ -1,0 +1,36 @@
+# The toolkit's list and listing commands on an installed conference: the
+# records, the lines of a listing, the check for listed files (through the
+# index for an indirect installation, through the download paths for a direct
+# one), an abort from the keyboard, and emptying the listings.
+exec 2>&1
+printf 'yy' | tarvelo 'C:\PCB\IND' K > /dev/null
+printf 'y' | tarvelo 'C:\PCB\DIRECT' K /D > /dev/null
+cd "$TARVELO_DRIVE_C/PCB/IND" || exit 1
+tarvelo-kit list dump
+echo "== exit $?"
+tarvelo-kit listing lines DIR010
+echo "== exit $?"
+tarvelo-kit listing check < /dev/null
+echo "== exit $?"
+rm "$TARVELO_DRIVE_K/GAMES/CHESS40.ZIP"
+echo "zipped" > "$TARVELO_DRIVE_K/NEW/AAREADME.ZIP"
+rm "$TARVELO_DRIVE_K/NEW/AAREADME.TXT"
+tarvelo-kit listing check --from 4 < /dev/null
+echo "== exit $?"
+cd "$TARVELO_DRIVE_C/PCB/DIRECT" || exit 1
+tarvelo-kit listing check --record 4 --verbose < /dev/null | tr '\r' '\n' | grep -v '^  Parsing Line'
+echo "== exit ${PIPESTATUS[0]}"
+tarvelo-kit listing check --record 14 < /dev/null
+echo "== exit $?"
+printf 'xy' | tarvelo-kit listing check
+echo "== exit $?"
+printf 'xn' | tarvelo-kit listing check --record 1
+echo "== exit $?"
+tarvelo-kit listing empty
+echo "== exit $?"
+tarvelo-kit listing empty --yes
+echo "== exit $?"
+wc -c DIR001 DIR013 | head -2
+chmod a-w DIR.LST
+tarvelo-kit list dump
+echo "== exit $?"
