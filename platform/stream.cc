@@ -147,6 +147,74 @@ void Stream::ungetc(int byte) {
   pushedBack_ = value;
 }
 
+size_t Stream::readLine(void* buffer, size_t limit, bool* lineFeed) {
+  unsigned char* out = static_cast<unsigned char*>(buffer);
+  size_t length = 0;
+  auto keep = [&](const unsigned char* bytes, size_t count) {
+    if (length < limit) {
+      std::memcpy(out + length, bytes, std::min(count, limit - length));
+    }
+    length += count;
+  };
+  *lineFeed = false;
+  for (;;) {
+    // The bytes already read ahead go across in runs; a CR whose partner
+    // may lie behind the buffer, a Ctrl-Z, a pushed-back byte and every
+    // refill are left to getc, so that each byte means what getc makes it.
+    if (readPos_ < readLen_ && pushedBack_ < 0 && !ctrlZSeen_ && !closed_ &&
+        readable_) {
+      const unsigned char* start = readBuffer_.get() + readPos_;
+      const size_t buffered = readLen_ - readPos_;
+      const void* found = std::memchr(start, '\n', buffered);
+      size_t run = found == nullptr
+                       ? buffered
+                       : static_cast<const unsigned char*>(found) - start;
+      bool ended = found != nullptr;
+      if (text_) {
+        if (const void* cr = std::memchr(start, '\r', run)) {
+          run = static_cast<const unsigned char*>(cr) - start;
+          ended = false;
+        }
+        if (const void* z = std::memchr(start, kCtrlZ, run)) {
+          run = static_cast<const unsigned char*>(z) - start;
+          ended = false;
+        }
+      }
+      keep(start, run);
+      readPos_ += run;
+      position_ += static_cast<int64_t>(run);
+      if (ended) {
+        ++readPos_;
+        ++position_;
+        *lineFeed = true;
+        return length;
+      }
+      if (text_ && run + 1 < buffered && start[run] == '\r') {
+        ++readPos_;
+        ++position_;
+        if (start[run + 1] == '\n') {
+          ++readPos_;
+          ++position_;
+          *lineFeed = true;
+          return length;
+        }
+        keep(start + run, 1);  // a lone CR is part of the line
+        continue;
+      }
+    }
+    int byte = getc();
+    if (byte < 0) {
+      return length;
+    }
+    if (byte == '\n') {
+      *lineFeed = true;
+      return length;
+    }
+    unsigned char value = static_cast<unsigned char>(byte);
+    keep(&value, 1);
+  }
+}
+
 size_t Stream::read(void* buffer, size_t count) {
   unsigned char* out = static_cast<unsigned char*>(buffer);
   size_t done = 0;

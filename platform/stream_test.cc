@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/testing/faulty_file_system.h"
@@ -57,6 +60,158 @@ TEST(Stream, LineEndSplitAcrossReadAheadIsStillOneLineFeed) {
   ASSERT_TRUE(in);
   EXPECT_EQ(stored + "\nz", readAllByGetc(*in));
   EXPECT_EQ(static_cast<int64_t>(kReadAhead + 2), in->tell());
+}
+
+// What one line read leaves: the stored bytes, the whole length, whether a
+// line feed ended it, and the stream's state after it.
+struct LineSeen {
+  std::string stored;
+  size_t length;
+  bool lineFeed;
+  bool eof;
+  bool error;
+  int64_t tell;
+  bool operator==(const LineSeen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LineSeen& line) {
+  return out << "{" << line.stored.size() << " stored, length " << line.length
+             << (line.lineFeed ? ", LF" : "") << (line.eof ? ", eof" : "")
+             << (line.error ? ", error" : "") << ", at " << line.tell << "}";
+}
+
+// Lines as a getc loop reads them, kept to `limit` bytes each.
+std::vector<LineSeen> linesByGetc(Stream& stream, size_t limit) {
+  std::vector<LineSeen> lines;
+  for (;;) {
+    LineSeen line{"", 0, false, false, false, 0};
+    int c;
+    while ((c = stream.getc()) >= 0 && c != '\n') {
+      if (line.stored.size() < limit) {
+        line.stored += static_cast<char>(c);
+      }
+      ++line.length;
+    }
+    line.lineFeed = c == '\n';
+    line.eof = stream.eof();
+    line.error = stream.error();
+    line.tell = stream.tell();
+    lines.push_back(line);
+    if (c < 0) {
+      return lines;
+    }
+  }
+}
+
+std::vector<LineSeen> linesByReadLine(Stream& stream, size_t limit) {
+  std::vector<LineSeen> lines;
+  std::vector<char> buffer(limit + 1, '#');
+  for (;;) {
+    LineSeen line{"", 0, false, false, false, 0};
+    line.length = stream.readLine(buffer.data(), limit, &line.lineFeed);
+    line.stored.assign(buffer.data(), std::min(line.length, limit));
+    EXPECT_EQ('#', buffer[limit]) << "stored past the limit";
+    line.eof = stream.eof();
+    line.error = stream.error();
+    line.tell = stream.tell();
+    lines.push_back(line);
+    if (!line.lineFeed) {
+      return lines;
+    }
+  }
+}
+
+TEST(Stream, ReadLineReadsExactlyAsGetcDoes) {
+  TempDrive drive('C');
+  const size_t kReadAhead = 64 * 1024;
+  const std::string fill(kReadAhead - 1, 'x');
+  const struct {
+    const char* what;
+    std::string stored;
+  } cases[] = {
+      {"plain lines", "one\r\ntwo\n\r\nlast"},
+      {"lone CRs", "a\rb\r\r\n\rc\r"},
+      {"Ctrl-Z mid-line",
+       "abc\r\nde\x1A"
+       "fg\r\nhi\r\n"},
+      {"Ctrl-Z at a line start", "abc\n\x1A\r\n"},
+      {"zero bytes", std::string("a\0b\r\n\0", 6)},
+      {"long line", std::string(300, 'L') + "\r\nshort\r\n"},
+      {"CR LF split by the read-ahead", fill + "\r\nz\r\n"},
+      {"lone CR at the read-ahead end", fill + "\rz\r\n"},
+      {"Ctrl-Z at the read-ahead end", fill + "\x1A"
+                                              "z\r\n"},
+      {"line across the read-ahead", "head\r\n" + fill + "yy\r\nend"},
+      {"line longer than the read-ahead", fill + fill + "\r\n"},
+      {"empty file", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(writeHostFile(drive.hostPath("DIR001"), c.stored));
+    for (const char* mode : {"rt", "rb"}) {
+      SCOPED_TRACE(mode);
+      for (size_t limit : {size_t{0}, size_t{3}, size_t{255}}) {
+        SCOPED_TRACE(limit);
+        auto byGetc = openStream("C:\\DIR001", mode);
+        auto byLine = openStream("C:\\DIR001", mode);
+        ASSERT_TRUE(byGetc && byLine);
+        EXPECT_EQ(linesByGetc(*byGetc, limit), linesByReadLine(*byLine, limit));
+      }
+    }
+  }
+}
+
+TEST(Stream, ReadLineEdges) {
+  TempDrive drive('C');
+  const size_t kReadAhead = 64 * 1024;
+  std::string fill(kReadAhead - 1, 'x');
+  ASSERT_TRUE(writeHostFile(drive.hostPath("DIR001"),
+                            fill + "\r\n" + std::string(300, 'L') +
+                                "\nab\x1A"
+                                "cd\r\n"));
+  auto in = openStream("C:\\DIR001", "rt");
+  ASSERT_TRUE(in);
+  std::string buffer(kReadAhead, '\0');
+  bool lineFeed = false;
+  // A CR LF split by the read-ahead is one line feed.
+  EXPECT_EQ(fill.size(), in->readLine(buffer.data(), buffer.size(), &lineFeed));
+  EXPECT_TRUE(lineFeed);
+  EXPECT_EQ(fill, buffer.substr(0, fill.size()));
+  EXPECT_EQ(static_cast<int64_t>(kReadAhead + 1), in->tell());
+  // Past the limit the line is read to its end and dropped.
+  EXPECT_EQ(300u, in->readLine(buffer.data(), 255, &lineFeed));
+  EXPECT_TRUE(lineFeed);
+  // A Ctrl-Z ends the line and the input, and stays the end.
+  EXPECT_EQ(2u, in->readLine(buffer.data(), 255, &lineFeed));
+  EXPECT_FALSE(lineFeed);
+  EXPECT_EQ("ab", buffer.substr(0, 2));
+  EXPECT_TRUE(in->eof());
+  EXPECT_EQ(0u, in->readLine(buffer.data(), 255, &lineFeed));
+  EXPECT_FALSE(lineFeed);
+  EXPECT_FALSE(in->error());
+  // A byte pushed back is the first of the next line.
+  EXPECT_TRUE(in->seek(0, SeekFrom::start));
+  EXPECT_EQ('x', in->getc());
+  in->ungetc('Q');
+  EXPECT_EQ(fill.size(), in->readLine(buffer.data(), 2, &lineFeed));
+  EXPECT_EQ("Qx", buffer.substr(0, 2));
+}
+
+TEST(Stream, ReadLineStopsAtAReadError) {
+  TempDrive drive('C');
+  ASSERT_TRUE(writeHostFile(drive.hostPath("DIR001"),
+                            std::string(64 * 1024 + 10, 'x') + "\r\n"));
+  FaultyFileSystem faulty(fileSystem());
+  faulty.failCall(FileOp::read, 2, kReadFault);
+  ScopedFileSystem use(faulty);
+  auto in = openStream("C:\\DIR001", "rt");
+  ASSERT_TRUE(in);
+  char buffer[8];
+  bool lineFeed = true;
+  EXPECT_EQ(64u * 1024, in->readLine(buffer, sizeof buffer, &lineFeed));
+  EXPECT_FALSE(lineFeed);
+  EXPECT_TRUE(in->error());
+  EXPECT_EQ(kReadFault, in->lastError());
 }
 
 TEST(Stream, SeekInsideTheBufferReadsNothingAgain) {
