@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "index/index_file.h"
 #include "index/lookup.h"
@@ -195,17 +196,80 @@ int listDump(int argc, char** argv) {
 
 // ---- listing lines ----
 
-void appendDecimal(std::string& out, uint32_t value) {
-  char digits[10];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count != 0) {
-    out += digits[--count];
+// The report of `listing lines` is put together by hand in a large piece
+// that goes to the console whole: a listing may run to many thousands of
+// lines, and a formatted print per line would cost more than reading them.
+class LinesReport {
+ public:
+  LinesReport() {
+    for (size_t k = 0; k < kKinds; ++k) {
+      kindNames_[k] = lineKindName(static_cast<LineKind>(k));
+    }
   }
-}
+  ~LinesReport() { flush(); }
+
+  void line(uint16_t number, LineKind kind) {
+    if (used_ > kFlushAt) {
+      flush();
+    }
+    decimal(number);
+    put('\t');
+    const size_t k = static_cast<size_t>(kind);
+    text(k < kKinds ? kindNames_[k] : std::string_view(lineKindName(kind)));
+    if (kind == LineKind::FileEntryLine) {
+      put('\t');
+      text(std::string_view(entryName, strnlen(entryName, sizeof entryName)));
+      put('\t');
+      if (entrySize < 0) {
+        put('-');
+      }
+      decimal(entrySize < 0 ? 0u - static_cast<uint32_t>(entrySize)
+                            : static_cast<uint32_t>(entrySize));
+      put('\t');
+      char date[9];
+      formatListingDate(date, entryDate);
+      text(std::string_view(date, 8));
+    }
+    put('\n');
+  }
+
+  void flush() {
+    if (used_ != 0) {
+      console().write(buffer_, used_);
+      used_ = 0;
+    }
+  }
+
+ private:
+  // The kinds a line can be; the walker's own kinds follow them.
+  static constexpr size_t kKinds = 7;
+  static constexpr size_t kFlushAt = 1 << 16;
+  // One report line at most: a number, the longest kind name, a name, a
+  // signed size and a date with their tabs.
+  static constexpr size_t kLongestLine =
+      5 + 1 + 32 + 1 + kEntryNameSize + 1 + 11 + 1 + 8 + 1;
+
+  void put(char c) { buffer_[used_++] = c; }
+  void text(std::string_view part) {
+    std::memcpy(buffer_ + used_, part.data(), part.size());
+    used_ += part.size();
+  }
+  void decimal(uint32_t value) {
+    char digits[10];
+    size_t count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    while (count != 0) {
+      buffer_[used_++] = digits[--count];
+    }
+  }
+
+  std::string_view kindNames_[kKinds];
+  size_t used_ = 0;
+  char buffer_[kFlushAt + kLongestLine];
+};
 
 int listingLines(int argc, char** argv) {
   if (wantsHelp(argc, argv)) {
@@ -228,39 +292,14 @@ int listingLines(int argc, char** argv) {
   listingLineNumber = 0;
   listingEndReached = 0;
   listingTotal = 0;
-  // A listing may run to many thousands of lines: the report is put
-  // together by hand and written in large pieces.
-  std::string out;
-  out.reserve(1 << 17);
+  std::unique_ptr<LinesReport> report(new LinesReport);
   while (readListingLine(*stream)) {
-    const LineKind kind = classifyListingLine();
-    appendDecimal(out, listingLineNumber);
-    out += '\t';
-    out += lineKindName(kind);
-    if (kind == LineKind::FileEntryLine) {
-      char date[9];
-      formatListingDate(date, entryDate);
-      out += '\t';
-      out += entryName;
-      out += '\t';
-      if (entrySize < 0) {
-        out += '-';
-      }
-      appendDecimal(out, entrySize < 0 ? 0u - static_cast<uint32_t>(entrySize)
-                                       : static_cast<uint32_t>(entrySize));
-      out += '\t';
-      out += date;
-    }
-    out += '\n';
-    if (out.size() >= (1 << 16)) {
-      console().write(out.data(), out.size());
-      out.clear();
-    }
+    report->line(listingLineNumber, classifyListingLine());
   }
   const bool failed = stream->error();
   const int readError = stream->lastError();
   stream->close();
-  console().write(out.data(), out.size());
+  report->flush();
   if (failed) {
     consoleError("%s: reading stopped at line %u (DOS error %d)", path,
                  listingLineNumber, readError);

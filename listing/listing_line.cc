@@ -57,6 +57,9 @@ int32_t decimalValue(const char* text) {
 // A two-character field of a date converted on its own, as if it had been
 // copied out with a terminator behind it.
 int dateField(const char* text, size_t length, size_t at) {
+  if (at + 1 < length && isDigit(text[at]) && isDigit(text[at + 1])) {
+    return (text[at] - '0') * 10 + (text[at + 1] - '0');
+  }
   char field[3] = {};
   for (size_t i = 0; i < 2 && at + i < length; ++i) {
     field[i] = text[at + i];
@@ -117,21 +120,11 @@ uint8_t readListingLine(Stream& stream) {
   // Everything up to the line feed is the line, zero bytes included, as a
   // "%[^\n]" scan takes it; what passes 255 characters is dropped so that
   // the buffer keeps its terminator, and the line still counts once.
-  size_t length = 0;
-  bool readAnything = false;
-  int c;
-  while ((c = stream.getc()) != '\n') {
-    if (c < 0) {
-      if (!readAnything) {
-        listingEndReached = 1;
-        return 0;
-      }
-      break;
-    }
-    readAnything = true;
-    if (length < kLongestLine) {
-      lineBuffer[length++] = static_cast<char>(c);
-    }
+  bool lineFeed = false;
+  const size_t length = stream.readLine(lineBuffer, kLongestLine, &lineFeed);
+  if (length == 0 && !lineFeed) {
+    listingEndReached = 1;
+    return 0;
   }
   ++listingLineNumber;
   return 1;
@@ -175,6 +168,22 @@ uint16_t formatListingDate(char* destination, PackedDate date) {
   if (year >= 100) {
     year -= 100;
   }
+  // Month and day fit their two digits; the year nearly always does.
+  if (year < 100) {
+    const char text[8] = {
+        static_cast<char>('0' + month / 10),
+        static_cast<char>('0' + month % 10),
+        '-',
+        static_cast<char>('0' + day / 10),
+        static_cast<char>('0' + day % 10),
+        '-',
+        static_cast<char>('0' + year / 10),
+        static_cast<char>('0' + year % 10),
+    };
+    std::memcpy(destination, text, 8);
+    destination[8] = '\0';
+    return 0;
+  }
   // A year of three digits or more (only a hand-made date has one) is cut
   // rather than run past the nine bytes the caller gave.
   char text[16];
@@ -192,7 +201,8 @@ uint16_t formatListingDate(char* destination, PackedDate date) {
 
 uint8_t parseFileEntry() {
   const char* line = lineBuffer;
-  if (std::strlen(line) < kShortestEntry) {
+  // Shorter than an entry when a terminator comes within its columns.
+  if (std::memchr(line, '\0', kShortestEntry) != nullptr) {
     return 0;
   }
   if (line[21] != ' ' || line[22] != ' ' || line[31] != ' ' ||
