@@ -125,10 +125,11 @@ class PosixConsole : public Console {
     }
     int key = keys_.front();
     keys_.pop_front();
-    // Neither half of an extended key is a character to show.
+    // The first half of an extended key shows nothing; the second is echoed
+    // as the character its scan code stands for, as DOS's echoing read does.
     bool secondHalf = extendedHalfPending_;
     extendedHalfPending_ = key == kKeyExtended && !secondHalf;
-    if (echo && !secondHalf && key != kKeyExtended) {
+    if (echo && (secondHalf || key != kKeyExtended)) {
       char byte = static_cast<char>(key);
       write(&byte, 1);
       flush();

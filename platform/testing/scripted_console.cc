@@ -18,8 +18,10 @@ int ScriptedConsole::readKey(bool echo) {
   if (next_ >= keys_.size()) {
     return kKeyEscape;
   }
+  const bool secondHalf = extendedHalfPending_;
   char key = keys_[next_++];
-  if (echo) {
+  extendedHalfPending_ = key == kKeyExtended && !secondHalf;
+  if (echo && (secondHalf || key != kKeyExtended)) {
     output += key;
   }
   return static_cast<unsigned char>(key);

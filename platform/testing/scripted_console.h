@@ -33,4 +33,5 @@ class ScriptedConsole : public Console {
  private:
   std::string keys_;
   size_t next_ = 0;
+  bool extendedHalfPending_ = false;
 };
