@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -203,7 +204,9 @@ class LinesReport {
  public:
   LinesReport() {
     for (size_t k = 0; k < kKinds; ++k) {
-      kindNames_[k] = lineKindName(static_cast<LineKind>(k));
+      const char* name = lineKindName(static_cast<LineKind>(k));
+      kindNames_[k].size = std::min(std::strlen(name), kLongestKindName);
+      std::memcpy(kindNames_[k].text, name, kindNames_[k].size);
     }
   }
   ~LinesReport() { flush(); }
@@ -214,11 +217,23 @@ class LinesReport {
     }
     decimal(number);
     put('\t');
+    // Names and kinds are copied whole, in pieces of a fixed size, and then
+    // only their own length counts.
     const size_t k = static_cast<size_t>(kind);
-    text(k < kKinds ? kindNames_[k] : std::string_view(lineKindName(kind)));
+    if (k < kKinds) {
+      std::memcpy(buffer_ + used_, kindNames_[k].text, kLongestKindName);
+      used_ += kindNames_[k].size;
+    } else {
+      text(lineKindName(kind));
+    }
     if (kind == LineKind::FileEntryLine) {
       put('\t');
-      text(std::string_view(entryName, strnlen(entryName, sizeof entryName)));
+      std::memcpy(buffer_ + used_, entryName, sizeof entryName);
+      size_t name = 0;
+      while (name < sizeof entryName && entryName[name] != '\0') {
+        ++name;
+      }
+      used_ += name;
       put('\t');
       if (entrySize < 0) {
         put('-');
@@ -241,13 +256,18 @@ class LinesReport {
   }
 
  private:
-  // The kinds a line can be; the walker's own kinds follow them.
+  // The kinds a line can be, the walker's own two included.
   static constexpr size_t kKinds = 7;
+  static constexpr size_t kLongestKindName = 32;
+  struct KindName {
+    char text[kLongestKindName] = {};
+    size_t size = 0;
+  };
   static constexpr size_t kFlushAt = 1 << 16;
   // One report line at most: a number, the longest kind name, a name, a
   // signed size and a date with their tabs.
   static constexpr size_t kLongestLine =
-      5 + 1 + 32 + 1 + kEntryNameSize + 1 + 11 + 1 + 8 + 1;
+      5 + 1 + kLongestKindName + 1 + kEntryNameSize + 1 + 11 + 1 + 8 + 1;
 
   void put(char c) { buffer_[used_++] = c; }
   void text(std::string_view part) {
@@ -255,18 +275,20 @@ class LinesReport {
     used_ += part.size();
   }
   void decimal(uint32_t value) {
-    char digits[10];
-    size_t count = 0;
+    // Written from the last digit back, once the number of digits is known.
+    size_t digits = 1;
+    for (uint32_t bound = 10; digits < 10 && value >= bound; bound *= 10) {
+      ++digits;
+    }
+    used_ += digits;
+    char* at = buffer_ + used_;
     do {
-      digits[count++] = static_cast<char>('0' + value % 10);
+      *--at = static_cast<char>('0' + value % 10);
       value /= 10;
     } while (value != 0);
-    while (count != 0) {
-      buffer_[used_++] = digits[--count];
-    }
   }
 
-  std::string_view kindNames_[kKinds];
+  KindName kindNames_[kKinds];
   size_t used_ = 0;
   char buffer_[kFlushAt + kLongestLine];
 };

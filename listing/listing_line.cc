@@ -21,6 +21,7 @@ namespace {
 
 constexpr size_t kLineBufferSize = 256;
 constexpr size_t kLongestLine = kLineBufferSize - 1;
+constexpr size_t kClearPiece = 32;
 
 // Columns of a file entry line.
 constexpr size_t kDateColumn = 23;
@@ -85,8 +86,42 @@ size_t printTwoDigitsAtLeast(char* text, unsigned value) {
   return count;
 }
 
+// The length of a text up to its terminator, looked at no further than
+// `limit`.
+size_t lengthWithin(const char* text, size_t limit) {
+  size_t length = 0;
+  while (length < limit && text[length] != '\0') {
+    ++length;
+  }
+  return length;
+}
+
+// True when a terminator lies among the first `count` bytes of a buffer
+// that holds at least that many. Eight bytes at a time: this is asked of every line.
+bool terminatorWithin(const char* text, size_t count) {
+  constexpr uint64_t kLows = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + at, 8);
+    if (((word - kLows) & ~word & kHighs) != 0) {
+      return true;
+    }
+  }
+  return lengthWithin(text + at, count - at) < count - at;
+}
+
 bool isDateSeparator(const char* text, size_t length, size_t at) {
   return at < length && (text[at] == '-' || text[at] == '/');
+}
+
+// Clears lineBuffer a piece at a time: as one clear of 256 bytes it becomes
+// a string instruction that costs more than reading the line.
+void clearLineBuffer() {
+  for (size_t piece = 0; piece < kLineBufferSize; piece += kClearPiece) {
+    std::memset(lineBuffer + piece, 0, kClearPiece);
+  }
 }
 
 }  // namespace
@@ -113,7 +148,7 @@ const char* lineKindName(LineKind kind) {
 
 uint8_t readListingLine(Stream& stream) {
   const bool endSeenBefore = stream.eof();
-  std::memset(lineBuffer, 0, kLineBufferSize);
+  clearLineBuffer();
   if (endSeenBefore) {
     return 0;
   }
@@ -137,7 +172,7 @@ uint8_t writeListingLine(Stream& stream) {
 }
 
 uint16_t parseListingDate(PackedDate* date, const char* text) {
-  const size_t length = strnlen(text, 8);
+  const size_t length = lengthWithin(text, 8);
   const int month = dateField(text, length, 0);
   if (month < 1 || month > 12) {
     return 3;
@@ -201,8 +236,7 @@ uint16_t formatListingDate(char* destination, PackedDate date) {
 
 uint8_t parseFileEntry() {
   const char* line = lineBuffer;
-  // Shorter than an entry when a terminator comes within its columns.
-  if (std::memchr(line, '\0', kShortestEntry) != nullptr) {
+  if (terminatorWithin(line, kShortestEntry)) {
     return 0;
   }
   if (line[21] != ' ' || line[22] != ' ' || line[31] != ' ' ||
@@ -270,7 +304,7 @@ LineKind classifyListingLine() {
   if (isContinuationLine()) {
     return LineKind::ContinuationLine;
   }
-  if (std::strlen(lineBuffer) < 5) {
+  if (terminatorWithin(lineBuffer, 5)) {
     return LineKind::ShortLine;
   }
   if (lineBuffer[0] == '%') {

@@ -7,6 +7,47 @@
 
 #include "platform/dos_error.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The length of the run of plain bytes that starts a text-mode line: up to
+// the first line feed, CR or Ctrl-Z, or all count bytes when none is there.
+size_t plainTextRun(const unsigned char* bytes, size_t count) {
+  constexpr unsigned char kCtrlZ = 0x1A;
+  size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a listing line is some sixty bytes long, and
+  // one pass over it looks for all three bytes at once.
+  const __m128i lineFeeds = _mm_set1_epi8('\n');
+  const __m128i returns = _mm_set1_epi8('\r');
+  const __m128i ends = _mm_set1_epi8(static_cast<char>(kCtrlZ));
+  for (; at + 16 <= count; at += 16) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i found =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, lineFeeds),
+                                  _mm_cmpeq_epi8(block, returns)),
+                     _mm_cmpeq_epi8(block, ends));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found));
+    if (mask != 0) {
+      return at + static_cast<size_t>(__builtin_ctz(mask));
+    }
+  }
+#endif
+  for (; at < count; ++at) {
+    const unsigned char byte = bytes[at];
+    if (byte == '\n' || byte == '\r' || byte == kCtrlZ) {
+      return at;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 Stream::Stream(int handle, bool text, bool append, bool readable, bool writable)
     : handle_(handle),
       text_(text),
@@ -165,25 +206,19 @@ size_t Stream::readLine(void* buffer, size_t limit, bool* lineFeed) {
         readable_) {
       const unsigned char* start = readBuffer_.get() + readPos_;
       const size_t buffered = readLen_ - readPos_;
-      const void* found = std::memchr(start, '\n', buffered);
-      size_t run = found == nullptr
-                       ? buffered
-                       : static_cast<const unsigned char*>(found) - start;
-      bool ended = found != nullptr;
+      size_t run;
       if (text_) {
-        if (const void* cr = std::memchr(start, '\r', run)) {
-          run = static_cast<const unsigned char*>(cr) - start;
-          ended = false;
-        }
-        if (const void* z = std::memchr(start, kCtrlZ, run)) {
-          run = static_cast<const unsigned char*>(z) - start;
-          ended = false;
-        }
+        run = plainTextRun(start, buffered);
+      } else {
+        const void* found = std::memchr(start, '\n', buffered);
+        run = found == nullptr
+                  ? buffered
+                  : static_cast<const unsigned char*>(found) - start;
       }
       keep(start, run);
       readPos_ += run;
       position_ += static_cast<int64_t>(run);
-      if (ended) {
+      if (run < buffered && start[run] == '\n') {
         ++readPos_;
         ++position_;
         *lineFeed = true;

@@ -135,6 +135,9 @@ TEST(Stream, ReadLineReadsExactlyAsGetcDoes) {
        "abc\r\nde\x1A"
        "fg\r\nhi\r\n"},
       {"Ctrl-Z at a line start", "abc\n\x1A\r\n"},
+      {"CR and Ctrl-Z deep in long lines",
+       std::string(21, 'a') + "\rb" + std::string(40, 'c') + "\r\n" +
+           std::string(33, 'd') + "\x1A" + std::string(20, 'e')},
       {"zero bytes", std::string("a\0b\r\n\0", 6)},
       {"long line", std::string(300, 'L') + "\r\nshort\r\n"},
       {"CR LF split by the read-ahead", fill + "\r\nz\r\n"},
