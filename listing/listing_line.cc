@@ -97,7 +97,8 @@ size_t lengthWithin(const char* text, size_t limit) {
 }
 
 // True when a terminator lies among the first `count` bytes of a buffer
-// that holds at least that many. Eight bytes at a time: this is asked of every line.
+// that holds at least that many. Eight bytes at a time: this is asked of every
+// line.
 bool terminatorWithin(const char* text, size_t count) {
   constexpr uint64_t kLows = 0x0101010101010101u;
   constexpr uint64_t kHighs = 0x8080808080808080u;
@@ -184,7 +185,8 @@ uint16_t parseListingDate(PackedDate* date, const char* text) {
   if (!isDateSeparator(text, length, 5)) {
     return 2;
   }
-  int year = dateField(text, length, 6);
+  // The year is a 16-bit unsigned number: a negative one is far above 80.
+  uint16_t year = static_cast<uint16_t>(dateField(text, length, 6));
   if (year < 80) {
     year += 100;
   }

@@ -159,6 +159,9 @@ TEST(ListingDate, DayIsNotCheckedAndSpillsIntoTheMonth) {
   EXPECT_EQ("02-00-90", formatted(date));
   ASSERT_EQ(0, parseListingDate(&date, "02-32-90"));
   EXPECT_EQ("03-00-90", formatted(date));
+  // A negative year is a large 16-bit number, not one below 80.
+  ASSERT_EQ(0, parseListingDate(&date, "01-01--5"));
+  EXPECT_EQ(65531u, date >> 9);
 }
 
 TEST(ListingDate, FormattingNeverPassesNineBytes) {
