@@ -110,6 +110,8 @@ const char* indexErrorMeaning(uint8_t code) {
   return "unknown failure";
 }
 
+}  // namespace
+
 // Opens an index for the kit and checks that its header fits the file; on
 // failure the index is closed again and why is in problem.
 bool openCheckedIndex(const char* path, const char* mode,
@@ -170,6 +172,8 @@ bool openCheckedIndex(const char* path, const char* mode,
   }
   return true;
 }
+
+namespace {
 
 // Shows a key or path byte for byte, control bytes as \xNN so that a dump
 // stays one line per record.

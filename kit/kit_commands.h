@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 /// Exit codes of the toolkit's commands.
 constexpr int kKitSuccess = 0;
 constexpr int kKitNotAll = 1;  ///< a name not found, a file missing
@@ -15,3 +17,10 @@ int runListCommand(int argc, char** argv);
 /// `tarvelo-kit [--help]`, or an unknown group: the usage, exit code 0 for
 /// help, 2 otherwise.
 int runKit(int argc, char** argv);
+
+/// Opens an index for reading or rewriting and refuses what the toolkit
+/// must not misread: a missing or truncated file, the extended layout
+/// (header byte 127 is 1) or an unknown one, a name count or letter table
+/// that disagrees with the file. False with the reason in `problem`; then
+/// no index is left open.
+bool openCheckedIndex(const char* path, const char* mode, std::string& problem);

@@ -338,6 +338,7 @@ struct CheckState {
   const char* indexOption = nullptr;  // --index as given
   bool indexTried = false;
   bool indexOpen = false;
+  bool indexRefused = false;  // named, but not one the toolkit can read
   std::string indexPath;
   bool listingChecked = true;  // false: the listing's files are not looked for
   unsigned long listings = 0;
@@ -386,11 +387,16 @@ bool ensureIndex() {
   check.indexTried = true;
   check.indexPath = check.indexOption != nullptr ? check.indexOption
                                                  : indexFromDownloadPathList();
-  check.indexOpen = !check.indexPath.empty() &&
-                    fileSystem().isReadable(check.indexPath.c_str()) &&
-                    openIndex(check.indexPath.c_str(), "rb");
+  if (check.indexPath.empty()) {
+    return false;
+  }
+  std::string problem;
+  check.indexOpen = openCheckedIndex(check.indexPath.c_str(), "rb", problem);
   if (!check.indexOpen) {
-    closeIndex();
+    // An index that would be misread checks nothing; the run says so and
+    // fails rather than passing its listings as checked.
+    consoleError("%s: %s", check.indexPath.c_str(), problem.c_str());
+    check.indexRefused = true;
   }
   return check.indexOpen;
 }
@@ -514,8 +520,7 @@ int listingCheck(int argc, char** argv) {
     }
   }
   if (check.indexOption != nullptr && !ensureIndex()) {
-    consoleError("%s: the index cannot be opened", check.indexOption);
-    return kKitFailure;
+    return kKitFailure;  // ensureIndex has said why
   }
   // Refused here with its reason, before the walker tries it silently.
   if (!openListForKit(kListName)) {
@@ -533,7 +538,9 @@ int listingCheck(int argc, char** argv) {
   listingVerbose = 0;
   closeIndex();
 
-  int exitCode = check.missing != 0 ? kKitNotAll : kKitSuccess;
+  int exitCode = check.indexRefused   ? kKitFailure
+                 : check.missing != 0 ? kKitNotAll
+                                      : kKitSuccess;
   if (result != 0 && lastWalkRecord == 0) {
     // DIR.LST could be opened a moment ago.
     consoleError("%s: the directory list cannot be opened", kListName);

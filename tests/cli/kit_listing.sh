@@ -17,6 +17,9 @@ echo "zipped" > "$TARVELO_DRIVE_K/NEW/AAREADME.ZIP"
 rm "$TARVELO_DRIVE_K/NEW/AAREADME.TXT"
 tarvelo-kit listing check --from 4 < /dev/null
 echo "== exit $?"
+cp QUORIN02.IDX EXT.IDX && printf '\001' | dd of=EXT.IDX bs=1 seek=127 conv=notrunc 2>/dev/null
+tarvelo-kit listing check --index EXT.IDX --record 1 < /dev/null
+echo "== exit $?"
 cd "$TARVELO_DRIVE_C/PCB/DIRECT" || exit 1
 tarvelo-kit listing check --record 4 --verbose < /dev/null | tr '\r' '\n' | grep -v '^  Parsing Line'
 echo "== exit ${PIPESTATUS[0]}"
