@@ -211,7 +211,7 @@ class LinesReport {
   }
   ~LinesReport() { flush(); }
 
-  void line(uint16_t number, LineKind kind) {
+  void line(uint32_t number, LineKind kind) {
     if (used_ > kFlushAt) {
       flush();
     }
@@ -315,16 +315,19 @@ int listingLines(int argc, char** argv) {
   listingEndReached = 0;
   listingTotal = 0;
   std::unique_ptr<LinesReport> report(new LinesReport);
+  // Counted here in 32 bits: the listing's own 16-bit count starts again
+  // after line 65,535, and people and scripts read these numbers.
+  uint32_t lineNumber = 0;
   while (readListingLine(*stream)) {
-    report->line(listingLineNumber, classifyListingLine());
+    report->line(++lineNumber, classifyListingLine());
   }
   const bool failed = stream->error();
   const int readError = stream->lastError();
   stream->close();
   report->flush();
   if (failed) {
-    consoleError("%s: reading stopped at line %u (DOS error %d)", path,
-                 listingLineNumber, readError);
+    consoleError("%s: reading stopped at line %lu (DOS error %d)", path,
+                 static_cast<unsigned long>(lineNumber), readError);
     return kKitFailure;
   }
   consolePrint("total\t%lu\n", static_cast<unsigned long>(listingTotal));
@@ -341,6 +344,7 @@ struct CheckState {
   bool indexRefused = false;  // named, but not one the toolkit can read
   std::string indexPath;
   bool listingChecked = true;  // false: the listing's files are not looked for
+  unsigned long lineNumber = 0;  // of the listing walked, in full width
   unsigned long listings = 0;
   unsigned long entries = 0;
   unsigned long missing = 0;
@@ -445,14 +449,18 @@ bool indexedDirectory(std::string& directory, std::string& problem) {
 // index could not say where to look.
 void reportMissing(const char* how, const std::string& where) {
   ++check.missing;
-  consolePrint("%s:%u: %s %s %s\n", listingFilePath, listingLineNumber,
+  consolePrint("%s:%lu: %s %s %s\n", listingFilePath, check.lineNumber,
                entryName, how, where.c_str());
 }
 
 int16_t checkHandler() {
+  if (lineKind != LineKind::ListingStart && lineKind != LineKind::ListingEnd) {
+    ++check.lineNumber;
+  }
   switch (lineKind) {
     case LineKind::ListingStart:
       ++check.listings;
+      check.lineNumber = 0;
       check.listingChecked = downloadDir[0] != '\0' || ensureIndex();
       if (!check.listingChecked) {
         consolePrint("%s: no download path and no index; not checked\n",

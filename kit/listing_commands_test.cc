@@ -84,6 +84,18 @@ TEST_F(ListingCommands, LinesGivesKindAndEntryOfEachLine) {
   EXPECT_EQ(2, run({"listing", "lines"}));
 }
 
+TEST_F(ListingCommands, LineNumbersGoOnPastSixtyFiveThousand) {
+  std::string many;
+  for (int i = 0; i < 70000; ++i) {
+    many += "x\r\n";
+  }
+  writeFile("MANY", many);
+  EXPECT_EQ(0, run({"listing", "lines", "MANY"}));
+  EXPECT_NE(std::string::npos, screen.output.find("\n65536\tShortLine\n"));
+  EXPECT_NE(std::string::npos,
+            screen.output.find("\n70000\tShortLine\ntotal\t0\n"));
+}
+
 TEST_F(ListingCommands, CheckReportsFilesMissingFromDirectoryOrIndex) {
   EXPECT_EQ(1, run({"listing", "check"}));
   EXPECT_EQ(
