@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/host_files.h"
 #include "platform/stream.h"
 
@@ -71,26 +72,6 @@ const char kSetDriveUsage[] =
 
 // The format's counts are 16-bit.
 constexpr size_t kMostNames = 65535;
-
-bool isHelp(const char* argument) {
-  return std::strcmp(argument, "--help") == 0 ||
-         std::strcmp(argument, "-h") == 0;
-}
-
-bool wantsHelp(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (isHelp(argv[i])) {
-      return true;
-    }
-  }
-  return false;
-}
-
-int usageError(const char* command, const char* problem) {
-  consoleError("index %s: %s; try tarvelo-kit index %s --help", command,
-               problem, command);
-  return kKitFailure;
-}
 
 const char* indexErrorMeaning(uint8_t code) {
   switch (code) {
@@ -272,30 +253,11 @@ bool checkOutput(const char* command, const char* out) {
 // runs of adjacent writes in memory and hands each run to the disk at once:
 // before any read or seek that the run could affect, before a write
 // elsewhere, and at the close, whose result reports a run that failed.
-class WriteGatheringFileSystem : public FileSystem {
+class WriteGatheringFileSystem : public ForwardingFileSystem {
  public:
-  explicit WriteGatheringFileSystem(FileSystem& target) : target_(target) {}
+  explicit WriteGatheringFileSystem(FileSystem& target)
+      : ForwardingFileSystem(target) {}
 
-  bool exists(const char* path) override { return target_.exists(path); }
-  bool isReadable(const char* path) override {
-    return target_.isReadable(path);
-  }
-  bool isReadWrite(const char* path) override {
-    return target_.isReadWrite(path);
-  }
-  bool isDirectory(const char* path) override {
-    return target_.isDirectory(path);
-  }
-  int makeDirectory(const char* path) override {
-    return target_.makeDirectory(path);
-  }
-  int removeFile(const char* path) override { return target_.removeFile(path); }
-  int renameFile(const char* from, const char* to) override {
-    return target_.renameFile(from, to);
-  }
-  int open(const char* path, int flags) override {
-    return target_.open(path, flags);
-  }
   long read(int handle, void* buffer, size_t count) override {
     const int error = flush(handle);
     return error != 0 ? -error : target_.read(handle, buffer, count);
@@ -378,7 +340,6 @@ class WriteGatheringFileSystem : public FileSystem {
     return 0;
   }
 
-  FileSystem& target_;
   std::vector<Run> runs_;
 };
 
@@ -514,7 +475,8 @@ int indexBuild(int argc, char** argv) {
     return kKitSuccess;
   }
   if (argc < 2 || argc > 3) {
-    return usageError("build", "expected OUT.IDX and at most one MANIFEST");
+    return usageError("index", "build",
+                      "expected OUT.IDX and at most one MANIFEST");
   }
   const char* out = argv[1];
   const char* manifest = argc == 3 ? argv[2] : nullptr;
@@ -607,13 +569,15 @@ int indexScan(int argc, char** argv) {
     return kKitSuccess;
   }
   if (argc != 4) {
-    return usageError("scan", "expected OUT.IDX, HOSTDIR and DRIVE:\\PREFIX\\");
+    return usageError("index", "scan",
+                      "expected OUT.IDX, HOSTDIR and DRIVE:\\PREFIX\\");
   }
   const char* out = argv[1];
   const std::string hostDir = argv[2];
   std::string prefix = argv[3];
   if (!isDosPrefix(prefix)) {
-    return usageError("scan", "the prefix must begin with a drive, e.g. K:\\");
+    return usageError("index", "scan",
+                      "the prefix must begin with a drive, e.g. K:\\");
   }
   if (prefix.back() != '\\') {
     prefix += '\\';
@@ -720,12 +684,14 @@ int indexLookup(int argc, char** argv) {
     const char* argument = argv[i];
     if (std::strcmp(argument, "--compare-length") == 0) {
       if (!parseCompareLength(i + 1 < argc ? argv[++i] : nullptr, length)) {
-        return usageError("lookup", "--compare-length takes a number 0 to 11");
+        return usageError("index", "lookup",
+                          "--compare-length takes a number 0 to 11");
       }
     } else if (std::strcmp(argument, "--drives") == 0) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0' ||
           std::strlen(argv[i + 1]) >= sizeof driveFilter) {
-        return usageError("lookup", "--drives takes 1 to 26 drive letters");
+        return usageError("index", "lookup",
+                          "--drives takes 1 to 26 drive letters");
       }
       drives = argv[++i];
     } else {
@@ -733,7 +699,8 @@ int indexLookup(int argc, char** argv) {
     }
   }
   if (operands.size() < 2) {
-    return usageError("lookup", "expected INDEX and at least one NAME");
+    return usageError("index", "lookup",
+                      "expected INDEX and at least one NAME");
   }
   const char* index = operands[0];
   std::string problem;
@@ -775,7 +742,7 @@ int indexDump(int argc, char** argv) {
     return kKitSuccess;
   }
   if (argc != 2) {
-    return usageError("dump", "expected INDEX");
+    return usageError("index", "dump", "expected INDEX");
   }
   const char* index = argv[1];
   std::string problem;
@@ -840,7 +807,7 @@ int indexSetDrive(int argc, char** argv) {
     return kKitSuccess;
   }
   if (argc != 3 || std::strlen(argv[2]) != 1) {
-    return usageError("set-drive", "expected INDEX and one LETTER");
+    return usageError("index", "set-drive", "expected INDEX and one LETTER");
   }
   const char* index = argv[1];
   std::string problem;

@@ -18,10 +18,29 @@ const char kUsage[] =
 
 }  // namespace
 
+bool isHelp(const char* argument) {
+  return std::strcmp(argument, "--help") == 0 ||
+         std::strcmp(argument, "-h") == 0;
+}
+
+bool wantsHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (isHelp(argv[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int usageError(const char* group, const char* command, const char* problem) {
+  consoleError("%s %s: %s; try tarvelo-kit %s %s --help", group, command,
+               problem, group, command);
+  return kKitFailure;
+}
+
 int runKit(int argc, char** argv) {
   setProgramName("tarvelo-kit");
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 ||
-      std::strcmp(argv[1], "-h") == 0) {
+  if (argc < 2 || isHelp(argv[1])) {
     consoleWrite(kUsage);
     return argc < 2 ? kKitFailure : kKitSuccess;
   }

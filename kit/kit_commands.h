@@ -18,6 +18,14 @@ int runListCommand(int argc, char** argv);
 /// help, 2 otherwise.
 int runKit(int argc, char** argv);
 
+/// True for an argument that asks for help (`--help`, `-h`).
+bool isHelp(const char* argument);
+/// True when any argument after the command's name asks for help.
+bool wantsHelp(int argc, char** argv);
+/// Says on standard error what is wrong with a command line and where its
+/// help is; the result is the failure exit code.
+int usageError(const char* group, const char* command, const char* problem);
+
 /// Opens an index for reading or rewriting and refuses what the toolkit
 /// must not misread: a missing or truncated file, the extended layout
 /// (header byte 127 is 1) or an unknown one, a name count or letter table

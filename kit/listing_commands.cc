@@ -89,26 +89,6 @@ const char kEmptyUsage[] =
 const char kListName[] = "DIR.LST";
 const char kDownloadPathList[] = "DLPATH.LST";
 
-bool isHelp(const char* argument) {
-  return std::strcmp(argument, "--help") == 0 ||
-         std::strcmp(argument, "-h") == 0;
-}
-
-bool wantsHelp(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (isHelp(argv[i])) {
-      return true;
-    }
-  }
-  return false;
-}
-
-int usageError(const char* group, const char* command, const char* problem) {
-  consoleError("%s %s: %s; try tarvelo-kit %s %s --help", group, command,
-               problem, group, command);
-  return kKitFailure;
-}
-
 // A record number as typed: 1 to 65,535, digits only.
 bool parseRecordNumber(const char* text, uint16_t& number) {
   if (text == nullptr || text[0] == '\0' || std::strlen(text) > 5) {

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 
 /// Forwards to another file system and fails the Nth call of one operation
 /// with a DOS error number, once or from then on. readAt counts as a read and
 /// writeAt as a write. A failed read, write or seek returns -error; a failed
 /// open returns -error without opening; a failed close closes the handle all
 /// the same and returns the error.
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public ForwardingFileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& target) : target_(target) {}
+  explicit FaultyFileSystem(FileSystem& target)
+      : ForwardingFileSystem(target) {}
 
   /// Fails call number `call` (from 1) of `op` with `error`; with
   /// `fromThenOn` every later call of it fails too.
@@ -20,23 +21,6 @@ class FaultyFileSystem : public FileSystem {
   /// How many calls of `op` were made so far.
   int calls(FileOp op) const { return counts_[static_cast<int>(op)]; }
 
-  bool exists(const char* path) override { return target_.exists(path); }
-  bool isReadable(const char* path) override {
-    return target_.isReadable(path);
-  }
-  bool isReadWrite(const char* path) override {
-    return target_.isReadWrite(path);
-  }
-  bool isDirectory(const char* path) override {
-    return target_.isDirectory(path);
-  }
-  int makeDirectory(const char* path) override {
-    return target_.makeDirectory(path);
-  }
-  int removeFile(const char* path) override { return target_.removeFile(path); }
-  int renameFile(const char* from, const char* to) override {
-    return target_.renameFile(from, to);
-  }
   int open(const char* path, int flags) override;
   long read(int handle, void* buffer, size_t count) override;
   long write(int handle, const void* buffer, size_t count) override;
@@ -50,7 +34,6 @@ class FaultyFileSystem : public FileSystem {
   /// 0 when the call may go through, else the error to fail it with.
   int nextCall(FileOp op);
 
-  FileSystem& target_;
   int counts_[5] = {};
   FileOp failOp_ = FileOp::open;
   int failAt_ = 0;
