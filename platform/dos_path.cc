@@ -44,6 +44,36 @@ std::string canonicalHostDir(const char* dir) {
   return plain;
 }
 
+// The canonical forms of the drive directories met in this run, each kept
+// with the identity of the directory it names: a drive's directory is
+// looked up for every path on the drive, and finding its canonical form
+// again reads every link on the way to it.
+struct CanonicalDir {
+  std::string canonical;
+  dev_t device;
+  ino_t inode;
+};
+std::map<std::string, CanonicalDir> canonicalCache;
+
+// canonicalHostDir, from the cache while the setting still names the same
+// directory; *info is the directory's stat when it can be had.
+std::string canonicalDriveDir(const char* dir, struct stat* info,
+                              bool* infoKnown) {
+  *infoKnown = stat(dir, info) == 0;
+  if (!*infoKnown) {
+    canonicalCache.erase(dir);
+    return canonicalHostDir(dir);
+  }
+  auto found = canonicalCache.find(dir);
+  if (found != canonicalCache.end() && found->second.device == info->st_dev &&
+      found->second.inode == info->st_ino) {
+    return found->second.canonical;
+  }
+  std::string canonical = canonicalHostDir(dir);
+  canonicalCache[dir] = {canonical, info->st_dev, info->st_ino};
+  return canonical;
+}
+
 bool isInside(const std::string& path, const std::string& dir) {
   if (dir == "/") {
     return true;
@@ -61,6 +91,9 @@ struct Start {
   std::string floor;
   std::vector<std::string> below;
   const char* rest = nullptr;
+  // The stat of the floor, when startOf had it.
+  struct stat floorInfo;
+  bool floorInfoKnown = false;
 };
 
 Start startOf(const char* path) {
@@ -82,7 +115,8 @@ Start startOf(const char* path) {
       start.error = kPathNotFound;
       return start;
     }
-    start.floor = canonicalHostDir(mapping);
+    start.floor =
+        canonicalDriveDir(mapping, &start.floorInfo, &start.floorInfoKnown);
     start.rest = path + 2;
     return start;
   }
@@ -103,7 +137,9 @@ Start startOf(const char* path) {
     if (mapping == nullptr || mapping[0] == '\0') {
       continue;
     }
-    std::string root = canonicalHostDir(mapping);
+    struct stat info;
+    bool infoKnown;
+    std::string root = canonicalDriveDir(mapping, &info, &infoKnown);
     if (isInside(cwd, root) && (!onDrive || root.size() > driveRoot.size())) {
       driveRoot = root;
       onDrive = true;
@@ -145,23 +181,121 @@ std::string hostDirOf(const Start& start) {
   return dir;
 }
 
+// The names of a host directory as read once per run, and the same names
+// in upper case with their order by those, so that a match that ignores
+// case is a binary search rather than a pass over a directory of a
+// thousand files for every file looked up.
+struct CachedDirectory {
+  dev_t device;
+  ino_t inode;
+  struct timespec modified;
+  std::vector<std::string> names;  // in byte order
+  std::vector<std::string> upperNames;
+  std::vector<uint32_t> byUpperName;  // by upper-case name, then byte order
+};
+
+std::map<std::string, CachedDirectory> directoryCache;
+
+std::string upperAsciiOf(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    c = upperAscii(c);
+  }
+  return upper;
+}
+
+// The cache entry of a host directory, read again when it changed; null
+// when it cannot be read.
+CachedDirectory* cachedDirectory(const std::string& hostDir,
+                                 const struct stat* fresh = nullptr) {
+  struct stat info;
+  if (fresh != nullptr) {
+    info = *fresh;
+  } else if (stat(hostDir.c_str(), &info) != 0) {
+    directoryCache.erase(hostDir);
+    return nullptr;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    directoryCache.erase(hostDir);
+    return nullptr;
+  }
+  // The directory's identity and change time keep the cache true when
+  // something other than the platform changed the directory.
+  auto found = directoryCache.find(hostDir);
+  if (found != directoryCache.end() && found->second.device == info.st_dev &&
+      found->second.inode == info.st_ino &&
+      found->second.modified.tv_sec == info.st_mtim.tv_sec &&
+      found->second.modified.tv_nsec == info.st_mtim.tv_nsec) {
+    return &found->second;
+  }
+  DIR* directory = opendir(hostDir.c_str());
+  if (directory == nullptr) {
+    directoryCache.erase(hostDir);
+    return nullptr;
+  }
+  CachedDirectory entry{info.st_dev, info.st_ino, info.st_mtim, {}, {}, {}};
+  while (dirent* item = readdir(directory)) {
+    if (std::strcmp(item->d_name, ".") != 0 &&
+        std::strcmp(item->d_name, "..") != 0) {
+      entry.names.push_back(item->d_name);
+    }
+  }
+  closedir(directory);
+  std::sort(entry.names.begin(), entry.names.end());
+  CachedDirectory& stored = directoryCache[hostDir];
+  stored = std::move(entry);
+  return &stored;
+}
+
+// The first name in byte order that equals a DOS name but for ASCII case,
+// or null.
+const std::string* findIgnoringCase(CachedDirectory& cached,
+                                    const std::string& dosName) {
+  if (cached.byUpperName.size() != cached.names.size()) {
+    cached.upperNames.clear();
+    cached.byUpperName.clear();
+    for (uint32_t i = 0; i < cached.names.size(); ++i) {
+      cached.upperNames.push_back(upperAsciiOf(cached.names[i]));
+      cached.byUpperName.push_back(i);
+    }
+    // Stable, so that names equal but for case stay in byte order.
+    std::stable_sort(cached.byUpperName.begin(), cached.byUpperName.end(),
+                     [&cached](uint32_t a, uint32_t b) {
+                       return cached.upperNames[a] < cached.upperNames[b];
+                     });
+  }
+  const std::string key = upperAsciiOf(dosName);
+  auto at =
+      std::lower_bound(cached.byUpperName.begin(), cached.byUpperName.end(),
+                       key, [&cached](uint32_t i, const std::string& k) {
+                         return cached.upperNames[i] < k;
+                       });
+  if (at == cached.byUpperName.end() || cached.upperNames[*at] != key) {
+    return nullptr;
+  }
+  return &cached.names[*at];
+}
+
 // Finds the host entry that stands for a DOS name in a host directory: the
 // exact name with one lstat, else a match that ignores case, first in byte
 // order.
 bool findEntry(const std::string& dir, const std::string& dosName,
-               std::string* hostName) {
+               std::string* hostName, const struct stat* dirInfo = nullptr) {
   struct stat info;
   if (lstat(joinHost(dir, dosName).c_str(), &info) == 0) {
     *hostName = dosName;
     return true;
   }
-  for (const std::string& name : directoryNames(dir)) {
-    if (equalsIgnoringCase(name, dosName)) {
-      *hostName = name;
-      return true;
-    }
+  CachedDirectory* cached = cachedDirectory(dir, dirInfo);
+  if (cached == nullptr) {
+    return false;
   }
-  return false;
+  const std::string* name = findIgnoringCase(*cached, dosName);
+  if (name == nullptr) {
+    return false;
+  }
+  *hostName = *name;
+  return true;
 }
 
 bool isDirectoryOnHost(const std::string& host) {
@@ -188,9 +322,64 @@ std::vector<std::string_view> componentsOf(const char* rest) {
   return components;
 }
 
+bool sameDirectoryState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The directories that DOS names were resolved to in this run, by host
+// directory and DOS name: a listing check resolves the same download
+// directory for every file it looks for. An entry holds while the host
+// directory it was found in is unchanged (its entries are then the same)
+// and the entry found is still that directory.
+struct ResolvedStep {
+  std::string hostName;
+  struct stat parent;
+  dev_t device;
+  ino_t inode;
+};
+std::map<std::string, std::map<std::string, ResolvedStep>> stepCache;
+
+// The host name of the directory that stands for a DOS name in a host
+// directory whose stat is *dirInfo, with the directory's stat in *info;
+// false when there is no such directory.
+bool findDirectory(const std::string& dir, const struct stat& dirInfo,
+                   const std::string& dosName, std::string* hostName,
+                   struct stat* info) {
+  auto inDir = stepCache.find(dir);
+  if (inDir != stepCache.end()) {
+    auto step = inDir->second.find(dosName);
+    if (step != inDir->second.end()) {
+      const ResolvedStep& known = step->second;
+      if (sameDirectoryState(known.parent, dirInfo) &&
+          stat(joinHost(dir, known.hostName).c_str(), info) == 0 &&
+          S_ISDIR(info->st_mode) && info->st_dev == known.device &&
+          info->st_ino == known.inode) {
+        *hostName = known.hostName;
+        return true;
+      }
+      inDir->second.erase(step);
+    }
+  }
+  if (!findEntry(dir, dosName, hostName, &dirInfo) ||
+      stat(joinHost(dir, *hostName).c_str(), info) != 0 ||
+      !S_ISDIR(info->st_mode)) {
+    return false;
+  }
+  stepCache[dir][dosName] = {*hostName, dirInfo, info->st_dev, info->st_ino};
+  return true;
+}
+
 HostPath resolveComponents(Start start,
                            const std::vector<std::string_view>& components) {
   HostPath result;
+  // The stat of the directory reached so far, while it is known.
+  struct stat dirInfo;
+  bool dirInfoKnown = start.floorInfoKnown && start.below.empty();
+  if (dirInfoKnown) {
+    dirInfo = start.floorInfo;
+  }
   for (size_t i = 0; i < components.size(); ++i) {
     std::string_view component = components[i];
     bool isLast = i + 1 == components.size();
@@ -200,6 +389,7 @@ HostPath resolveComponents(Start start,
     if (component == "..") {
       if (!start.below.empty()) {
         start.below.pop_back();
+        dirInfoKnown = false;
       }
       continue;
     }
@@ -209,18 +399,25 @@ HostPath resolveComponents(Start start,
       result.error = isLast ? kFileNotFound : kPathNotFound;
       return result;
     }
+    if (!dirInfoKnown) {
+      dirInfoKnown = stat(dir.c_str(), &dirInfo) == 0;
+    }
     std::string hostName;
-    bool found = findEntry(dir, dosName, &hostName);
     if (isLast) {
+      bool found =
+          findEntry(dir, dosName, &hostName, dirInfoKnown ? &dirInfo : nullptr);
       result.host = joinHost(dir, found ? hostName : dosName);
       result.parent = dir;
       result.exists = found;
       return result;
     }
-    if (!found || !isDirectoryOnHost(joinHost(dir, hostName))) {
+    struct stat info;
+    if (!dirInfoKnown ||
+        !findDirectory(dir, dirInfo, dosName, &hostName, &info)) {
       result.error = kPathNotFound;
       return result;
     }
+    dirInfo = info;
     start.below.push_back(hostName);
   }
   result.host = hostDirOf(start);
@@ -229,15 +426,6 @@ HostPath resolveComponents(Start start,
   result.exists = stat(result.host.c_str(), &info) == 0;
   return result;
 }
-
-struct CachedDirectory {
-  dev_t device;
-  ino_t inode;
-  struct timespec modified;
-  std::vector<std::string> names;
-};
-
-std::map<std::string, CachedDirectory> directoryCache;
 
 }  // namespace
 
@@ -299,41 +487,13 @@ bool isDosName(std::string_view hostName) {
 
 const std::vector<std::string>& directoryNames(const std::string& hostDir) {
   static const std::vector<std::string> kNoNames;
-  struct stat info;
-  if (stat(hostDir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    directoryCache.erase(hostDir);
-    return kNoNames;
-  }
-  // The directory's identity and change time keep the cache true when
-  // something other than the platform changed the directory.
-  auto found = directoryCache.find(hostDir);
-  if (found != directoryCache.end() && found->second.device == info.st_dev &&
-      found->second.inode == info.st_ino &&
-      found->second.modified.tv_sec == info.st_mtim.tv_sec &&
-      found->second.modified.tv_nsec == info.st_mtim.tv_nsec) {
-    return found->second.names;
-  }
-  DIR* directory = opendir(hostDir.c_str());
-  if (directory == nullptr) {
-    directoryCache.erase(hostDir);
-    return kNoNames;
-  }
-  CachedDirectory entry{info.st_dev, info.st_ino, info.st_mtim, {}};
-  while (dirent* item = readdir(directory)) {
-    if (std::strcmp(item->d_name, ".") != 0 &&
-        std::strcmp(item->d_name, "..") != 0) {
-      entry.names.push_back(item->d_name);
-    }
-  }
-  closedir(directory);
-  std::sort(entry.names.begin(), entry.names.end());
-  CachedDirectory& stored = directoryCache[hostDir];
-  stored = std::move(entry);
-  return stored.names;
+  const CachedDirectory* cached = cachedDirectory(hostDir);
+  return cached != nullptr ? cached->names : kNoNames;
 }
 
 void forgetDirectory(const std::string& hostDir) {
   directoryCache.erase(hostDir);
+  stepCache.erase(hostDir);
 }
 
 std::string hostParentOf(const std::string& hostPath) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -65,6 +67,53 @@ TEST(DosPath, ResolvesDrivePathsAsDosDoes) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(c.expected, resolvedUnder(drive, c.path));
   }
+}
+
+TEST(DosPath, CaseBlindMatchInALargeDirectory) {
+  TempDrive drive('C');
+  for (int i = 0; i < 100; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "cd/f%03d.zip", i);
+    ASSERT_TRUE(writeHostFile(drive.hostPath(name), "x"));
+  }
+  // '_' sorts between the upper-case and the lower-case letters.
+  for (const char* name : {"cd/a_b", "cd/A_b", "cd/a_B", "cd/ZZ"}) {
+    ASSERT_TRUE(writeHostFile(drive.hostPath(name), "x"));
+  }
+  const struct {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"C:\\CD\\F000.ZIP", "cd/f000.zip"},
+      {"C:\\CD\\F057.ZIP", "cd/f057.zip"},
+      {"C:\\CD\\F099.ZIP", "cd/f099.zip"},
+      {"C:\\CD\\A_B", "cd/A_b"},  // the first in byte order of three
+      {"C:\\CD\\ZZ", "cd/ZZ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.expected, resolvedUnder(drive, c.path));
+  }
+  for (const char* missing : {"C:\\CD\\F100.ZIP", "C:\\CD\\A", "C:\\CD\\0"}) {
+    SCOPED_TRACE(missing);
+    EXPECT_FALSE(resolveDosPath(missing).exists);
+  }
+}
+
+TEST(DosPath, ResolvedDirectoriesFollowChangesOnTheWay) {
+  TempDrive drive('C');
+  ASSERT_TRUE(writeHostFile(drive.hostPath("area/sub/f.zip"), "x"));
+  EXPECT_EQ("area/sub/f.zip", resolvedUnder(drive, "C:\\AREA\\SUB\\F.ZIP"));
+  // The exact DOS form of a directory, made later, wins over the match
+  // found before.
+  ASSERT_TRUE(writeHostFile(drive.hostPath("AREA/SUB/f.zip"), "y"));
+  EXPECT_EQ("AREA/SUB/f.zip", resolvedUnder(drive, "C:\\AREA\\SUB\\F.ZIP"));
+  // One removed behind the platform's back names nothing at once, and so
+  // does a file made in its place.
+  std::filesystem::remove_all(drive.hostPath("AREA/SUB"));
+  EXPECT_EQ("!", resolvedUnder(drive, "C:\\AREA\\SUB\\F.ZIP"));
+  ASSERT_TRUE(writeHostFile(drive.hostPath("AREA/SUB"), "file"));
+  EXPECT_EQ("!", resolvedUnder(drive, "C:\\AREA\\SUB\\F.ZIP"));
 }
 
 TEST(DosPath, RelativePathsStayOnTheWorkingDirectorysDrive) {
