@@ -74,12 +74,19 @@ class PosixConsole : public Console {
  public:
   void write(const char* bytes, size_t count) override {
     prepareOutput();
-    if (utf8_) {
+    if (!utf8_) {
+      emit(bytes, count);
+    } else if (buffered_) {
+      // Converted straight into what is pending: a report of many lines
+      // goes through here in large pieces, without a copy of each.
+      appendCp437AsUtf8(bytes, count, &pending_);
+      if (pending_.size() >= kOutputBufferSize) {
+        flush();
+      }
+    } else {
       std::string converted;
       appendCp437AsUtf8(bytes, count, &converted);
       emit(converted.data(), converted.size());
-    } else {
-      emit(bytes, count);
     }
   }
 
