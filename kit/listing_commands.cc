@@ -244,10 +244,11 @@ class LinesReport {
     size_t size = 0;
   };
   static constexpr size_t kFlushAt = 1 << 16;
-  // One report line at most: a number, the longest kind name, a name, a
-  // signed size and a date with their tabs.
+  // One report line at most, with the whole pieces copied for the kind and
+  // the name: a 32-bit line number, the kind, a name, a signed size and a
+  // date with their tabs.
   static constexpr size_t kLongestLine =
-      5 + 1 + kLongestKindName + 1 + kEntryNameSize + 1 + 11 + 1 + 8 + 1;
+      10 + 1 + kLongestKindName + 1 + kEntryNameSize + 1 + 11 + 1 + 8 + 1;
 
   void put(char c) { buffer_[used_++] = c; }
   void text(std::string_view part) {
