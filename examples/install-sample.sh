@@ -27,6 +27,8 @@ echo "== DLPATH.LST"
 od -c "$target/DLPATH.LST"
 echo "== DIR.LST records"
 "$bin/tarvelo-kit" list dump "C:\\PCB\\CONF0010\\DIR.LST" || true
+echo "== every listed file looked up through the installed index"
+(cd "$target" && "$bin/tarvelo-kit" listing check < /dev/null) || true
 echo "== first page of the Quick Reference Guide DIR. (code page 437 shown as UTF-8)"
 head -n 9 "$target/DIR" | iconv -f CP437 -t UTF-8 | tr -d '\r'
 echo "== everything stays in $work"
