@@ -22,6 +22,27 @@ int readErrorFromErrno(int error) {
   return error == EIO ? kReadFault : dosErrorFromErrno(error);
 }
 
+// Repeats a host transfer until all of it has moved, the file ends or an
+// error stops it, as DOS reports a transfer: whole, short, or failed.
+template <typename Transfer>
+long transferAll(size_t count, int (*errorOf)(int), Transfer transfer) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = transfer(done);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return done > 0 ? static_cast<long>(done) : -errorOf(errno);
+    }
+    if (n == 0) {
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   bool exists(const char* path) override {
@@ -158,80 +179,31 @@ class PosixFileSystem : public FileSystem {
   }
 
   long read(int handle, void* buffer, size_t count) override {
-    size_t done = 0;
-    while (done < count) {
-      ssize_t n =
-          ::read(handle, static_cast<char*>(buffer) + done, count - done);
-      if (n < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        return done > 0 ? static_cast<long>(done) : -readErrorFromErrno(errno);
-      }
-      if (n == 0) {
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
-    return static_cast<long>(done);
+    return transferAll(count, readErrorFromErrno, [&](size_t done) {
+      return ::read(handle, static_cast<char*>(buffer) + done, count - done);
+    });
   }
 
   long write(int handle, const void* buffer, size_t count) override {
-    size_t done = 0;
-    while (done < count) {
-      ssize_t n = ::write(handle, static_cast<const char*>(buffer) + done,
-                          count - done);
-      if (n < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        return done > 0 ? static_cast<long>(done) : -dosErrorFromErrno(errno);
-      }
-      if (n == 0) {
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
-    return static_cast<long>(done);
+    return transferAll(count, dosErrorFromErrno, [&](size_t done) {
+      return ::write(handle, static_cast<const char*>(buffer) + done,
+                     count - done);
+    });
   }
 
   long readAt(int handle, int64_t offset, void* buffer, size_t count) override {
-    size_t done = 0;
-    while (done < count) {
-      ssize_t n = ::pread(handle, static_cast<char*>(buffer) + done,
-                          count - done, static_cast<off_t>(offset + done));
-      if (n < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        return done > 0 ? static_cast<long>(done) : -readErrorFromErrno(errno);
-      }
-      if (n == 0) {
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
-    return static_cast<long>(done);
+    return transferAll(count, readErrorFromErrno, [&](size_t done) {
+      return ::pread(handle, static_cast<char*>(buffer) + done, count - done,
+                     static_cast<off_t>(offset + done));
+    });
   }
 
   long writeAt(int handle, int64_t offset, const void* buffer,
                size_t count) override {
-    size_t done = 0;
-    while (done < count) {
-      ssize_t n = ::pwrite(handle, static_cast<const char*>(buffer) + done,
-                           count - done, static_cast<off_t>(offset + done));
-      if (n < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        return done > 0 ? static_cast<long>(done) : -dosErrorFromErrno(errno);
-      }
-      if (n == 0) {
-        break;
-      }
-      done += static_cast<size_t>(n);
-    }
-    return static_cast<long>(done);
+    return transferAll(count, dosErrorFromErrno, [&](size_t done) {
+      return ::pwrite(handle, static_cast<const char*>(buffer) + done,
+                      count - done, static_cast<off_t>(offset + done));
+    });
   }
 
   int64_t seek(int handle, int64_t offset, SeekFrom from) override {
