@@ -195,37 +195,40 @@ class LinesReport {
     if (used_ > kFlushAt) {
       flush();
     }
-    decimal(number);
-    put('\t');
+    // Written through a cursor of its own: every byte stored through the
+    // buffer could otherwise be the count, which would be read again after
+    // each one.
+    char* at = decimal(buffer_ + used_, number);
+    *at++ = '\t';
     // Names and kinds are copied whole, in pieces of a fixed size, and then
     // only their own length counts.
     const size_t k = static_cast<size_t>(kind);
     if (k < kKinds) {
-      std::memcpy(buffer_ + used_, kindNames_[k].text, kLongestKindName);
-      used_ += kindNames_[k].size;
+      std::memcpy(at, kindNames_[k].text, kLongestKindName);
+      at += kindNames_[k].size;
     } else {
-      text(lineKindName(kind));
+      const char* name = lineKindName(kind);
+      const size_t size = std::strlen(name);
+      std::memcpy(at, name, size);
+      at += size;
     }
     if (kind == LineKind::FileEntryLine) {
-      put('\t');
-      std::memcpy(buffer_ + used_, entryName, sizeof entryName);
-      size_t name = 0;
-      while (name < sizeof entryName && entryName[name] != '\0') {
-        ++name;
-      }
-      used_ += name;
-      put('\t');
+      *at++ = '\t';
+      std::memcpy(at, entryName, sizeof entryName);
+      at += nameLength();
+      *at++ = '\t';
       if (entrySize < 0) {
-        put('-');
+        *at++ = '-';
       }
-      decimal(entrySize < 0 ? 0u - static_cast<uint32_t>(entrySize)
-                            : static_cast<uint32_t>(entrySize));
-      put('\t');
-      char date[9];
-      formatListingDate(date, entryDate);
-      text(std::string_view(date, 8));
+      at = decimal(at, entrySize < 0 ? 0u - static_cast<uint32_t>(entrySize)
+                                     : static_cast<uint32_t>(entrySize));
+      *at++ = '\t';
+      // The date's terminator lands where the line feed goes.
+      formatListingDate(at, entryDate);
+      at += 8;
     }
-    put('\n');
+    *at++ = '\n';
+    used_ = static_cast<size_t>(at - buffer_);
   }
 
   void flush() {
@@ -250,23 +253,50 @@ class LinesReport {
   static constexpr size_t kLongestLine =
       10 + 1 + kLongestKindName + 1 + kEntryNameSize + 1 + 11 + 1 + 8 + 1;
 
-  void put(char c) { buffer_[used_++] = c; }
-  void text(std::string_view part) {
-    std::memcpy(buffer_ + used_, part.data(), part.size());
-    used_ += part.size();
+  // The length of entryName, looked at no further than its room.
+  static size_t nameLength() {
+    constexpr uint64_t kLows = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    uint64_t word;
+    std::memcpy(&word, entryName, 8);
+    // The lowest zero byte that this finds is exact.
+    const uint64_t zeros = (word - kLows) & ~word & kHighs;
+    if (zeros != 0) {
+      return static_cast<size_t>(__builtin_ctzll(zeros)) / 8;
+    }
+    size_t length = 8;
+    while (length < sizeof entryName && entryName[length] != '\0') {
+      ++length;
+    }
+    return length;
   }
-  void decimal(uint32_t value) {
-    // Written from the last digit back, once the number of digits is known.
+
+  // Writes a number in decimal at `at`; returns where it ends. Two digits
+  // at a time from the last pair back, once the number of digits is known.
+  static char* decimal(char* at, uint32_t value) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233"
+        "34353637383940414243444546474849505152535455565758596061626364656667"
+        "6869707172737475767778798081828384858687888990919293949596979899";
     size_t digits = 1;
     for (uint32_t bound = 10; digits < 10 && value >= bound; bound *= 10) {
       ++digits;
     }
-    used_ += digits;
-    char* at = buffer_ + used_;
-    do {
-      *--at = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
+    char* end = at + digits;
+    char* out = end;
+    while (value >= 100) {
+      const uint32_t pair = value % 100;
+      value /= 100;
+      out -= 2;
+      std::memcpy(out, kPairs + 2 * pair, 2);
+    }
+    if (value >= 10) {
+      out -= 2;
+      std::memcpy(out, kPairs + 2 * value, 2);
+    } else {
+      *--out = static_cast<char>('0' + value);
+    }
+    return end;
   }
 
   KindName kindNames_[kKinds];
@@ -283,11 +313,10 @@ int listingLines(int argc, char** argv) {
     return usageError("listing", "lines", "expected one listing FILE");
   }
   const char* path = argv[1];
+  // The open itself tells a file that cannot be read: asking first would
+  // resolve the path twice for every listing.
   int error = 0;
-  std::unique_ptr<Stream> stream;
-  if (fileSystem().isReadable(path)) {
-    stream = openStream(path, "rt", &error);
-  }
+  std::unique_ptr<Stream> stream = openStream(path, "rt", &error);
   if (!stream) {
     consoleError("%s: the listing file cannot be opened", path);
     return kKitFailure;

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lists/record_store.h"
 #include "platform/file_system.h"
 
@@ -24,15 +28,19 @@ constexpr size_t kLongestLine = kLineBufferSize - 1;
 constexpr size_t kClearPiece = 32;
 
 // Columns of a file entry line.
-constexpr size_t kDateColumn = 23;
 constexpr size_t kShortestEntry = 34;
-constexpr size_t kNameSearchEnd = 9;  // the '.' lies in columns 1 to 8
-constexpr size_t kLongestExtension = 3;
+constexpr unsigned kLongestExtension = 3;
+constexpr unsigned kNameSearchEnd = 9;  // the '.' lies in columns 1 to 8
 // A continuation line: columns 0 to 30 spaces, column 31 the bar.
 constexpr size_t kContinuationBar = 31;
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+// The value of a decimal digit; above 9 for any other byte.
+unsigned digitValue(char c) {
+  return static_cast<unsigned char>(c) - static_cast<unsigned>('0');
 }
 
 // The C library's decimal conversion as the listing files were read with:
@@ -111,6 +119,98 @@ bool terminatorWithin(const char* text, size_t count) {
     }
   }
   return lengthWithin(text + at, count - at) < count - at;
+}
+
+// What the first 32 columns of a line hold, a bit per column (bit 0 for
+// column 0): a file entry is told by its fixed columns, and the masks let
+// them all be looked at together.
+struct ColumnMasks {
+  uint32_t zeros;   // columns 0 to 31 that are the terminator
+  uint32_t spaces;  // ' '
+  uint32_t digits;  // '0' to '9'
+  uint32_t dashes;  // '-'
+  uint32_t dots;    // '.'
+  uint32_t high;    // bytes of 0x80 and above
+};
+
+// Spaces in columns 21, 22 and 31 (32 is looked at on its own), dashes in
+// 25 and 28, digits in 23, 24, 26, 27, 29 and 30.
+constexpr uint32_t kEntrySpaces = 1u << 21 | 1u << 22 | 1u << 31;
+constexpr uint32_t kEntryDashes = 1u << 25 | 1u << 28;
+constexpr uint32_t kEntryDateDigits =
+    1u << 23 | 1u << 24 | 1u << 26 | 1u << 27 | 1u << 29 | 1u << 30;
+// The size field ends before the two spaces in front of the date.
+constexpr unsigned kSizeEnd = 21;
+
+#if defined(__SSE2__)
+uint32_t maskOf(__m128i low, __m128i high) {
+  return static_cast<uint32_t>(_mm_movemask_epi8(low)) |
+         static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
+}
+
+ColumnMasks columnMasksOf(const char* line) {
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+  const __m128i high =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 16));
+  auto equal = [&](char c) {
+    const __m128i value = _mm_set1_epi8(c);
+    return maskOf(_mm_cmpeq_epi8(low, value), _mm_cmpeq_epi8(high, value));
+  };
+  auto digitsIn = [](__m128i block) {
+    const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8('0'));
+    return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+  };
+  ColumnMasks masks;
+  masks.zeros = equal('\0');
+  masks.spaces = equal(' ');
+  masks.digits = maskOf(digitsIn(low), digitsIn(high));
+  masks.dashes = equal('-');
+  masks.dots = equal('.');
+  masks.high = maskOf(low, high);
+  return masks;
+}
+#else
+ColumnMasks columnMasksOf(const char* line) {
+  ColumnMasks masks = {};
+  for (unsigned column = 0; column < 32; ++column) {
+    const unsigned char c = static_cast<unsigned char>(line[column]);
+    const uint32_t bit = 1u << column;
+    masks.zeros |= c == '\0' ? bit : 0;
+    masks.spaces |= c == ' ' ? bit : 0;
+    masks.digits |= c >= '0' && c <= '9' ? bit : 0;
+    masks.dashes |= c == '-' ? bit : 0;
+    masks.dots |= c == '.' ? bit : 0;
+    masks.high |= c >= 0x80 ? bit : 0;
+  }
+  return masks;
+}
+#endif
+
+// The size of a file entry whose size text starts at column `from`, as
+// decimalValue reads it. A size of up to eight digits that ends right in
+// front of the date's spaces, with only spaces before it (how nearly every
+// listing writes its sizes), is read eight columns at once.
+int32_t entrySizeOf(const char* line, const ColumnMasks& masks, unsigned from) {
+  const uint32_t field = ((1u << kSizeEnd) - 1) & ~((1u << from) - 1);
+  const uint32_t digits = masks.digits & field;
+  if ((digits >> (kSizeEnd - 1)) != 0) {
+    const unsigned first = static_cast<unsigned>(__builtin_ctz(digits));
+    const uint32_t number = field & ~((1u << first) - 1);
+    const unsigned count = kSizeEnd - first;
+    if (digits == number && (masks.spaces & field) == (field & ~number) &&
+        count <= 8) {
+      uint64_t word;
+      std::memcpy(&word, line + kSizeEnd - 8, 8);
+      // The digits are the highest `count` bytes; the rest count as 0.
+      const uint64_t keep = ~uint64_t{0} << (8 * (8 - count));
+      word = (word & keep) - (0x3030303030303030u & keep);
+      word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
+      word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
+      word = (word * 10000 + (word >> 32)) & 0xFFFFFFFFu;
+      return static_cast<int32_t>(word);
+    }
+  }
+  return decimalValue(line + from);
 }
 
 bool isDateSeparator(const char* text, size_t length, size_t at) {
@@ -238,54 +338,49 @@ uint16_t formatListingDate(char* destination, PackedDate date) {
 
 uint8_t parseFileEntry() {
   const char* line = lineBuffer;
-  if (terminatorWithin(line, kShortestEntry)) {
-    return 0;
-  }
-  if (line[21] != ' ' || line[22] != ' ' || line[31] != ' ' ||
-      line[32] != ' ') {
-    return 0;
-  }
-  for (size_t column : {23, 24, 26, 27, 29, 30}) {
-    if (!isDigit(line[column])) {
-      return 0;
-    }
-  }
-  if (line[25] != '-' || line[28] != '-') {
+  const ColumnMasks masks = columnMasksOf(line);
+  // The fixed columns first, size and date, since they turn away nearly
+  // every line that is no entry at the first look.
+  if ((masks.spaces & kEntrySpaces) != kEntrySpaces ||
+      (masks.dashes & kEntryDashes) != kEntryDashes ||
+      (masks.digits & kEntryDateDigits) != kEntryDateDigits ||
+      line[32] != ' ' || masks.zeros != 0 || line[33] == '\0') {
     return 0;
   }
 
-  size_t dot = 0;
-  while (dot < kNameSearchEnd && line[dot] != '.') {
-    if (static_cast<unsigned char>(line[dot]) >= 0x80) {
-      return 0;
-    }
-    ++dot;
-  }
-  if (dot == 0 || dot == kNameSearchEnd) {
+  // The name: a '.' in columns 1 to 8 with plain ASCII before it, then an
+  // extension of 1 to 3 plain characters up to a space.
+  const uint32_t dots = masks.dots & ((1u << kNameSearchEnd) - 1);
+  if (dots == 0) {
     return 0;
   }
-
-  size_t extension = 0;
-  size_t sizeText = dot + 1 + kLongestExtension;
-  while (extension < kLongestExtension) {
-    const char c = line[dot + 1 + extension];
-    if (c == ' ') {
-      sizeText = dot + 1 + extension + 1;
-      break;
-    }
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      return 0;
-    }
-    ++extension;
-  }
-  if (extension == 0) {
+  const unsigned dot = static_cast<unsigned>(__builtin_ctz(dots));
+  const uint32_t spacesBehind = (masks.spaces >> (dot + 1)) & 7u;
+  const unsigned extension =
+      spacesBehind != 0 ? static_cast<unsigned>(__builtin_ctz(spacesBehind))
+                        : kLongestExtension;
+  const unsigned nameLength = dot + 1 + extension;
+  if (dot == 0 || extension == 0 || (masks.high & ((1u << dot) - 1)) != 0 ||
+      (masks.high & (((1u << extension) - 1) << (dot + 1))) != 0) {
     return 0;
   }
+  const unsigned sizeText = nameLength + (spacesBehind != 0 ? 1 : 0);
 
-  std::memset(entryName, 0, sizeof entryName);
-  std::memcpy(entryName, line, dot + 1 + extension);
-  entrySize = decimalValue(line + sizeText);
-  parseListingDate(&entryDate, line + kDateColumn);
+  std::memcpy(entryName, line, kEntryNameSize);
+  std::memset(entryName + nameLength, 0, kEntryNameSize - nameLength);
+  entrySize = entrySizeOf(line, masks, sizeText);
+  // The date's columns are digits and dashes, so the date reads as
+  // parseListingDate reads it, without its checks of the form; a bad month
+  // keeps the date of the entry before.
+  const unsigned month = digitValue(line[23]) * 10 + digitValue(line[24]);
+  if (month >= 1 && month <= 12) {
+    unsigned year = digitValue(line[29]) * 10 + digitValue(line[30]);
+    if (year < 80) {
+      year += 100;
+    }
+    entryDate = year << 9 | month << 5 |
+                (digitValue(line[26]) * 10 + digitValue(line[27]));
+  }
   listingTotal += static_cast<uint32_t>(entrySize);
   listedBytesTotal += static_cast<uint32_t>(entrySize);
   return 1;

@@ -47,6 +47,25 @@ TEST_F(ListingTest, RecognisesLinesByTheirColumns) {
       // Blank size columns: the conversion runs on into the month.
       {entryLine("BLANK.ZIP", "", "11-04-95", "No size"),
        LineKind::FileEntryLine, "BLANK.ZIP", 11, "11-04-95"},
+      // Sizes as the size columns hold them: every digit of a right-aligned
+      // size up to nine, a sign, a tab, a size written from the left, and
+      // one that runs on from the extension.
+      {entryLine("EIGHT.ZIP", "12345678", "01-02-93", "x"),
+       LineKind::FileEntryLine, "EIGHT.ZIP", 12345678, "01-02-93"},
+      {entryLine("NINE.ZIP", "987654321", "01-02-93", "x"),
+       LineKind::FileEntryLine, "NINE.ZIP", 987654321, "01-02-93"},
+      {entryLine("ZERO.ZIP", "000000007", "01-02-93", "x"),
+       LineKind::FileEntryLine, "ZERO.ZIP", 7, "01-02-93"},
+      {entryLine("NEG.ZIP", "-42", "01-02-93", "x"), LineKind::FileEntryLine,
+       "NEG.ZIP", -42, "01-02-93"},
+      {entryLine("TAB.ZIP", "\t42", "01-02-93", "x"), LineKind::FileEntryLine,
+       "TAB.ZIP", 42, "01-02-93"},
+      {"LEFT.ZIP    42         01-02-93  x", LineKind::FileEntryLine,
+       "LEFT.ZIP", 42, "01-02-93"},
+      {"ABCDEFGH.ZIP123456789  01-02-93  x", LineKind::FileEntryLine,
+       "ABCDEFGH.ZIP", 123456789, "01-02-93"},
+      {entryLine("GAP.ZIP", "12 34", "01-02-93", "x"), LineKind::FileEntryLine,
+       "GAP.ZIP", 12, "01-02-93"},
       // A month of 13 still makes an entry; its date is not stored.
       {entryLine("BADDATE.ZIP", "5", "13-04-95", "Bad month"),
        LineKind::FileEntryLine, "BADDATE.ZIP", 5, nullptr},

@@ -46,6 +46,78 @@ size_t plainTextRun(const unsigned char* bytes, size_t count) {
   return count;
 }
 
+#if defined(__SSE2__)
+// The window that a line of a listing is first looked for in: most are
+// shorter, and a window of fixed size is scanned and copied without a
+// branch that depends on the line's length.
+constexpr size_t kLineWindow = 128;
+
+// The position of the first line feed, CR or Ctrl-Z among the first 127 of
+// kLineWindow bytes; else 127, whatever byte lies there.
+size_t firstLineBreak(const unsigned char* bytes) {
+  const __m128i lineFeeds = _mm_set1_epi8('\n');
+  const __m128i returns = _mm_set1_epi8('\r');
+  const __m128i ends = _mm_set1_epi8(0x1A);
+  uint64_t halves[2] = {0, 0};
+  for (size_t block = 0; block < kLineWindow / 16; ++block) {
+    const __m128i bytesHere =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * block));
+    const __m128i found =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytesHere, lineFeeds),
+                                  _mm_cmpeq_epi8(bytesHere, returns)),
+                     _mm_cmpeq_epi8(bytesHere, ends));
+    halves[block / 4] |=
+        static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)))
+        << (16 * (block % 4));
+  }
+  const size_t inFirst = static_cast<size_t>(__builtin_ctzll(halves[0] | 1));
+  const size_t inSecond =
+      static_cast<size_t>(__builtin_ctzll(halves[1] | (uint64_t{1} << 63)));
+  return halves[0] != 0 ? inFirst : 64 + inSecond;
+}
+
+// Copies the first `count` (below kLineWindow) of kLineWindow bytes and
+// zeros in place of the rest.
+void copyWindow(unsigned char* out, const unsigned char* bytes, size_t count) {
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(count));
+  __m128i index =
+      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i step = _mm_set1_epi8(16);
+  for (size_t at = 0; at < kLineWindow; at += 16) {
+    const __m128i block =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
+                     _mm_and_si128(block, _mm_cmpgt_epi8(limit, index)));
+    index = _mm_add_epi8(index, step);
+  }
+}
+#endif
+
+// Buffers of streams that are gone, kept for the next ones: a run may open
+// a thousand listings one after the other, and a buffer freed each time is
+// often memory the C library gives back to the host and then takes again,
+// page by page. Every buffer is of the same size.
+constexpr size_t kSpareBuffers = 2;
+thread_local std::unique_ptr<unsigned char[]> spareBuffers[kSpareBuffers];
+
+std::unique_ptr<unsigned char[]> takeBuffer(size_t size) {
+  for (std::unique_ptr<unsigned char[]>& spare : spareBuffers) {
+    if (spare) {
+      return std::move(spare);
+    }
+  }
+  return std::unique_ptr<unsigned char[]>(new unsigned char[size]);
+}
+
+void keepBuffer(std::unique_ptr<unsigned char[]> buffer) {
+  for (std::unique_ptr<unsigned char[]>& spare : spareBuffers) {
+    if (!spare) {
+      spare = std::move(buffer);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 Stream::Stream(int handle, bool text, bool append, bool readable, bool writable)
@@ -58,6 +130,12 @@ Stream::Stream(int handle, bool text, bool append, bool readable, bool writable)
 Stream::~Stream() {
   if (!closed_) {
     close();
+  }
+  if (readBuffer_) {
+    keepBuffer(std::move(readBuffer_));
+  }
+  if (writeBuffer_) {
+    keepBuffer(std::move(writeBuffer_));
   }
 }
 
@@ -97,7 +175,7 @@ bool Stream::fillReadBuffer() {
     return false;
   }
   if (!readBuffer_) {
-    readBuffer_.reset(new unsigned char[kBufferSize]);
+    readBuffer_ = takeBuffer(kBufferSize);
   }
   readStart_ = position_;
   readPos_ = 0;
@@ -198,6 +276,25 @@ size_t Stream::readLine(void* buffer, size_t limit, bool* lineFeed) {
     length += count;
   };
   *lineFeed = false;
+#if defined(__SSE2__)
+  // A text line that ends well inside what is read ahead, with a line feed
+  // or CR LF, is found and copied in one piece; everything else is left to
+  // the loop below, from the same place.
+  if (text_ && limit >= kLineWindow && readPos_ + kLineWindow < readLen_ &&
+      pushedBack_ < 0 && !ctrlZSeen_ && !closed_ && readable_) {
+    const unsigned char* start = readBuffer_.get() + readPos_;
+    const size_t end = firstLineBreak(start);
+    const bool crLf = start[end] == '\r' && start[end + 1] == '\n';
+    if (start[end] == '\n' || crLf) {
+      copyWindow(out, start, end);
+      const size_t taken = end + (crLf ? 2 : 1);
+      readPos_ += taken;
+      position_ += static_cast<int64_t>(taken);
+      *lineFeed = true;
+      return end;
+    }
+  }
+#endif
   for (;;) {
     // The bytes already read ahead go across in runs; a CR whose partner
     // may lie behind the buffer, a Ctrl-Z, a pushed-back byte and every
@@ -289,7 +386,7 @@ size_t Stream::read(void* buffer, size_t count) {
 
 bool Stream::store(const unsigned char* bytes, size_t count) {
   if (!writeBuffer_) {
-    writeBuffer_.reset(new unsigned char[kBufferSize]);
+    writeBuffer_ = takeBuffer(kBufferSize);
   }
   while (count > 0) {
     if (writeLen_ > 0 &&

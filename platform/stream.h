@@ -39,10 +39,12 @@ class Stream {
   /// reads them (text-mode rules included), and the line feed itself. The
   /// first `limit` bytes of the line are stored in buffer, without the line
   /// feed and without a terminator; the rest of the line is read and
-  /// dropped. Returns the length of the whole line, stored or not. *lineFeed
-  /// tells whether a line feed ended it; when it is false the input ended
-  /// (or failed) first, and a result of 0 means nothing was read at all.
-  /// eof() and error() are left as the same bytes read by getc leave them.
+  /// dropped. Bytes of buffer behind the stored part, up to `limit`, are
+  /// left as they were or set to zero. Returns the length of the whole line,
+  /// stored or not. *lineFeed tells whether a line feed ended it; when it is
+  /// false the input ended (or failed) first, and a result of 0 means nothing
+  /// was read at all. eof() and error() are left as the same bytes read by getc
+  /// leave them.
   size_t readLine(void* buffer, size_t limit, bool* lineFeed);
   /// Pushes one byte back in front of the input, as ungetc does.
   void ungetc(int byte);

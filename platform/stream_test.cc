@@ -147,6 +147,17 @@ TEST(Stream, ReadLineReadsExactlyAsGetcDoes) {
       {"line across the read-ahead", "head\r\n" + fill + "yy\r\nend"},
       {"line longer than the read-ahead", fill + fill + "\r\n"},
       {"empty file", ""},
+      {"lines of every length around 128",
+       [] {
+         std::string text;
+         for (size_t length = 100; length < 160; ++length) {
+           text += std::string(length, 'a') + (length % 3 == 0 ? "\n" : "\r\n");
+           text += std::string(length % 7, 'b') + "\r" +
+                   std::string(length - 90, 'c') + "\r\n";
+           text += std::string(length, 'd') + "\rd\n";
+         }
+         return text + "\x1A";
+       }()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
