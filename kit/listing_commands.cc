@@ -214,7 +214,11 @@ class LinesReport {
     }
     if (kind == LineKind::FileEntryLine) {
       *at++ = '\t';
-      std::memcpy(at, entryName, sizeof entryName);
+      // In the pieces parseFileEntry writes it in.
+      static_assert(sizeof entryName == 13, "the pieces cover the name");
+      std::memcpy(at, entryName, 8);
+      std::memcpy(at + 8, entryName + 8, 4);
+      at[12] = entryName[12];
       at += nameLength();
       *at++ = '\t';
       if (entrySize < 0) {

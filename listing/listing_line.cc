@@ -307,17 +307,16 @@ uint16_t formatListingDate(char* destination, PackedDate date) {
   }
   // Month and day fit their two digits; the year nearly always does.
   if (year < 100) {
-    const char text[8] = {
-        static_cast<char>('0' + month / 10),
-        static_cast<char>('0' + month % 10),
-        '-',
-        static_cast<char>('0' + day / 10),
-        static_cast<char>('0' + day % 10),
-        '-',
-        static_cast<char>('0' + year / 10),
-        static_cast<char>('0' + year % 10),
-    };
-    std::memcpy(destination, text, 8);
+    // Two digits at a time from a table: listings run to a million dates.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233"
+        "34353637383940414243444546474849505152535455565758596061626364656667"
+        "6869707172737475767778798081828384858687888990919293949596979899";
+    std::memcpy(destination, kPairs + 2 * month, 2);
+    destination[2] = '-';
+    std::memcpy(destination + 3, kPairs + 2 * day, 2);
+    destination[5] = '-';
+    std::memcpy(destination + 6, kPairs + 2 * year, 2);
     destination[8] = '\0';
     return 0;
   }
@@ -366,8 +365,22 @@ uint8_t parseFileEntry() {
   }
   const unsigned sizeText = nameLength + (spacesBehind != 0 ? 1 : 0);
 
-  std::memcpy(entryName, line, kEntryNameSize);
-  std::memset(entryName + nameLength, 0, kEntryNameSize - nameLength);
+  // The name goes in as pieces of 8, 4 and 1 bytes, everything behind the
+  // name cleared: the report reads it back in the same pieces, and a read
+  // that spans several smaller writes waits for all of them.
+  uint64_t low;
+  uint32_t high;
+  std::memcpy(&low, line, 8);
+  std::memcpy(&high, line + 8, 4);
+  low &= nameLength >= 8 ? ~uint64_t{0} : ~(~uint64_t{0} << (8 * nameLength));
+  high &=
+      nameLength <= 8
+          ? 0
+          : static_cast<uint32_t>(~(~uint64_t{0} << (8 * (nameLength - 8))));
+  static_assert(kEntryNameSize == 13, "the pieces cover the name's room");
+  std::memcpy(entryName, &low, 8);
+  std::memcpy(entryName + 8, &high, 4);
+  entryName[12] = '\0';
   entrySize = entrySizeOf(line, masks, sizeText);
   // The date's columns are digits and dashes, so the date reads as
   // parseListingDate reads it, without its checks of the form; a bad month
