@@ -136,19 +136,20 @@ class PosixFileSystem : public FileSystem {
       return -resolved.error;
     }
     bool writing = (flags & kOpenWrite) != 0;
-    if (resolved.exists) {
+    // A file opened for writing is looked at first, since an open that
+    // empties it must not happen to a read-only one; one opened only for
+    // reading is looked at through its handle.
+    if (!resolved.exists && (flags & kOpenCreate) == 0) {
+      return -kFileNotFound;
+    }
+    if (resolved.exists && writing) {
       struct stat info;
       if (stat(resolved.host.c_str(), &info) != 0) {
         return -dosErrorFromErrno(errno);
       }
-      if (S_ISDIR(info.st_mode)) {
+      if (S_ISDIR(info.st_mode) || isMarkedReadOnly(info)) {
         return -kAccessDenied;
       }
-      if (writing && isMarkedReadOnly(info)) {
-        return -kAccessDenied;
-      }
-    } else if ((flags & kOpenCreate) == 0) {
-      return -kFileNotFound;
     }
     int hostFlags = O_CLOEXEC;
     if (writing) {
@@ -171,6 +172,13 @@ class PosixFileSystem : public FileSystem {
     } while (handle < 0 && errno == EINTR);
     if (handle < 0) {
       return -dosErrorFromErrno(errno);
+    }
+    if (!writing) {
+      struct stat info;
+      if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(handle);
+        return -kAccessDenied;
+      }
     }
     if (!resolved.exists) {
       forgetDirectory(resolved.parent);
