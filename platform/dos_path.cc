@@ -84,6 +84,58 @@ bool isInside(const std::string& path, const std::string& dir) {
 
 bool unmappedDriveReported[26];
 
+constexpr size_t kDrives = 26;
+
+// The drive settings (TARVELO_DRIVE_A ... _Z) as the environment has them
+// now, in one pass over it: null where a drive is not set. The first entry
+// of a name counts, as getenv finds it.
+void readDriveMappings(const char* mappings[kDrives]) {
+  static constexpr char kPrefix[] = "TARVELO_DRIVE_";
+  constexpr size_t kPrefixSize = sizeof kPrefix - 1;
+  for (size_t i = 0; i < kDrives; ++i) {
+    mappings[i] = nullptr;
+  }
+  if (environ == nullptr) {
+    return;
+  }
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const char* text = *entry;
+    if (std::strncmp(text, kPrefix, kPrefixSize) != 0) {
+      continue;
+    }
+    const char letter = text[kPrefixSize];
+    if (letter < 'A' || letter > 'Z' || text[kPrefixSize + 1] != '=') {
+      continue;
+    }
+    const char*& mapping = mappings[letter - 'A'];
+    if (mapping == nullptr) {
+      mapping = text + kPrefixSize + 2;
+    }
+  }
+}
+
+// The current drive as last found, with the working directory and the drive
+// settings it was found from (an unset drive as empty, which counts the
+// same).
+struct CurrentDrive {
+  bool known = false;
+  std::string cwd;
+  std::string mappings[kDrives];
+  bool onDrive = false;
+  std::string driveRoot;
+};
+CurrentDrive currentDrive;
+
+bool sameMappings(const CurrentDrive& current,
+                  const char* const mappings[kDrives]) {
+  for (size_t i = 0; i < kDrives; ++i) {
+    if (current.mappings[i] != (mappings[i] != nullptr ? mappings[i] : "")) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Where resolution starts: the floor that `..` cannot climb above and the host
 // names of the directories between it and the starting directory.
 struct Start {
@@ -126,25 +178,37 @@ Start startOf(const char* path) {
     start.error = kPathNotFound;
     return start;
   }
-  std::string cwd = cwdBuffer;
+  const char* mappings[kDrives];
+  readDriveMappings(mappings);
   // The innermost drive that holds the working directory stands for DOS's
-  // current drive.
-  std::string driveRoot;
-  bool onDrive = false;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    std::string name = std::string("TARVELO_DRIVE_") + letter;
-    const char* mapping = std::getenv(name.c_str());
-    if (mapping == nullptr || mapping[0] == '\0') {
-      continue;
-    }
-    struct stat info;
-    bool infoKnown;
-    std::string root = canonicalDriveDir(mapping, &info, &infoKnown);
-    if (isInside(cwd, root) && (!onDrive || root.size() > driveRoot.size())) {
-      driveRoot = root;
-      onDrive = true;
+  // current drive. Finding it looks at every mapped drive's directory on the
+  // host, so it is found again only when the working directory or a drive
+  // setting changed since the last time.
+  CurrentDrive& current = currentDrive;
+  if (!current.known || current.cwd != cwdBuffer ||
+      !sameMappings(current, mappings)) {
+    current.known = true;
+    current.cwd = cwdBuffer;
+    current.onDrive = false;
+    current.driveRoot.clear();
+    for (size_t i = 0; i < kDrives; ++i) {
+      current.mappings[i] = mappings[i] != nullptr ? mappings[i] : "";
+      if (mappings[i] == nullptr || mappings[i][0] == '\0') {
+        continue;
+      }
+      struct stat info;
+      bool infoKnown;
+      std::string root = canonicalDriveDir(mappings[i], &info, &infoKnown);
+      if (isInside(current.cwd, root) &&
+          (!current.onDrive || root.size() > current.driveRoot.size())) {
+        current.driveRoot = root;
+        current.onDrive = true;
+      }
     }
   }
+  const std::string& cwd = current.cwd;
+  const std::string& driveRoot = current.driveRoot;
+  const bool onDrive = current.onDrive;
   start.rest = path;
   if (isSeparator(path[0])) {
     if (!onDrive) {
@@ -399,17 +463,19 @@ HostPath resolveComponents(Start start,
       result.error = isLast ? kFileNotFound : kPathNotFound;
       return result;
     }
-    if (!dirInfoKnown) {
-      dirInfoKnown = stat(dir.c_str(), &dirInfo) == 0;
-    }
     std::string hostName;
     if (isLast) {
+      // The directory is looked at only when the name is not there as it
+      // stands: most files are found by their exact name.
       bool found =
           findEntry(dir, dosName, &hostName, dirInfoKnown ? &dirInfo : nullptr);
       result.host = joinHost(dir, found ? hostName : dosName);
       result.parent = dir;
       result.exists = found;
       return result;
+    }
+    if (!dirInfoKnown) {
+      dirInfoKnown = stat(dir.c_str(), &dirInfo) == 0;
     }
     struct stat info;
     if (!dirInfoKnown ||

@@ -23,9 +23,13 @@ int readErrorFromErrno(int error) {
 }
 
 // Repeats a host transfer until all of it has moved, the file ends or an
-// error stops it, as DOS reports a transfer: whole, short, or failed.
+// error stops it, as DOS reports a transfer: whole, short, or failed. With
+// shortIsEnd, a transfer that moved less than asked already tells the end:
+// a positioned read of a file comes back short only there, and asking again
+// would cost a call that finds nothing.
 template <typename Transfer>
-long transferAll(size_t count, int (*errorOf)(int), Transfer transfer) {
+long transferAll(size_t count, int (*errorOf)(int), Transfer transfer,
+                 bool shortIsEnd = false) {
   size_t done = 0;
   while (done < count) {
     const ssize_t n = transfer(done);
@@ -39,6 +43,9 @@ long transferAll(size_t count, int (*errorOf)(int), Transfer transfer) {
       break;
     }
     done += static_cast<size_t>(n);
+    if (shortIsEnd) {
+      break;
+    }
   }
   return static_cast<long>(done);
 }
@@ -200,10 +207,13 @@ class PosixFileSystem : public FileSystem {
   }
 
   long readAt(int handle, int64_t offset, void* buffer, size_t count) override {
-    return transferAll(count, readErrorFromErrno, [&](size_t done) {
-      return ::pread(handle, static_cast<char*>(buffer) + done, count - done,
-                     static_cast<off_t>(offset + done));
-    });
+    return transferAll(
+        count, readErrorFromErrno,
+        [&](size_t done) {
+          return ::pread(handle, static_cast<char*>(buffer) + done,
+                         count - done, static_cast<off_t>(offset + done));
+        },
+        true);
   }
 
   long writeAt(int handle, int64_t offset, const void* buffer,

@@ -180,11 +180,21 @@ bool Stream::fillReadBuffer() {
   readStart_ = position_;
   readPos_ = 0;
   readLen_ = 0;
+  // A read that came back short found the end of the file; reading there
+  // again would only find nothing once more. A stream that may write moves
+  // its own end, so only one that reads alone trusts it.
+  if (knownEnd_ >= 0 && position_ >= knownEnd_) {
+    atEnd_ = true;
+    return false;
+  }
   long n =
       fileSystem().readAt(handle_, position_, readBuffer_.get(), kBufferSize);
   if (n < 0) {
     fail(static_cast<int>(-n));
     return false;
+  }
+  if (!writable_ && static_cast<size_t>(n) < kBufferSize) {
+    knownEnd_ = position_ + n;
   }
   if (n == 0) {
     atEnd_ = true;

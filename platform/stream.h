@@ -104,6 +104,9 @@ class Stream {
   size_t readPos_ = 0;
   size_t readLen_ = 0;
   int64_t readStart_ = 0;
+  // Where a stream opened only for reading found the file to end, once a
+  // read came back short; -1 while that is not known.
+  int64_t knownEnd_ = -1;
   int pushedBack_ = -1;
   // Bytes not yet written, starting at file offset writeStart_.
   std::unique_ptr<unsigned char[]> writeBuffer_;
