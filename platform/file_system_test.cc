@@ -203,3 +203,31 @@ TEST(PosixFileSystem, CaseBlindLookupSeesEntriesTheCacheHasNotYetRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The current drive is remembered between lookups; a change of the working
+// directory or of a drive setting in between must still be seen.
+TEST(DosPath, CurrentDriveFollowsWorkingDirectoryAndSettings) {
+  TempDrive c('C');
+  TempDrive d('D');
+  ASSERT_TRUE(writeHostFile(c.hostPath("SUB/X"), ""));
+  ScopedWorkingDirectory inC(c.hostPath("SUB"));
+  EXPECT_EQ(resolvedUnder(c, "X"), "SUB/X");
+  EXPECT_EQ(resolvedUnder(c, "\\SUB"), "SUB");
+  {
+    ScopedWorkingDirectory inD(d.hostDir());
+    EXPECT_EQ(resolvedUnder(d, "\\X"), "X");
+  }
+  EXPECT_EQ(resolvedUnder(c, "\\SUB\\X"), "SUB/X");
+  // Drive D: now names a directory inside C:, which makes it the innermost
+  // drive that holds the working directory.
+  const std::string saved = std::getenv("TARVELO_DRIVE_D");
+  setenv("TARVELO_DRIVE_D", c.hostPath("SUB").c_str(), 1);
+  HostPath root = resolveDosPath("\\");
+  EXPECT_EQ(root.host, c.hostPath("SUB"));
+  setenv("TARVELO_DRIVE_D", saved.c_str(), 1);
+  EXPECT_EQ(resolvedUnder(c, "\\SUB"), "SUB");
+}
+
+}  // namespace
