@@ -54,6 +54,7 @@ class ListTest : public ::testing::Test {
 
   static void resetRecordStore() {
     recordCount = 0;
+    wholeRecordCount = 0;
     currentRecordNumber = 0;
     currentRecord = {};
     listedBytesTotal = 0;

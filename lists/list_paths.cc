@@ -27,12 +27,14 @@ uint16_t rewriteListPaths(const char* targetPath, char cdDriveLetter,
   if (!openList(workPath, "r+b")) {
     return 13;
   }
-  if (recordCount > kMaxRecords) {
+  // Taken from the full count, so that a list of 65,536 records or more
+  // cannot wrap below the limit.
+  if (wholeRecordCount > kMaxRecords) {
     closeList();
     consolePrint(
-        "ERROR - DIR.LST holds %u records; no more than 999 can be "
+        "ERROR - DIR.LST holds %lu records; no more than 999 can be "
         "installed\n",
-        static_cast<unsigned>(recordCount));
+        static_cast<unsigned long>(wholeRecordCount));
     return 15;
   }
   uint16_t result = 0;

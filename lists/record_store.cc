@@ -7,6 +7,7 @@
 
 std::unique_ptr<Stream> listStream;
 uint16_t recordCount = 0;
+uint32_t wholeRecordCount = 0;
 uint16_t currentRecordNumber = 0;
 ListRecord currentRecord = {};
 char lineBuffer[256] = {};
@@ -36,11 +37,17 @@ bool openList(const char* path, const char* mode) {
   if (!listStream) {
     return false;
   }
+  // A list whose size cannot be had is not opened: taking the count of the
+  // list before would rewrite, show or check the wrong records.
   const int64_t size = listStream->size();
-  if (size >= 0) {
-    recordCount =
-        static_cast<uint16_t>(size / static_cast<int64_t>(kRecordSize));
+  if (size < 0) {
+    closeList();
+    return false;
   }
+  const int64_t records = size / static_cast<int64_t>(kRecordSize);
+  wholeRecordCount =
+      records > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(records);
+  recordCount = static_cast<uint16_t>(records);
   return true;
 }
 

@@ -29,8 +29,12 @@ static_assert(sizeof(ListRecord) == kRecordSize);
 
 /// The open DIR.LST; null when no list is open.
 extern std::unique_ptr<Stream> listStream;
-/// Whole records in the open list: its size divided by 96, the rest dropped.
+/// Whole records in the open list: its size divided by 96, the rest dropped,
+/// as a 16-bit number (a list of 65,536 records or more wraps).
 extern uint16_t recordCount;
+/// The same count in full width, so that a list too large for recordCount
+/// can be told and refused.
+extern uint32_t wholeRecordCount;
 /// Number of the record last read or written successfully.
 extern uint16_t currentRecordNumber;
 /// The one record held in memory: every read fills it, every write sends it.
@@ -45,9 +49,11 @@ extern uint32_t listedBytesTotal;
 /// and counts its records. Unless the mode begins with 'w' or 'a' the list
 /// must exist and may be both read and written, so a read-only list is
 /// refused even for reading and a missing one is never created. Resets
-/// listedBytesTotal whatever happens. False when nothing was opened: then
-/// recordCount keeps its value. Leaves currentRecordNumber and currentRecord
-/// as they were. An open list is closed first.
+/// listedBytesTotal whatever happens. False when nothing was opened (also
+/// when the size of the opened file cannot be had: it is closed again); then
+/// recordCount and wholeRecordCount keep their values. Leaves
+/// currentRecordNumber and currentRecord as they were. An open list is closed
+/// first.
 bool openList(const char* path, const char* mode);
 /// Closes the open list. True when the close succeeded (or no list was
 /// open); false when buffered data or the close itself failed to reach the

@@ -17,13 +17,21 @@ TEST_F(OpenList, CountsWholeRecordsOnly) {
   const struct {
     size_t size;
     uint16_t count;
-  } cases[] = {{0, 0}, {95, 0}, {96, 1}, {200, 2}, {960, 10}};
+    uint32_t whole;
+  } cases[] = {{0, 0, 0},
+               {95, 0, 0},
+               {96, 1, 1},
+               {200, 2, 2},
+               {960, 10, 10},
+               // Past 65,535 the 16-bit count wraps; the full one does not.
+               {65537 * 96 + 5, 1, 65537}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     writeFile("DIR.LST", std::string(c.size, 'x'));
     recordCount = 77;
     ASSERT_TRUE(openList("C:\\DIR.LST", "rb"));
     EXPECT_EQ(c.count, recordCount);
+    EXPECT_EQ(c.whole, wholeRecordCount);
     EXPECT_TRUE(closeList());
     EXPECT_EQ(nullptr, listStream);
   }
@@ -45,6 +53,21 @@ TEST_F(OpenList, RefusesReadOnlyAndMissingListsInEveryReadingMode) {
   }
   EXPECT_FALSE(hostExists(host("MISSING.LST")));
   EXPECT_EQ(templateList(2), readFile("RO.LST"));
+}
+
+TEST_F(OpenList, FailsWhenTheSizeCannotBeHad) {
+  writeFile("DIR.LST", templateList(2));
+  recordCount = 7;
+  wholeRecordCount = 7;
+  FaultyFileSystem faulty(fileSystem());
+  // The size is found by seeking; every seek fails.
+  faulty.failCall(FileOp::seek, 1, kReadFault, true);
+  ScopedFileSystem use(faulty);
+  EXPECT_FALSE(openList("C:\\DIR.LST", "r+b"));
+  EXPECT_EQ(nullptr, listStream);
+  EXPECT_EQ(7, recordCount);
+  EXPECT_EQ(7u, wholeRecordCount);
+  EXPECT_EQ(faulty.calls(FileOp::open), faulty.calls(FileOp::close));
 }
 
 TEST_F(OpenList, ResetsTheListedTotalAndKeepsTheCurrentRecord) {
