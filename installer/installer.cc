@@ -10,6 +10,7 @@
 #include "lists/list_paths.h"
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 
 const char* const indexFileName = "QUORIN02.IDX";
 
@@ -26,6 +27,44 @@ constexpr size_t kMaxTargetPath = 24;
 
 uint16_t exitCode = 0;
 uint8_t step = 0;
+
+// Refusals of a command line that would otherwise create or overwrite the
+// wrong thing. None of them prints the termination line: nothing was
+// started.
+constexpr uint16_t kTargetNotFullPath = 98;
+constexpr uint16_t kDriveNotLetter = 97;
+constexpr uint16_t kTargetIsFile = 96;
+
+bool isAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A target is written into every listing path of DIR.LST and handed to COPY,
+// so it must be a full DOS path (drive, colon, backslash) made of names DOS
+// allows. A blank would split COPY's command line; bash leaves
+// C:\PCB\CONF0010 unquoted as C:PCBCONF0010, which names the drive's current
+// directory. The trailing backslash has been added by now.
+bool isFullDosPath(const std::string& path) {
+  if (path.size() < 3 || !isAsciiLetter(path[0]) || path[1] != ':' ||
+      path[2] != '\\') {
+    return false;
+  }
+  size_t at = 3;
+  while (at < path.size()) {
+    size_t end = path.find('\\', at);
+    if (end == std::string::npos) {
+      end = path.size();
+    }
+    const std::string name = path.substr(at, end - at);
+    const bool dotName = name == "." || name == "..";
+    if (name.find(' ') != std::string::npos ||
+        (!dotName && !isLegalDosName(name))) {
+      return false;
+    }
+    at = end + 1;
+  }
+  return true;
+}
 
 void askToOverwrite() {
   consolePrint("Overwrite files in %s (Y or N) ? ", targetPath.c_str());
@@ -156,6 +195,12 @@ uint16_t runInstallation(int16_t argc, char** argv) {
   }
   cdDriveLetter = argv[2][0];
   targetPath = argv[1];
+  // Only backslashes may reach DIR.LST and DLPATH.LST.
+  for (char& c : targetPath) {
+    if (c == '/') {
+      c = '\\';
+    }
+  }
   if (targetPath.empty() || targetPath.back() != '\\') {
     targetPath += '\\';
   }
@@ -168,7 +213,24 @@ uint16_t runInstallation(int16_t argc, char** argv) {
                  static_cast<unsigned>(targetPath.size() - kMaxTargetPath));
     return 99;
   }
+  if (!isFullDosPath(targetPath)) {
+    consoleWrite(
+        "ERROR - Target must be a full DOS path of DOS names without "
+        "blanks, as C:\\PCB\\CONF0010\n");
+    return kTargetNotFullPath;
+  }
+  if (!isAsciiLetter(cdDriveLetter)) {
+    consoleWrite("ERROR - CD-ROM Drive must be a letter from A to Z\n");
+    return kDriveNotLetter;
+  }
   if (directoryExists(targetPath.c_str())) {
+    // A file of the target's name would be replaced by DIR.LST.
+    if (!fileSystem().isDirectory(
+            targetPath.substr(0, targetPath.size() - 1).c_str())) {
+      consolePrint("ERROR - %s is a file, not a directory\n",
+                   targetPath.c_str());
+      return kTargetIsFile;
+    }
     askToOverwrite();
   } else if (!createDirectoryPath(targetPath.c_str())) {
     exitCode = 1;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 /// The operations of a file system that a fake may count and fail.
 enum class FileOp { open, read, write, seek, close };
@@ -73,6 +74,12 @@ class ScopedFileSystem {
  private:
   FileSystem* previous_;
 };
+
+/// True when a path component is a name DOS allows: a name part of at least
+/// one character, at most one dot, and none of the characters DOS refuses in
+/// names (control characters, `" * + , / : ; < = > ? [ \ ] |`). Longer parts
+/// are legal; DOS cuts them to 8.3.
+bool isLegalDosName(std::string_view name);
 
 /// The name that leads the program's messages on standard error
 /// (`tarvelo`, `tarvelo-kit`).
