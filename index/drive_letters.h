@@ -1,9 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
+/// Path records read and written back in one piece: 64 KiB.
+constexpr int64_t kRewriteBlockRecords = 1024;
+
 /// Writes a drive letter, as given, into byte 0 of every path record of the
 /// open index (opened for reading and writing), showing "Processing Path %3ld"
-/// per record and a closing line feed. True when every record was rewritten;
-/// false at the first failed read or write (records before it stay
-/// rewritten, those after keep their letter) or when the file size cannot be
-/// taken (then nothing is printed). Sets no indexError.
+/// per record and a closing line feed. The records are read and written in
+/// blocks of kRewriteBlockRecords. True when every record was rewritten;
+/// false at the first failed or short read or write (the records before it,
+/// and those a short read brought, stay rewritten; those after keep their
+/// letter) or when the file size cannot be taken (then nothing is printed).
+/// Sets no indexError.
 bool rewriteDriveLetters(char letter);

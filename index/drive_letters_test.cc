@@ -6,6 +6,7 @@
 
 #include "index/index_fixture.h"
 #include "platform/dos_error.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/scripted_console.h"
 
@@ -62,37 +63,64 @@ TEST_F(RewriteDriveLetters, WithoutPathRecordsOnlyEndsTheLine) {
   }
 }
 
-TEST_F(RewriteDriveLetters, CostsOneReadAndOneWritePerRecord) {
-  writeFile("Q.IDX", indexWith({"K:\\A\\", "K:\\B\\", "K:\\C\\", "K:\\D\\"}));
+TEST_F(RewriteDriveLetters, CostsOneReadAndOneWritePerBlockOfRecords) {
+  const int64_t records = 2 * kRewriteBlockRecords + 3;
+  std::string bytes = headerBytes(0, {});
+  for (int64_t i = 0; i < records; ++i) {
+    bytes += pathRecordBytes("K:\\A\\");
+  }
+  writeFile("Q.IDX", bytes);
   ASSERT_TRUE(openIndex("C:\\Q.IDX", "r+b"));
   FaultyFileSystem counting(fileSystem());
   ScopedFileSystem use(counting);
   EXPECT_TRUE(rewriteDriveLetters('D'));
   EXPECT_EQ(1, counting.calls(FileOp::seek));
-  EXPECT_EQ(4, counting.calls(FileOp::read));
-  EXPECT_EQ(4, counting.calls(FileOp::write));
+  EXPECT_EQ(3, counting.calls(FileOp::read));
+  EXPECT_EQ(3, counting.calls(FileOp::write));
+  closeIndex();
+  for (size_t at = kIndexHeaderSize; at < bytes.size(); at += kPathRecordSize) {
+    bytes[at] = 'D';
+  }
+  EXPECT_EQ(bytes, readFile("Q.IDX"));
 }
 
 TEST_F(RewriteDriveLetters, StopsAtTheFirstFailure) {
-  const auto paths = {"K:\\A\\", "K:\\B\\", "K:\\C\\", "K:\\D\\", "K:\\E\\"};
+  // Two whole blocks and two records more; record n holds the path Kn.
+  const int64_t records = 2 * kRewriteBlockRecords + 2;
+  auto indexOf = [records](int64_t rewritten) {
+    std::string bytes = headerBytes(0, {});
+    for (int64_t n = 1; n <= records; ++n) {
+      const std::string path = std::to_string(n) + "\\";
+      bytes += pathRecordBytes(((n <= rewritten ? "D:" : "K:") + path).c_str());
+    }
+    return bytes;
+  };
+  auto progressTo = [](int64_t last) {
+    std::string lines;
+    for (int64_t n = 1; n <= last; ++n) {
+      char line[48];
+      std::snprintf(line, sizeof line, "Processing Path %3ld\r",
+                    static_cast<long>(n));
+      lines += line;
+    }
+    return lines + "\n";
+  };
   const struct {
     FileOp op;
     int call;
-    std::string output;
-    std::string file;
+    int64_t rewritten;  // records rewritten before the failure
+    int64_t shown;      // the last progress number, -1 for no output at all
   } cases[] = {
-      {FileOp::read, 4,
-       "Processing Path   1\rProcessing Path   2\rProcessing Path   3\r\n",
-       indexWith({"D:\\A\\", "D:\\B\\", "D:\\C\\", "K:\\D\\", "K:\\E\\"})},
-      // The progress line of the record comes before its write.
-      {FileOp::write, 2, "Processing Path   1\rProcessing Path   2\r\n",
-       indexWith({"D:\\A\\", "K:\\B\\", "K:\\C\\", "K:\\D\\", "K:\\E\\"})},
+      {FileOp::read, 2, kRewriteBlockRecords, kRewriteBlockRecords},
+      // The progress lines of a block come before its write.
+      {FileOp::write, 2, kRewriteBlockRecords, 2 * kRewriteBlockRecords},
+      {FileOp::write, 1, 0, kRewriteBlockRecords},
       // Without the file size nothing is done, nothing shown.
-      {FileOp::seek, 1, "", indexWith(paths)},
+      {FileOp::seek, 1, 0, -1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.output);
-    writeFile("Q.IDX", indexWith(paths));
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.op) << " " << c.call);
+    writeFile("Q.IDX", indexOf(0));
     ASSERT_TRUE(openIndex("C:\\Q.IDX", "r+b"));
     screen.output.clear();
     {
@@ -102,9 +130,34 @@ TEST_F(RewriteDriveLetters, StopsAtTheFirstFailure) {
       EXPECT_FALSE(rewriteDriveLetters('D'));
     }
     closeIndex();
-    EXPECT_EQ(c.output, screen.output);
-    EXPECT_EQ(c.file, readFile("Q.IDX"));
+    EXPECT_EQ(c.shown < 0 ? "" : progressTo(c.shown), screen.output);
+    EXPECT_EQ(indexOf(c.rewritten), readFile("Q.IDX"));
   }
+
+  // A read that brings one whole record and a piece of the next: that record
+  // is rewritten and shown, and the rewrite ends there.
+  struct ShortSecondRead : ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    long readAt(int handle, int64_t offset, void* buffer,
+                size_t count) override {
+      ++reads;
+      return ForwardingFileSystem::readAt(
+          handle, offset, buffer,
+          reads == 2 ? kPathRecordSize + kPathRecordSize / 2 : count);
+    }
+    int reads = 0;
+  };
+  writeFile("Q.IDX", indexOf(0));
+  ASSERT_TRUE(openIndex("C:\\Q.IDX", "r+b"));
+  screen.output.clear();
+  {
+    ShortSecondRead shortRead(fileSystem());
+    ScopedFileSystem use(shortRead);
+    EXPECT_FALSE(rewriteDriveLetters('D'));
+  }
+  closeIndex();
+  EXPECT_EQ(progressTo(kRewriteBlockRecords + 1), screen.output);
+  EXPECT_EQ(indexOf(kRewriteBlockRecords + 1), readFile("Q.IDX"));
 }
 
 }  // namespace
