@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "platform/dos_path.h"
 #include "platform/stream.h"
 #include "platform/testing/scripted_console.h"
 #include "platform/testing/temp_drive.h"
@@ -100,6 +102,76 @@ TEST_F(Copy, CopyOfAReadOnlyFileIsWritable) {
   struct stat info;
   ASSERT_EQ(0, stat(drive_.hostPath("PCB/DIR.LST").c_str(), &info));
   EXPECT_NE(0u, info.st_mode & S_IWUSR);
+}
+
+TEST_F(Copy, DestinationWithABlankIsRefusedBeforeAnythingIsCopied) {
+  ASSERT_TRUE(writeHostFile(drive_.hostPath("PCB/OTHER/KEEP"), "keep"));
+  for (const char* line :
+       {"COPY DIR???. C:\\PCB\\OTHER X >NUL", "COPY DIR.LST C:\\PCB\\OTHER X",
+        "COPY DIR.LST C:\\PCB\\OTHER\tX>NUL"}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(kInvalidFunction, run(line));
+  }
+  EXPECT_EQ("", screen_.output);
+  EXPECT_FALSE(hostExists(drive_.hostPath("PCB/OTHER/DIR.LST")));
+  EXPECT_FALSE(hostExists(drive_.hostPath("PCB/OTHER/DIR001")));
+  // Blanks that only separate the destination from the redirection are no
+  // part of it.
+  EXPECT_EQ(0, run("COPY DIR.LST C:\\PCB\\OTHER   \t >NUL  "));
+  EXPECT_TRUE(hostExists(drive_.hostPath("PCB/OTHER/DIR.LST")));
+}
+
+// Links on either side of a COPY: one that leads out of the drives stops the
+// whole COPY before anything is copied; one that stays inside is copied as
+// the file it leads to.
+TEST_F(Copy, LinksOutOfTheDrivesStopTheCopy) {
+  forgetReportedLink();
+  TempDrive outsideDir('X');
+  unsetenv("TARVELO_DRIVE_X");
+  ASSERT_TRUE(writeHostFile(outsideDir.hostPath("HOSTNAME"), "secret"));
+  ASSERT_TRUE(writeHostFile(outsideDir.hostPath("VICTIM"), "precious"));
+  const std::string secret = outsideDir.hostPath("HOSTNAME");
+  const std::string victim = outsideDir.hostPath("VICTIM");
+  const struct {
+    const char* link;
+    std::string target;
+    const char* line;
+  } cases[] = {
+      {"CD/DIR003", secret, "COPY DIR???. C:\\PCB >NUL"},
+      {"CD/DIR003", "DIR003", "COPY DIR???. C:\\PCB >NUL"},  // a loop
+      {"CD/DIR003", secret, "COPY DIR003 C:\\PCB >NUL"},
+      {"CD/DIR003", secret, "COPY C:\\CD C:\\PCB >NUL"},
+      {"PCB/DIR001", victim, "COPY DIR???. C:\\PCB >NUL"},
+      {"PCB/DIR001", victim, "COPY DIR001 C:\\PCB\\DIR001 >NUL"},
+      {"PCB/DIR001", outsideDir.hostDir(), "COPY DIR001 C:\\PCB\\DIR001 >NUL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.link) + " -> " + c.target + ": " + c.line);
+    const std::string link = drive_.hostPath(c.link);
+    ASSERT_EQ(0, symlink(c.target.c_str(), link.c_str()));
+    forgetDirectory(hostParentOf(link));
+    EXPECT_EQ(kAccessDenied, run(c.line));
+    EXPECT_FALSE(hostExists(drive_.hostPath("PCB/DIR")));
+    EXPECT_FALSE(hostExists(drive_.hostPath("PCB/DIR003")));
+    EXPECT_EQ("precious", readHostFile(victim));
+    EXPECT_FALSE(hostExists(outsideDir.hostPath("DIR001")));
+    unlink(link.c_str());
+    forgetDirectory(hostParentOf(link));
+  }
+  EXPECT_NE(std::string::npos,
+            screen_.errorOutput.find(
+                "DIR003 leads outside the drives (symbolic link); refused"));
+
+  ASSERT_EQ(0, symlink("DIR.LST", drive_.hostPath("CD/DIR003").c_str()));
+  ASSERT_EQ(0, symlink("../CD/DIR002", drive_.hostPath("PCB/DIR002").c_str()));
+  forgetDirectory(drive_.hostPath("CD"));
+  forgetDirectory(drive_.hostPath("PCB"));
+  EXPECT_EQ(0, run("COPY DIR???. C:\\PCB >NUL"));
+  EXPECT_EQ("bytes of DIR.LST", readHostFile(drive_.hostPath("PCB/DIR003")));
+  EXPECT_EQ("bytes of DIR001", readHostFile(drive_.hostPath("PCB/DIR001")));
+  EXPECT_EQ(0, run("COPY DIR.LST C:\\PCB\\DIR002 >NUL"));
+  EXPECT_EQ("bytes of DIR.LST",
+            readHostFile(drive_.hostPath("CD/DIR002/DIR.LST")));
 }
 
 // A small tmpfs mounted inside a drive stands for a full disk.

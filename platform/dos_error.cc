@@ -33,3 +33,7 @@ int dosErrorFromErrno(int error) {
       return kGeneralFailure;
   }
 }
+
+int readErrorFromErrno(int error) {
+  return error == EIO ? kReadFault : dosErrorFromErrno(error);
+}

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -268,20 +269,30 @@ std::string upperAsciiOf(std::string_view text) {
   return upper;
 }
 
-// The cache entry of a host directory, read again when it changed; null
-// when it cannot be read.
-CachedDirectory* cachedDirectory(const std::string& hostDir,
-                                 const struct stat* fresh = nullptr) {
+// A host error that says the entry is not there, as opposed to one that
+// says it could not be looked at.
+bool isAbsence(int error) {
+  return error == ENOENT || error == ENOTDIR;
+}
+
+// The cache entry of a host directory in *cached, read again when it
+// changed. 0, kPathNotFound when there is no directory, else the error that
+// kept it from being read: a directory read that fails half way is not its
+// end, or a lookup would take a name it never saw for one not there.
+int cachedDirectory(const std::string& hostDir, const struct stat* fresh,
+                    CachedDirectory** cached) {
+  *cached = nullptr;
   struct stat info;
   if (fresh != nullptr) {
     info = *fresh;
   } else if (stat(hostDir.c_str(), &info) != 0) {
+    const int error = errno;
     directoryCache.erase(hostDir);
-    return nullptr;
+    return isAbsence(error) ? kPathNotFound : readErrorFromErrno(error);
   }
   if (!S_ISDIR(info.st_mode)) {
     directoryCache.erase(hostDir);
-    return nullptr;
+    return kPathNotFound;
   }
   // The directory's identity and change time keep the cache true when
   // something other than the platform changed the directory.
@@ -290,25 +301,38 @@ CachedDirectory* cachedDirectory(const std::string& hostDir,
       found->second.inode == info.st_ino &&
       found->second.modified.tv_sec == info.st_mtim.tv_sec &&
       found->second.modified.tv_nsec == info.st_mtim.tv_nsec) {
-    return &found->second;
+    *cached = &found->second;
+    return 0;
   }
+  directoryCache.erase(hostDir);
   DIR* directory = opendir(hostDir.c_str());
   if (directory == nullptr) {
-    directoryCache.erase(hostDir);
-    return nullptr;
+    const int error = errno;
+    return isAbsence(error) ? kPathNotFound : readErrorFromErrno(error);
   }
   CachedDirectory entry{info.st_dev, info.st_ino, info.st_mtim, {}, {}, {}};
-  while (dirent* item = readdir(directory)) {
+  int readError = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* item = readdir(directory);
+    if (item == nullptr) {
+      readError = errno;
+      break;
+    }
     if (std::strcmp(item->d_name, ".") != 0 &&
         std::strcmp(item->d_name, "..") != 0) {
       entry.names.push_back(item->d_name);
     }
   }
   closedir(directory);
+  if (readError != 0) {
+    return readErrorFromErrno(readError);
+  }
   std::sort(entry.names.begin(), entry.names.end());
   CachedDirectory& stored = directoryCache[hostDir];
   stored = std::move(entry);
-  return &stored;
+  *cached = &stored;
+  return 0;
 }
 
 // The first name in byte order that equals a DOS name but for ASCII case,
@@ -342,29 +366,168 @@ const std::string* findIgnoringCase(CachedDirectory& cached,
 
 // Finds the host entry that stands for a DOS name in a host directory: the
 // exact name with one lstat, else a match that ignores case, first in byte
-// order.
-bool findEntry(const std::string& dir, const std::string& dosName,
-               std::string* hostName, const struct stat* dirInfo = nullptr) {
-  struct stat info;
-  if (lstat(joinHost(dir, dosName).c_str(), &info) == 0) {
+// order. 0 with *found saying whether there is one (its lstat in *info), else
+// the error that kept the directory from being searched.
+int findEntry(const std::string& dir, const std::string& dosName,
+              std::string* hostName, struct stat* info, bool* found,
+              const struct stat* dirInfo = nullptr) {
+  *found = false;
+  if (lstat(joinHost(dir, dosName).c_str(), info) == 0) {
     *hostName = dosName;
-    return true;
+    *found = true;
+    return 0;
   }
-  CachedDirectory* cached = cachedDirectory(dir, dirInfo);
-  if (cached == nullptr) {
-    return false;
+  if (errno != ENOENT) {
+    return readErrorFromErrno(errno);
+  }
+  CachedDirectory* cached;
+  int error = cachedDirectory(dir, dirInfo, &cached);
+  if (error != 0) {
+    return error;
   }
   const std::string* name = findIgnoringCase(*cached, dosName);
   if (name == nullptr) {
-    return false;
+    return 0;
   }
   *hostName = *name;
-  return true;
+  if (lstat(joinHost(dir, *hostName).c_str(), info) != 0) {
+    return errno == ENOENT ? 0 : readErrorFromErrno(errno);
+  }
+  *found = true;
+  return 0;
 }
 
-bool isDirectoryOnHost(const std::string& host) {
+bool linkReported = false;
+
+void reportRefusedLink(const std::string& dosPath) {
+  if (!linkReported) {
+    linkReported = true;
+    consoleError("%s leads outside the drives (symbolic link); refused",
+                 dosPath.c_str());
+  }
+}
+
+// True when a canonical host path lies inside a drive directory or the
+// working directory's tree: where `..` can reach, links may lead.
+bool isInsideDrives(const std::string& canonical) {
+  const char* mappings[kDrives];
+  readDriveMappings(mappings);
+  for (size_t i = 0; i < kDrives; ++i) {
+    if (mappings[i] == nullptr || mappings[i][0] == '\0') {
+      continue;
+    }
+    struct stat info;
+    bool infoKnown;
+    if (isInside(canonical,
+                 canonicalDriveDir(mappings[i], &info, &infoKnown))) {
+      return true;
+    }
+  }
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) != nullptr && isInside(canonical, cwd);
+}
+
+// Where a link whose target is missing would create it: the target's
+// directory resolved, and its name. False when that cannot be told, or when
+// the name is there after all (another link, whose chain is not followed).
+bool danglingLanding(const std::string& link, std::string* landing) {
+  char text[PATH_MAX];
+  const ssize_t size = readlink(link.c_str(), text, sizeof text - 1);
+  if (size <= 0) {
+    return false;
+  }
+  std::string target(text, static_cast<size_t>(size));
+  if (target[0] != '/') {
+    target = joinHost(hostParentOf(link), target);
+  }
+  const std::string name = target.substr(target.find_last_of('/') + 1);
+  if (name.empty() || name == "." || name == "..") {
+    return false;
+  }
+  char parent[PATH_MAX];
+  if (realpath(hostParentOf(target).c_str(), parent) == nullptr) {
+    return false;
+  }
+  *landing = joinHost(parent, name);
   struct stat info;
-  return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return lstat(landing->c_str(), &info) != 0 && errno == ENOENT;
+}
+
+// Follows a symbolic link to the end: 0 when it stays inside (*targetExists
+// saying whether it arrives at an entry), kAccessDenied when it leads
+// outside or nowhere (a loop), else the error that kept it from being
+// followed.
+int checkLink(const std::string& link, const std::string& dosPath,
+              bool* targetExists) {
+  char resolved[PATH_MAX];
+  std::string landing;
+  *targetExists = false;
+  if (realpath(link.c_str(), resolved) != nullptr) {
+    landing = resolved;
+    *targetExists = true;
+  } else if (errno == ENOENT) {
+    if (!danglingLanding(link, &landing)) {
+      landing.clear();
+    }
+  } else if (errno != ELOOP) {
+    return readErrorFromErrno(errno);
+  }
+  if (landing.empty() || !isInsideDrives(landing)) {
+    reportRefusedLink(dosPath);
+    return kAccessDenied;
+  }
+  return 0;
+}
+
+// Fills in what an entry found by lstat is, following it when it is a link
+// that stays inside; *followed gets the stat of what it names. 0, or the
+// error that refuses the entry.
+int describeEntry(const std::string& host, const struct stat& entryInfo,
+                  const std::string& dosPath, HostPath* result,
+                  struct stat* followed) {
+  *followed = entryInfo;
+  if (S_ISLNK(entryInfo.st_mode)) {
+    result->isLink = true;
+    bool targetExists;
+    int error = checkLink(host, dosPath, &targetExists);
+    if (error != 0) {
+      return error;
+    }
+    if (!targetExists) {
+      return 0;
+    }
+    if (stat(host.c_str(), followed) != 0) {
+      return isAbsence(errno) ? 0 : readErrorFromErrno(errno);
+    }
+  }
+  result->exists = true;
+  result->isDirectory = S_ISDIR(followed->st_mode);
+  result->isRegular = S_ISREG(followed->st_mode);
+  return 0;
+}
+
+// The final entry of a path: the one found for a DOS name in a host
+// directory, or where that name would be created.
+HostPath finalEntry(const std::string& dir, const std::string& dosName,
+                    const std::string& dosPath, const struct stat* dirInfo) {
+  HostPath result;
+  std::string hostName;
+  struct stat info;
+  bool found;
+  int error = findEntry(dir, dosName, &hostName, &info, &found, dirInfo);
+  if (error == 0 && found) {
+    struct stat followed;
+    error = describeEntry(joinHost(dir, hostName), info, dosPath, &result,
+                          &followed);
+  }
+  if (error != 0) {
+    HostPath refused;
+    refused.error = error;
+    return refused;
+  }
+  result.host = joinHost(dir, found ? hostName : dosName);
+  result.parent = dir;
+  return result;
 }
 
 std::vector<std::string_view> componentsOf(const char* rest) {
@@ -406,11 +569,12 @@ struct ResolvedStep {
 std::map<std::string, std::map<std::string, ResolvedStep>> stepCache;
 
 // The host name of the directory that stands for a DOS name in a host
-// directory whose stat is *dirInfo, with the directory's stat in *info;
-// false when there is no such directory.
-bool findDirectory(const std::string& dir, const struct stat& dirInfo,
-                   const std::string& dosName, std::string* hostName,
-                   struct stat* info) {
+// directory whose stat is *dirInfo, with the directory's stat in *info. 0,
+// kPathNotFound when there is no such directory, else the error that keeps
+// the path from going on (a link out, a directory that cannot be read).
+int findDirectory(const std::string& dir, const struct stat& dirInfo,
+                  const std::string& dosName, const std::string& dosPath,
+                  std::string* hostName, struct stat* info) {
   auto inDir = stepCache.find(dir);
   if (inDir != stepCache.end()) {
     auto step = inDir->second.find(dosName);
@@ -421,21 +585,38 @@ bool findDirectory(const std::string& dir, const struct stat& dirInfo,
           S_ISDIR(info->st_mode) && info->st_dev == known.device &&
           info->st_ino == known.inode) {
         *hostName = known.hostName;
-        return true;
+        return 0;
       }
       inDir->second.erase(step);
     }
   }
-  if (!findEntry(dir, dosName, hostName, &dirInfo) ||
-      stat(joinHost(dir, *hostName).c_str(), info) != 0 ||
-      !S_ISDIR(info->st_mode)) {
-    return false;
+  struct stat entryInfo;
+  bool found;
+  int error = findEntry(dir, dosName, hostName, &entryInfo, &found, &dirInfo);
+  if (error != 0) {
+    return error;
   }
+  if (!found) {
+    return kPathNotFound;
+  }
+  HostPath entry;
+  error =
+      describeEntry(joinHost(dir, *hostName), entryInfo, dosPath, &entry, info);
+  if (error != 0) {
+    return error;
+  }
+  if (!entry.isDirectory) {
+    return kPathNotFound;
+  }
+  // A link is checked once: the entry holds while its directory and the
+  // directory it leads to stay the same.
   stepCache[dir][dosName] = {*hostName, dirInfo, info->st_dev, info->st_ino};
-  return true;
+  return 0;
 }
 
-HostPath resolveComponents(Start start,
+// Resolves the components, which lie in `spelled`, the DOS path as the
+// caller gave it; a refused link is named by its part of that text.
+HostPath resolveComponents(Start start, const std::string& spelled,
                            const std::vector<std::string_view>& components) {
   HostPath result;
   // The stat of the directory reached so far, while it is known.
@@ -463,24 +644,26 @@ HostPath resolveComponents(Start start,
       result.error = isLast ? kFileNotFound : kPathNotFound;
       return result;
     }
-    std::string hostName;
+    const std::string dosPath = spelled.substr(
+        0, static_cast<size_t>(component.data() + component.size() -
+                               spelled.data()));
     if (isLast) {
       // The directory is looked at only when the name is not there as it
       // stands: most files are found by their exact name.
-      bool found =
-          findEntry(dir, dosName, &hostName, dirInfoKnown ? &dirInfo : nullptr);
-      result.host = joinHost(dir, found ? hostName : dosName);
-      result.parent = dir;
-      result.exists = found;
+      return finalEntry(dir, dosName, dosPath,
+                        dirInfoKnown ? &dirInfo : nullptr);
+    }
+    if (!dirInfoKnown && stat(dir.c_str(), &dirInfo) != 0) {
+      result.error =
+          isAbsence(errno) ? kPathNotFound : readErrorFromErrno(errno);
       return result;
     }
-    if (!dirInfoKnown) {
-      dirInfoKnown = stat(dir.c_str(), &dirInfo) == 0;
-    }
+    dirInfoKnown = true;
+    std::string hostName;
     struct stat info;
-    if (!dirInfoKnown ||
-        !findDirectory(dir, dirInfo, dosName, &hostName, &info)) {
-      result.error = kPathNotFound;
+    int error = findDirectory(dir, dirInfo, dosName, dosPath, &hostName, &info);
+    if (error != 0) {
+      result.error = error;
       return result;
     }
     dirInfo = info;
@@ -488,8 +671,17 @@ HostPath resolveComponents(Start start,
   }
   result.host = hostDirOf(start);
   result.parent = start.below.empty() ? result.host : hostParentOf(result.host);
-  struct stat info;
-  result.exists = stat(result.host.c_str(), &info) == 0;
+  if (!dirInfoKnown && stat(result.host.c_str(), &dirInfo) != 0) {
+    if (isAbsence(errno)) {
+      return result;
+    }
+    HostPath failed;
+    failed.error = readErrorFromErrno(errno);
+    return failed;
+  }
+  result.exists = true;
+  result.isDirectory = S_ISDIR(dirInfo.st_mode);
+  result.isRegular = S_ISREG(dirInfo.st_mode);
   return result;
 }
 
@@ -540,10 +732,36 @@ bool dosNameOf(std::string_view component, std::string* dosName,
   return true;
 }
 
-std::string hostEntryIn(const std::string& hostDir,
-                        const std::string& dosName) {
-  std::string hostName;
-  return findEntry(hostDir, dosName, &hostName) ? hostName : dosName;
+HostPath resolveEntryIn(const std::string& hostDir, const std::string& dosName,
+                        const std::string& dosPath) {
+  return finalEntry(hostDir, dosName, dosPath, nullptr);
+}
+
+HostPath examineEntry(const std::string& hostDir, const std::string& hostName,
+                      const std::string& dosPath) {
+  HostPath result;
+  result.host = joinHost(hostDir, hostName);
+  result.parent = hostDir;
+  struct stat info;
+  int error = 0;
+  if (lstat(result.host.c_str(), &info) != 0) {
+    if (errno != ENOENT) {
+      error = readErrorFromErrno(errno);
+    }
+  } else {
+    struct stat followed;
+    error = describeEntry(result.host, info, dosPath, &result, &followed);
+  }
+  if (error != 0) {
+    HostPath failed;
+    failed.error = error;
+    return failed;
+  }
+  return result;
+}
+
+void forgetReportedLink() {
+  linkReported = false;
 }
 
 bool isDosName(std::string_view hostName) {
@@ -551,10 +769,12 @@ bool isDosName(std::string_view hostName) {
   return dosNameOf(hostName, &dosName) && equalsIgnoringCase(dosName, hostName);
 }
 
-const std::vector<std::string>& directoryNames(const std::string& hostDir) {
-  static const std::vector<std::string> kNoNames;
-  const CachedDirectory* cached = cachedDirectory(hostDir);
-  return cached != nullptr ? cached->names : kNoNames;
+int directoryNames(const std::string& hostDir,
+                   const std::vector<std::string>** names) {
+  CachedDirectory* cached;
+  int error = cachedDirectory(hostDir, nullptr, &cached);
+  *names = cached != nullptr ? &cached->names : nullptr;
+  return error;
 }
 
 void forgetDirectory(const std::string& hostDir) {
@@ -584,8 +804,10 @@ HostPath resolveDosPath(const char* path) {
     result.error = start.error;
     return result;
   }
-  std::vector<std::string_view> components = componentsOf(start.rest);
-  return resolveComponents(std::move(start), components);
+  const std::string spelled = path;
+  std::vector<std::string_view> components =
+      componentsOf(spelled.c_str() + (start.rest - path));
+  return resolveComponents(std::move(start), spelled, components);
 }
 
 HostPath resolveDosDirectory(const char* path, std::string* lastComponent) {
@@ -613,9 +835,12 @@ HostPath resolveDosDirectory(const char* path, std::string* lastComponent) {
     directory += *lastComponent;
     lastComponent->clear();
   }
-  result = resolveComponents(std::move(start), componentsOf(directory.c_str()));
-  if (result.error == 0 &&
-      (!result.exists || !isDirectoryOnHost(result.host))) {
+  const std::string spelled =
+      std::string(path, static_cast<size_t>(start.rest - path)) + directory;
+  result = resolveComponents(
+      std::move(start), spelled,
+      componentsOf(spelled.c_str() + (spelled.size() - directory.size())));
+  if (result.error == 0 && !result.isDirectory) {
     result.error = kPathNotFound;
   }
   return result;

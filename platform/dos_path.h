@@ -10,7 +10,9 @@
 struct HostPath {
   /// 0 when the path names a place on a mapped drive; otherwise the DOS
   /// error number of the reason it names nothing (an unmapped drive, an
-  /// invalid name, a directory on the way that does not exist).
+  /// invalid name, a directory on the way that does not exist), 5 for a
+  /// symbolic link that leads outside the drives, or the error of a
+  /// directory or entry that could not be read (30 for a disk fault).
   int error = 0;
   /// The host path: the existing entry found, or where a new one would be
   /// created under its DOS form. Empty when error is set.
@@ -18,8 +20,15 @@ struct HostPath {
   /// The host directory that holds the final entry (the entry itself when
   /// the path names a drive root or the floor of a relative path).
   std::string parent;
-  /// True when the final entry exists on the host.
+  /// True when the final entry exists on the host (through a link that
+  /// stays inside, its target exists).
   bool exists = false;
+  /// The kind of the existing final entry, a link's target taken.
+  bool isDirectory = false;
+  bool isRegular = false;
+  /// True when the final entry is a symbolic link (one that stays inside);
+  /// otherwise a host open may refuse to follow one put there since.
+  bool isLink = false;
 };
 
 /// The upper-case form of an ASCII letter; any other byte as it is.
@@ -47,13 +56,28 @@ bool dosNameOf(std::string_view component, std::string* dosName,
 /// for ASCII case.
 bool isDosName(std::string_view hostName);
 
-/// The host name that stands for a DOS name in a host directory: the
-/// existing entry found as resolution finds it, else the DOS name itself.
-std::string hostEntryIn(const std::string& hostDir, const std::string& dosName);
+/// The entry that stands for a DOS name in a host directory, found as
+/// resolution finds the last component of a path: `host` is the existing
+/// entry, else where the DOS name would be created. `dosPath` is the DOS
+/// path the entry was asked for by, named when a link is refused.
+HostPath resolveEntryIn(const std::string& hostDir, const std::string& dosName,
+                        const std::string& dosPath);
+
+/// The host entry of that exact name in a host directory, as it stands; as
+/// resolveEntryIn otherwise (exists is false when it is not there).
+HostPath examineEntry(const std::string& hostDir, const std::string& hostName,
+                      const std::string& dosPath);
 
 /// The sorted names of a host directory, from the platform's cache (read
-/// once per run unless the directory changed); empty when it cannot be read.
-const std::vector<std::string>& directoryNames(const std::string& hostDir);
+/// once per run unless the directory changed), in *names. 0, kPathNotFound
+/// when there is no such directory, else the DOS error that kept it from
+/// being read to its end (30 for a disk fault); *names is then null.
+int directoryNames(const std::string& hostDir,
+                   const std::vector<std::string>** names);
+
+/// Forgets that a refused symbolic link was already named on standard error
+/// in this run, so that the next one is named again (for tests).
+void forgetReportedLink();
 
 /// Drops the cached names of a host directory after the platform or a test
 /// helper created, deleted or renamed an entry in it.

@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +229,106 @@ TEST(DosPath, CurrentDriveFollowsWorkingDirectoryAndSettings) {
   EXPECT_EQ(root.host, c.hostPath("SUB"));
   setenv("TARVELO_DRIVE_D", saved.c_str(), 1);
   EXPECT_EQ(resolvedUnder(c, "\\SUB"), "SUB");
+}
+
+}  // namespace
+
+namespace {
+
+// A host directory outside every drive, with a file in it.
+class Outside {
+ public:
+  Outside() { unsetenv("TARVELO_DRIVE_X"); }
+  std::string path(const std::string& relative) const {
+    return dir_.hostPath(relative);
+  }
+
+ private:
+  TempDrive dir_{'X'};
+};
+
+TEST(DosPath, LinksAreFollowedOnlyWhereTheyStayInside) {
+  TempDrive drive('C');
+  TempDrive other('D');
+  Outside outside;
+  ASSERT_TRUE(writeHostFile(outside.path("SECRET"), "secret"));
+  ASSERT_TRUE(writeHostFile(drive.hostPath("REAL/DIR001"), "listing"));
+  ASSERT_TRUE(writeHostFile(other.hostPath("AREA/F.ZIP"), "zip"));
+  const struct {
+    const char* link;
+    std::string target;
+  } links[] = {
+      {"OUT", outside.path("")},         // a directory outside
+      {"FILE", outside.path("SECRET")},  // a file outside
+      {"UP", ".."},                      // the drive's parent, relatively
+      {"LOOP", "LOOP"},                  // leads nowhere
+      {"NEWOUT", outside.path("NEW")},   // a file yet to be made outside
+      {"IN", "REAL"},                    // a directory inside
+      {"DIR002", "REAL/DIR001"},         // a file inside
+      {"NEWIN", "REAL/NEW"},             // a file yet to be made inside
+      {"AREA", other.hostPath("AREA")},  // into another drive
+  };
+  for (const auto& l : links) {
+    ASSERT_EQ(0, symlink(l.target.c_str(), drive.hostPath(l.link).c_str()));
+  }
+  forgetDirectory(drive.hostDir());
+  ScriptedConsole screen;
+  ScopedConsole use(screen);
+  FileSystem& files = fileSystem();
+  for (const char* refused :
+       {"C:\\OUT", "C:\\OUT\\SECRET", "C:\\OUT\\NEW", "C:\\FILE", "C:\\UP",
+        "C:\\UP\\..\\ETC", "C:\\LOOP", "C:\\NEWOUT", "C:\\OUT\\.\\SECRET"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_EQ(kAccessDenied, resolveDosPath(refused).error);
+    EXPECT_FALSE(files.exists(refused));
+    EXPECT_FALSE(files.isReadable(refused));
+    EXPECT_EQ(-kAccessDenied, files.open(refused, kOpenRead));
+    EXPECT_EQ(-kAccessDenied,
+              files.open(refused, kOpenWrite | kOpenCreate | kOpenTruncate));
+    EXPECT_EQ(kAccessDenied, files.makeDirectory(refused));
+  }
+  EXPECT_EQ("secret", readHostFile(outside.path("SECRET")));
+  EXPECT_FALSE(hostExists(outside.path("NEW")));
+
+  EXPECT_TRUE(files.isDirectory("C:\\IN"));
+  EXPECT_TRUE(files.isReadWrite("C:\\in\\dir001"));
+  EXPECT_TRUE(files.isReadable("C:\\DIR002"));
+  EXPECT_TRUE(files.exists("C:\\AREA\\F.ZIP"));
+  EXPECT_FALSE(files.exists("C:\\NEWIN"));
+  int handle = files.open("C:\\NEWIN", kOpenWrite | kOpenCreate);
+  ASSERT_GE(handle, 0);
+  EXPECT_EQ(0, files.close(handle));
+  EXPECT_TRUE(hostExists(drive.hostPath("REAL/NEW")));
+  EXPECT_TRUE(files.exists("C:\\IN\\NEW"));
+}
+
+TEST(DosPath, ADriveGivenAsALinkIsItsResolvedDirectory) {
+  TempDrive real('C');
+  ASSERT_TRUE(writeHostFile(real.hostPath("PCB/DIR.LST"), "x"));
+  const std::string link = real.hostPath("PCB") + "-link";
+  ASSERT_EQ(0, symlink(real.hostPath("PCB").c_str(), link.c_str()));
+  const std::string saved = std::getenv("TARVELO_DRIVE_C");
+  setenv("TARVELO_DRIVE_C", link.c_str(), 1);
+  EXPECT_EQ(real.hostPath("PCB/DIR.LST"), resolveDosPath("C:\\DIR.LST").host);
+  EXPECT_TRUE(fileSystem().isReadWrite("C:\\DIR.LST"));
+  setenv("TARVELO_DRIVE_C", saved.c_str(), 1);
+  unlink(link.c_str());
+}
+
+TEST(DosPath, FirstRefusedLinkOfARunIsNamedOnce) {
+  TempDrive drive('C');
+  Outside outside;
+  ASSERT_EQ(0,
+            symlink(outside.path("").c_str(), drive.hostPath("PCB").c_str()));
+  ScriptedConsole screen;
+  ScopedConsole use(screen);
+  forgetReportedLink();
+  // The path is named up to the link, as the caller spelt it.
+  EXPECT_FALSE(fileSystem().exists("c:\\pcb\\conf\\DIR.LST"));
+  EXPECT_FALSE(fileSystem().exists("C:\\PCB"));
+  EXPECT_EQ(
+      "tarvelo: c:\\pcb leads outside the drives (symbolic link); refused\n",
+      screen.errorOutput);
 }
 
 }  // namespace

@@ -15,28 +15,33 @@ int listBelow(const std::string& hostDir, const std::string& prefix,
               std::vector<HostEntry>& entries) {
   DIR* directory = opendir(hostDir.c_str());
   if (directory == nullptr) {
-    return dosErrorFromErrno(errno);
+    return readErrorFromErrno(errno);
   }
   std::vector<std::string> names;
-  errno = 0;
-  while (const dirent* entry = readdir(directory)) {
+  int readError = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(directory);
+    if (entry == nullptr) {
+      // A read that fails half way is not the end of the directory.
+      readError = errno;
+      break;
+    }
     const std::string name = entry->d_name;
     if (name != "." && name != "..") {
       names.push_back(name);
     }
-    errno = 0;
   }
-  const int readError = errno;
   closedir(directory);
   if (readError != 0) {
-    return dosErrorFromErrno(readError);
+    return readErrorFromErrno(readError);
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     const std::string hostPath = hostDir + "/" + name;
     struct stat status;
     if (lstat(hostPath.c_str(), &status) != 0) {
-      return dosErrorFromErrno(errno);
+      return readErrorFromErrno(errno);
     }
     if (S_ISREG(status.st_mode)) {
       entries.push_back({prefix + name, false});

@@ -14,8 +14,8 @@ struct HostEntry {
 /// depth first: each directory's entries in byte order of their names, a
 /// directory followed at once by what lies below it. Symbolic links and
 /// other kinds of entries are left out. 0 with the list in entries, else a
-/// DOS error number (the directory or one below it cannot be read) with
-/// entries undefined.
+/// DOS error number (the directory or one below it cannot be read, 30 for a
+/// disk fault) with entries undefined.
 int listHostTree(const char* hostDir, std::vector<HostEntry>& entries);
 
 /// Reads all of standard input, byte for byte. 0, or a DOS error number with

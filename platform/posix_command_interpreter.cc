@@ -88,54 +88,75 @@ bool matchesPattern(const std::string& pattern, const std::string& dosName) {
   return true;
 }
 
-bool isRegularFile(const std::string& host) {
-  struct stat info;
-  return stat(host.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool isDirectory(const std::string& host) {
-  struct stat info;
-  return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string joinHost(const std::string& dir, const std::string& name) {
-  if (!dir.empty() && dir.back() == '/') {
-    return dir + name;
-  }
-  return dir + "/" + name;
-}
-
 struct SourceFile {
   std::string host;
   std::string dosName;
+  bool isLink;
 };
 
-// The files of a host directory that a DOS pattern selects, by DOS name; a
-// name taken by several host entries goes to the one spelt as DOS spells it,
-// else the first in byte order, as a lookup by that name would find.
-std::vector<SourceFile> filesMatching(const std::string& dir,
-                                      const std::string& patternName) {
+// The DOS path of an entry of a directory that a COPY word names, for the
+// report of a refused link: the word's directory part and the entry's name.
+std::string dosPathIn(const std::string& word, bool wordIsDirectory,
+                      const std::string& dosName) {
+  if (wordIsDirectory) {
+    if (word.empty() || word.back() == '\\' || word.back() == '/' ||
+        word.back() == ':') {
+      return word + dosName;
+    }
+    return word + "\\" + dosName;
+  }
+  const size_t cut = word.find_last_of("\\/:");
+  return (cut == std::string::npos ? "" : word.substr(0, cut + 1)) + dosName;
+}
+
+// The files of a host directory that a DOS pattern selects, by DOS name, in
+// *files; a name taken by several host entries goes to the one spelt as DOS
+// spells it, else the first in byte order, as a lookup by that name would
+// find. 0, or the error that stops the copy: a directory that cannot be read
+// to its end, an entry that cannot be examined or a link that leads out
+// would otherwise leave a file out without a word.
+int filesMatching(const std::string& dir, const std::string& patternName,
+                  const std::string& source, bool sourceIsDirectory,
+                  std::vector<SourceFile>* files) {
   std::string pattern = entryForm(patternName);
-  std::map<std::string, std::string> chosen;
-  for (const std::string& name : directoryNames(dir)) {
+  const std::vector<std::string>* names;
+  int error = directoryNames(dir, &names);
+  if (error != 0) {
+    return error == kPathNotFound || error == kAccessDenied ? error
+                                                            : kReadFault;
+  }
+  std::map<std::string, SourceFile> chosen;
+  for (const std::string& name : *names) {
     std::string dosName;
     if (!isDosName(name) || !dosNameOf(name, &dosName) ||
-        !matchesPattern(pattern, dosName) ||
-        !isRegularFile(joinHost(dir, name))) {
+        !matchesPattern(pattern, dosName)) {
+      continue;
+    }
+    HostPath entry =
+        examineEntry(dir, name, dosPathIn(source, sourceIsDirectory, dosName));
+    if (entry.error != 0) {
+      return entry.error == kAccessDenied ? kAccessDenied : kReadFault;
+    }
+    if (!entry.isRegular) {
       continue;
     }
     auto found = chosen.find(dosName);
     if (found == chosen.end()) {
-      chosen.emplace(dosName, name);
+      chosen.emplace(dosName, SourceFile{entry.host, dosName, entry.isLink});
     } else if (name == dosName) {
-      found->second = name;
+      found->second = {entry.host, dosName, entry.isLink};
     }
   }
-  std::vector<SourceFile> files;
-  for (const auto& [dosName, name] : chosen) {
-    files.push_back({joinHost(dir, name), dosName});
+  for (const auto& [dosName, file] : chosen) {
+    files->push_back(file);
   }
-  return files;
+  return 0;
+}
+
+// The error that stops a COPY at a path that names nothing usable: a path
+// that is not there as `notThere`, a refused link or a fault as it is.
+int pathError(int error, int notThere) {
+  return error == kFileNotFound || error == kPathNotFound ? notThere : error;
 }
 
 // The files a COPY source names; 0, or the DOS error that stops the copy.
@@ -143,7 +164,7 @@ int sourceFiles(const std::string& source, std::vector<SourceFile>* files) {
   std::string last;
   HostPath dir = resolveDosDirectory(source.c_str(), &last);
   if (dir.error != 0) {
-    return kPathNotFound;
+    return pathError(dir.error, kPathNotFound);
   }
   std::string patternName;
   if (last.empty()) {
@@ -151,19 +172,28 @@ int sourceFiles(const std::string& source, std::vector<SourceFile>* files) {
   } else if (!dosNameOf(last, &patternName, hasWildcard(last))) {
     return kFileNotFound;
   }
+  bool sourceIsDirectory = last.empty();
   if (!hasWildcard(patternName)) {
-    std::string host = joinHost(dir.host, hostEntryIn(dir.host, patternName));
-    if (isDirectory(host)) {
-      dir.host = host;
+    HostPath entry = resolveEntryIn(dir.host, patternName, source);
+    if (entry.error != 0) {
+      return pathError(entry.error, kFileNotFound);
+    }
+    if (entry.isDirectory) {
+      dir.host = entry.host;
       patternName = "*.*";
-    } else if (isRegularFile(host)) {
-      files->push_back({host, patternName});
+      sourceIsDirectory = true;
+    } else if (entry.isRegular) {
+      files->push_back({entry.host, patternName, entry.isLink});
       return 0;
     } else {
       return kFileNotFound;
     }
   }
-  *files = filesMatching(dir.host, patternName);
+  int error =
+      filesMatching(dir.host, patternName, source, sourceIsDirectory, files);
+  if (error != 0) {
+    return error;
+  }
   return files->empty() ? kFileNotFound : 0;
 }
 
@@ -174,31 +204,46 @@ int writeErrorFromErrno(int error) {
 
 // Copies one file in large blocks; the target is a new file with ordinary
 // permissions, or an existing one that may be written. A failed copy leaves
-// no partial target behind.
-int copyFile(const std::string& sourceHost, const std::string& targetHost) {
+// no partial target behind. An entry that was no link when it was looked at
+// is not followed should one have been put in its place since.
+int copyFile(const SourceFile& source, const HostPath& target) {
+  const std::string& targetHost = target.host;
+  int in = ::open(source.host.c_str(),
+                  O_RDONLY | O_CLOEXEC | (source.isLink ? 0 : O_NOFOLLOW));
+  if (in < 0) {
+    return errno == ENOENT ? kFileNotFound : readErrorFromErrno(errno);
+  }
+  // A source whose size cannot be had cannot be copied whole.
   struct stat sourceInfo;
-  if (stat(sourceHost.c_str(), &sourceInfo) != 0) {
-    return dosErrorFromErrno(errno);
+  if (fstat(in, &sourceInfo) != 0) {
+    ::close(in);
+    return kReadFault;
   }
   struct stat targetInfo;
   bool targetExists = stat(targetHost.c_str(), &targetInfo) == 0;
+  if (!targetExists && errno != ENOENT) {
+    // The read-only test cannot be made of a target that cannot be looked at.
+    const int error = readErrorFromErrno(errno);
+    ::close(in);
+    return error;
+  }
   if (targetExists) {
     // Truncating the target would destroy the source when both are one file.
     if (targetInfo.st_dev == sourceInfo.st_dev &&
         targetInfo.st_ino == sourceInfo.st_ino) {
+      ::close(in);
       return kAccessDenied;
     }
     // Root may write to anything, so the owner write bit alone stands for
     // DOS's read-only attribute.
     if (S_ISDIR(targetInfo.st_mode) || (targetInfo.st_mode & S_IWUSR) == 0) {
+      ::close(in);
       return kAccessDenied;
     }
   }
-  int in = ::open(sourceHost.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    return dosErrorFromErrno(errno);
-  }
-  int out = ::open(targetHost.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+  int out = ::open(targetHost.c_str(),
+                   O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC |
+                       (target.isLink ? 0 : O_NOFOLLOW),
                    0666);
   if (out < 0) {
     int error = dosErrorFromErrno(errno);
@@ -232,7 +277,7 @@ int copyFile(const std::string& sourceHost, const std::string& targetHost) {
         continue;
       }
       if (copied < 0) {
-        error = errno == EIO ? kReadFault : dosErrorFromErrno(errno);
+        error = readErrorFromErrno(errno);
         break;
       }
       size_t done = 0;
@@ -282,31 +327,50 @@ int copyCommand(const std::string& source, const std::string& destination,
     return error;
   }
   std::string targetDir;
-  std::string targetFile;
   std::string last;
+  std::vector<HostPath> targets;
   HostPath target = resolveDosPath(destination.c_str());
-  if (target.error == 0 && target.exists && isDirectory(target.host)) {
+  if (target.error != 0 && target.error != kFileNotFound &&
+      target.error != kPathNotFound) {
+    return pathError(target.error, kPathNotFound);
+  }
+  bool destinationIsDirectory = false;
+  if (target.error == 0 && target.isDirectory) {
     targetDir = target.host;
+    destinationIsDirectory = true;
   } else if (target.error == 0 && !destination.empty() &&
              destination.back() != '\\' && destination.back() != '/') {
     if (files.size() != 1) {
       // Joining several files into one is a COPY this platform does not do.
       return kInvalidFunction;
     }
-    targetFile = target.host;
+    targets.push_back(target);
   } else {
     HostPath dir = resolveDosDirectory(destination.c_str(), &last);
+    if (dir.error != 0 && dir.error != kFileNotFound &&
+        dir.error != kPathNotFound) {
+      return pathError(dir.error, kPathNotFound);
+    }
     if (dir.error != 0 || last != "*.*") {
       return target.error == kFileNotFound ? kFileNotFound : kPathNotFound;
     }
     targetDir = dir.host;
   }
-  for (const SourceFile& file : files) {
-    std::string targetHost =
-        targetFile.empty()
-            ? joinHost(targetDir, hostEntryIn(targetDir, file.dosName))
-            : targetFile;
-    error = copyFile(file.host, targetHost);
+  // Every target is found before the first file is copied, so that a link
+  // out among them stops the COPY before it has changed anything.
+  if (targets.empty()) {
+    for (const SourceFile& file : files) {
+      HostPath entry = resolveEntryIn(
+          targetDir, file.dosName,
+          dosPathIn(destination, destinationIsDirectory, file.dosName));
+      if (entry.error != 0) {
+        return pathError(entry.error, kPathNotFound);
+      }
+      targets.push_back(std::move(entry));
+    }
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    error = copyFile(files[i], targets[i]);
     if (error != 0) {
       return error;
     }

@@ -18,10 +18,6 @@ bool isMarkedReadOnly(const struct stat& info) {
   return (info.st_mode & S_IWUSR) == 0;
 }
 
-int readErrorFromErrno(int error) {
-  return error == EIO ? kReadFault : dosErrorFromErrno(error);
-}
-
 // Repeats a host transfer until all of it has moved, the file ends or an
 // error stops it, as DOS reports a transfer: whole, short, or failed. With
 // shortIsEnd, a transfer that moved less than asked already tells the end:
@@ -73,9 +69,7 @@ class PosixFileSystem : public FileSystem {
 
   bool isDirectory(const char* path) override {
     HostPath resolved = resolveDosPath(path);
-    struct stat info;
-    return resolved.error == 0 && resolved.exists &&
-           stat(resolved.host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return resolved.error == 0 && resolved.isDirectory;
   }
 
   int makeDirectory(const char* path) override {
@@ -152,7 +146,7 @@ class PosixFileSystem : public FileSystem {
     if (resolved.exists && writing) {
       struct stat info;
       if (stat(resolved.host.c_str(), &info) != 0) {
-        return -dosErrorFromErrno(errno);
+        return -readErrorFromErrno(errno);
       }
       if (S_ISDIR(info.st_mode) || isMarkedReadOnly(info)) {
         return -kAccessDenied;
@@ -173,16 +167,26 @@ class PosixFileSystem : public FileSystem {
     if ((flags & kOpenCreate) != 0) {
       hostFlags |= O_CREAT;
     }
+    // A link that was checked is followed; one put in the entry's place
+    // since is not.
+    if (!resolved.isLink) {
+      hostFlags |= O_NOFOLLOW;
+    }
     int handle;
     do {
       handle = ::open(resolved.host.c_str(), hostFlags, 0666);
     } while (handle < 0 && errno == EINTR);
     if (handle < 0) {
-      return -dosErrorFromErrno(errno);
+      return -(writing ? dosErrorFromErrno(errno) : readErrorFromErrno(errno));
     }
     if (!writing) {
       struct stat info;
-      if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode)) {
+      if (fstat(handle, &info) != 0) {
+        const int error = readErrorFromErrno(errno);
+        ::close(handle);
+        return -error;
+      }
+      if (S_ISDIR(info.st_mode)) {
         ::close(handle);
         return -kAccessDenied;
       }
