@@ -15,6 +15,9 @@ constexpr int kOpenWrite = 2;
 constexpr int kOpenCreate = 4;    ///< create the file when it is missing
 constexpr int kOpenTruncate = 8;  ///< empty the file when it exists
 constexpr int kOpenAppend = 16;   ///< every write goes to the end of the file
+/// With kOpenCreate: only a new file; one that exists fails the open with
+/// kFileExists and is left alone.
+constexpr int kOpenExclusive = 32;
 
 /// The disk as DOS offers it. Paths are DOS paths (`C:\PCB\DIR.LST`, `DIR.LST`,
 /// `\PCB`), mapped to host directories as the drive settings say. Results that
