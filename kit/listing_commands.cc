@@ -645,7 +645,7 @@ const char* notAListingFile(const char* path) {
   if (name == "DIR") {
     return "is the guide DIR.";
   }
-  if (dot != std::string::npos || name.size() < 4 ||
+  if (dot != std::string::npos || name.size() < 4 || name.size() > 6 ||
       name.compare(0, 3, "DIR") != 0) {
     return "is not a listing file (DIR and 1 to 3 characters, no extension)";
   }
