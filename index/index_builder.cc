@@ -1,6 +1,7 @@
 #include "index/index_builder.h"
 
 #include <cstring>
+#include <string>
 
 #include "index/index_file.h"
 #include "platform/file_system.h"
@@ -8,6 +9,7 @@
 const char* const kPathTempName = "IDXPATHS.$$$";
 uint16_t pathCount = 0;
 int pathTempHandle = -1;
+int pathTempRemoveError = 0;
 
 namespace {
 
@@ -15,8 +17,10 @@ namespace {
 constexpr uint16_t kMostRecords = 65535;
 
 int64_t pathTempWriteOffset = 0;
+// The file of path records of the build under way.
+std::string pathTempPath;
 
-bool openBuild() {
+bool openBuild(const char* pathTemp, int flags) {
   if (!indexStream) {
     return false;
   }
@@ -32,13 +36,13 @@ bool openBuild() {
   if (pathTempHandle >= 0) {
     fileSystem().close(pathTempHandle);
   }
-  pathTempHandle =
-      fileSystem().open(kPathTempName, kOpenRead | kOpenWrite | kOpenCreate);
+  pathTempHandle = fileSystem().open(pathTemp, flags);
   if (pathTempHandle < 0) {
     pathTempHandle = -1;
     return false;
   }
   pathTempWriteOffset = 0;
+  pathTempPath = pathTemp;
   return true;
 }
 
@@ -109,22 +113,28 @@ bool closeBuild() {
     return false;
   }
   const bool finished = copyPathsAndHeader();
+  // The records have been read back by now, so a failed close loses nothing.
   fileSystem().close(pathTempHandle);
-  fileSystem().removeFile(kPathTempName);
   pathTempHandle = -1;
-  return finished;
+  pathTempRemoveError = fileSystem().removeFile(pathTempPath.c_str());
+  return finished && pathTempRemoveError == 0;
 }
 
 }  // namespace
 
 bool indexBuildCommand(const char* text) {
   if (std::strcmp(text, "OPEN") == 0) {
-    return openBuild();
+    return openBuild(kPathTempName, kOpenRead | kOpenWrite | kOpenCreate);
   }
   if (std::strcmp(text, "CLOSE") == 0) {
     return closeBuild();
   }
   return addPath(text);
+}
+
+bool openIndexBuild(const char* pathTemp) {
+  return openBuild(pathTemp,
+                   kOpenRead | kOpenWrite | kOpenCreate | kOpenExclusive);
 }
 
 bool addIndexName(const char* name) {

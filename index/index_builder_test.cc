@@ -7,6 +7,7 @@
 
 #include "index/index_fixture.h"
 #include "platform/dos_error.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/testing/faulty_file_system.h"
 
 namespace {
@@ -163,6 +164,54 @@ TEST_F(IndexBuild, FailedWritesAreReported) {
     closeIndex();
     ASSERT_EQ(0, fileSystem().removeFile("C:\\W.IDX"));
   }
+}
+
+// A build given its own file of path records creates it new and deletes it;
+// a file that has the name already is not taken over.
+TEST_F(IndexBuild, OwnPathFileIsCreatedNewAndDeleted) {
+  writeFile("IDXPATHS.$$$", "a user's file");
+  writeFile("TAKEN.$$$", "another build's");
+  ASSERT_TRUE(openIndex("C:\\N.IDX", "w+b"));
+  EXPECT_FALSE(openIndexBuild("C:\\TAKEN.$$$"));
+  EXPECT_EQ(-1, pathTempHandle);
+  EXPECT_EQ("another build's", readFile("TAKEN.$$$"));
+  ASSERT_TRUE(openIndexBuild("C:\\SUB.$$$"));
+  EXPECT_TRUE(hostExists(host("SUB.$$$")));
+  ASSERT_TRUE(indexBuildCommand("K:\\ONE\\"));
+  ASSERT_TRUE(addIndexName("A.TXT"));
+  ASSERT_TRUE(indexBuildCommand("CLOSE"));
+  EXPECT_EQ(0, pathTempRemoveError);
+  closeIndex();
+  EXPECT_FALSE(hostExists(host("SUB.$$$")));
+  EXPECT_EQ("a user's file", readFile("IDXPATHS.$$$"));
+  EXPECT_EQ(headerBytes(1, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}) +
+                nameRecordBytes("A       TXT", 0) +
+                pathRecordBytes("K:\\ONE\\"),
+            readFile("N.IDX"));
+}
+
+class RefusingRemoval : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  int removeFile(const char*) override { return kAccessDenied; }
+};
+
+TEST_F(IndexBuild, CloseReportsAPathFileThatCannotBeDeleted) {
+  ASSERT_TRUE(openIndex("C:\\N.IDX", "w+b"));
+  ASSERT_TRUE(openIndexBuild("C:\\P.$$$"));
+  ASSERT_TRUE(indexBuildCommand("K:\\"));
+  {
+    RefusingRemoval refusing(fileSystem());
+    ScopedFileSystem use(refusing);
+    EXPECT_FALSE(indexBuildCommand("CLOSE"));
+  }
+  EXPECT_EQ(kAccessDenied, pathTempRemoveError);
+  EXPECT_EQ(-1, pathTempHandle);
+  closeIndex();
+  // The index itself is finished.
+  EXPECT_EQ(headerBytes(0, {}) + pathRecordBytes("K:\\"), readFile("N.IDX"));
+  EXPECT_TRUE(hostExists(host("P.$$$")));
 }
 
 }  // namespace

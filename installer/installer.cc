@@ -10,6 +10,7 @@
 #include "lists/list_paths.h"
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/file_system.h"
 
 const char* const indexFileName = "QUORIN02.IDX";

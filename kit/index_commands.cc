@@ -18,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/forwarding_file_system.h"
 #include "platform/host_files.h"
+#include "platform/printable_text.h"
 #include "platform/stream.h"
 
 namespace {
@@ -156,23 +157,6 @@ bool openCheckedIndex(const char* path, const char* mode,
 
 namespace {
 
-// Shows a key or path byte for byte, control bytes as \xNN so that a dump
-// stays one line per record.
-std::string printable(const char* bytes, size_t count) {
-  std::string shown;
-  for (size_t i = 0; i < count; ++i) {
-    const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    } else {
-      shown += static_cast<char>(byte);
-    }
-  }
-  return shown;
-}
-
 // ---- building ----
 
 struct IndexEntry {
@@ -230,22 +214,105 @@ std::string upperCase(std::string text) {
   return text;
 }
 
-// The new index is built under this name beside OUT.IDX and renamed over it
-// only when complete.
-const char kBuildTempName[] = "IDXBUILD.$$$";
-
 bool checkOutput(const char* command, const char* out) {
-  const std::string name = upperCase(lastComponent(out));
-  if (name.empty() || name == kBuildTempName || name == kPathTempName) {
+  if (lastComponent(out).empty()) {
     consoleError("index %s: %s: not a name the new index can take", command,
-                 out);
+                 printableText(out).c_str());
     return false;
   }
   if (fileSystem().exists(out) && !fileSystem().isReadWrite(out)) {
-    consoleError("%s: read-only; not replaced", out);
+    consoleError("%s: read-only; not replaced", printableText(out).c_str());
     return false;
   }
   return true;
+}
+
+// A new index is written under a name of its own beside the file it is to
+// replace and renamed over it only when complete, so that a failure leaves
+// the old one. The names are IDXB0000.$$$ and up, with IDXP and the same
+// number for the builder's path records; a name is taken only by creating
+// its file where none exists, so two runs side by side never share one and
+// no file of the user's is taken over. A number whose IDXP file is left
+// from an earlier run is passed over.
+constexpr unsigned kTempNumbers = 10000;
+
+// Creates the temporary file for `beside`, holding `bytes`, and names the
+// builder's partner file; 0, or the DOS error number that stopped it, with
+// nothing left behind.
+int createTempBeside(const char* beside, const std::string& bytes,
+                     std::string& temp, std::string& pathsTemp) {
+  const std::string besidePath = beside;
+  const size_t cut = besidePath.find_last_of("\\/:");
+  const std::string directory =
+      cut == std::string::npos ? "" : besidePath.substr(0, cut + 1);
+  for (unsigned number = 0; number < kTempNumbers; ++number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "IDXB%04u.$$$", number);
+    temp = directory + name;
+    std::snprintf(name, sizeof name, "IDXP%04u.$$$", number);
+    pathsTemp = directory + name;
+    if (fileSystem().exists(pathsTemp.c_str())) {
+      continue;
+    }
+    const int handle = fileSystem().open(
+        temp.c_str(), kOpenWrite | kOpenCreate | kOpenExclusive);
+    if (handle == -kFileExists) {
+      continue;
+    }
+    if (handle < 0) {
+      return -handle;
+    }
+    const long written =
+        bytes.empty()
+            ? 0
+            : fileSystem().writeAt(handle, 0, bytes.data(), bytes.size());
+    const int closed = fileSystem().close(handle);
+    int error = written < 0 ? static_cast<int>(-written)
+                : written != static_cast<long>(bytes.size()) ? kDiskFull
+                                                             : closed;
+    if (error != 0) {
+      // Nothing of it is worth keeping; a delete that fails is said too.
+      const int removed = fileSystem().removeFile(temp.c_str());
+      if (removed != 0) {
+        consoleError(
+            "%s: the temporary file cannot be deleted (DOS error %d); "
+            "delete it by hand",
+            printableText(temp).c_str(), removed);
+      }
+      return error;
+    }
+    return 0;
+  }
+  return kFileExists;
+}
+
+// Deletes a temporary file of the kit's, saying so when it cannot. True when
+// it is gone.
+bool removeTemp(const std::string& temp) {
+  const int error = fileSystem().removeFile(temp.c_str());
+  if (error != 0) {
+    consoleError(
+        "%s: the temporary file cannot be deleted (DOS error %d); delete it "
+        "by hand",
+        printableText(temp).c_str(), error);
+    return false;
+  }
+  return true;
+}
+
+// Puts a finished temporary file in the place of `out`: the only step that
+// replaces the old file. On failure the temporary file is deleted and the
+// old file is left.
+int replaceWithTemp(const std::string& temp, const char* out,
+                    const char* what) {
+  const int error = fileSystem().renameFile(temp.c_str(), out);
+  if (error != 0) {
+    consoleError("%s: the new %s cannot take this name (DOS error %d)",
+                 printableText(out).c_str(), what, error);
+    removeTemp(temp);
+    return kKitFailure;
+  }
+  return kKitSuccess;
 }
 
 // The builder writes every record with its own positioned write, as the
@@ -343,11 +410,13 @@ class WriteGatheringFileSystem : public ForwardingFileSystem {
   std::vector<Run> runs_;
 };
 
-bool buildInto(const char* path, const std::vector<IndexEntry>& entries,
+bool buildInto(const std::string& temp, const std::string& pathsTemp,
+               const std::vector<IndexEntry>& entries,
                const std::vector<uint32_t>& order) {
   WriteGatheringFileSystem gathering(fileSystem());
   ScopedFileSystem use(gathering);
-  if (!openIndex(path, "w+b") || !indexBuildCommand("OPEN")) {
+  // The file was made with an empty header, which the builder rewrites.
+  if (!openIndex(temp.c_str(), "r+b") || !openIndexBuild(pathsTemp.c_str())) {
     closeIndex();
     return false;
   }
@@ -370,30 +439,39 @@ bool buildInto(const char* path, const std::vector<IndexEntry>& entries,
 
 int writeIndexFile(const char* out, const std::vector<IndexEntry>& entries) {
   if (entries.size() > kMostNames) {
-    consoleError("%s: %zu names; an index holds at most 65,535", out,
-                 entries.size());
+    consoleError("%s: %zu names; an index holds at most 65,535",
+                 printableText(out).c_str(), entries.size());
     return kKitFailure;
   }
   const std::vector<uint32_t> order = keyOrder(entries);
-  const std::string outPath = out;
-  const size_t cut = outPath.find_last_of("\\/:");
-  const std::string temp =
-      (cut == std::string::npos ? "" : outPath.substr(0, cut + 1)) +
-      kBuildTempName;
-  fileSystem().removeFile(temp.c_str());
-  if (!buildInto(temp.c_str(), entries, order)) {
-    fileSystem().removeFile(temp.c_str());
-    consoleError("%s: the new index cannot be written", out);
-    return kKitFailure;
-  }
-  const int error = fileSystem().renameFile(temp.c_str(), out);
+  std::string temp;
+  std::string pathsTemp;
+  const int error = createTempBeside(out, std::string(kIndexHeaderSize, '\0'),
+                                     temp, pathsTemp);
   if (error != 0) {
-    fileSystem().removeFile(temp.c_str());
-    consoleError("%s: the new index cannot take this name (DOS error %d)", out,
-                 error);
+    consoleError("%s: no temporary file can be made beside it (DOS error %d)",
+                 printableText(out).c_str(), error);
     return kKitFailure;
   }
-  return kKitSuccess;
+  pathTempRemoveError = 0;
+  const bool built = buildInto(temp, pathsTemp, entries, order);
+  if (pathTempRemoveError != 0) {
+    consoleError(
+        "%s: the temporary file cannot be deleted (DOS error %d); delete it "
+        "by hand",
+        printableText(pathsTemp).c_str(), pathTempRemoveError);
+  }
+  if (!built) {
+    if (pathTempRemoveError == 0) {
+      consoleError("%s: the new index cannot be written",
+                   printableText(out).c_str());
+    } else {
+      consoleError("%s: not replaced", printableText(out).c_str());
+    }
+    removeTemp(temp);
+    return kKitFailure;
+  }
+  return replaceWithTemp(temp, out, "index");
 }
 
 // Lines of a DOS text: CR LF or LF ends a line, a Ctrl-Z ends the text.
@@ -440,8 +518,8 @@ bool readManifest(const char* manifest, std::string& text) {
   int error = 0;
   std::unique_ptr<Stream> stream = openStream(manifest, "rb", &error);
   if (!stream) {
-    consoleError("%s: the manifest cannot be opened (DOS error %d)", manifest,
-                 error);
+    consoleError("%s: the manifest cannot be opened (DOS error %d)",
+                 printableText(manifest).c_str(), error);
     return false;
   }
   char buffer[65536];
@@ -450,8 +528,8 @@ bool readManifest(const char* manifest, std::string& text) {
     text.append(buffer, got);
   }
   if (stream->error()) {
-    consoleError("%s: the manifest cannot be read (DOS error %d)", manifest,
-                 stream->lastError());
+    consoleError("%s: the manifest cannot be read (DOS error %d)",
+                 printableText(manifest).c_str(), stream->lastError());
     return false;
   }
   return true;
@@ -507,21 +585,23 @@ int indexBuild(int argc, char** argv) {
     } else {
       directory = line.substr(0, cut + 1);
       if (const char* wrong = directoryProblem(directory)) {
-        consoleError("%s: line %zu: directory %s %s", source, n + 1,
-                     directory.c_str(), wrong);
+        consoleError("%s: line %zu: directory %s %s",
+                     printableText(source).c_str(), n + 1,
+                     printableText(directory).c_str(), wrong);
         sound = false;
         continue;
       }
     }
     if (problem != nullptr) {
-      consoleError("%s: line %zu %s", source, n + 1, problem);
+      consoleError("%s: line %zu %s", printableText(source).c_str(), n + 1,
+                   problem);
       sound = false;
       continue;
     }
     entries.push_back(entryFor(line.substr(cut + 1), directory));
   }
   if (!sound) {
-    consoleError("%s: not written", out);
+    consoleError("%s: not written", printableText(out).c_str());
     return kKitFailure;
   }
   return writeIndexFile(out, entries);
@@ -589,7 +669,7 @@ int indexScan(int argc, char** argv) {
   const int error = listHostTree(hostDir.c_str(), found);
   if (error != 0) {
     consoleError("%s: the directory tree cannot be read (DOS error %d)",
-                 hostDir.c_str(), error);
+                 printableText(hostDir).c_str(), error);
     return kKitFailure;
   }
   std::vector<IndexEntry> entries;
@@ -622,18 +702,21 @@ int indexScan(int argc, char** argv) {
     const std::string hostPath = hostDir + "/" + entry.path;
     const std::string dosName = upperCase(name);
     if (!isDosName(name)) {
-      consoleError("warning: %s: not a DOS 8.3 name; %s", hostPath.c_str(),
+      consoleError("warning: %s: not a DOS 8.3 name; %s",
+                   printableText(hostPath).c_str(),
                    entry.isDirectory ? "skipped with all below it" : "skipped");
     } else if (!dosPaths.insert(directory + dosName).second) {
       consoleError("warning: %s: DOS shows it as %s%s, taken already; %s",
-                   hostPath.c_str(), directory.c_str(), dosName.c_str(),
+                   printableText(hostPath).c_str(),
+                   printableText(directory).c_str(),
+                   printableText(dosName).c_str(),
                    entry.isDirectory ? "skipped with all below it" : "skipped");
     } else {
       if (!entry.isDirectory) {
         if (const char* wrong = directoryProblem(directory)) {
           if (refused.insert(directory).second) {
-            consoleError("%s: directory %s %s", hostPath.c_str(),
-                         directory.c_str(), wrong);
+            consoleError("%s: directory %s %s", printableText(hostPath).c_str(),
+                         printableText(directory).c_str(), wrong);
           }
         } else {
           entries.push_back(entryFor(dosName, directory));
@@ -646,7 +729,7 @@ int indexScan(int argc, char** argv) {
     }
   }
   if (!refused.empty()) {
-    consoleError("%s: not written", out);
+    consoleError("%s: not written", printableText(out).c_str());
     return kKitFailure;
   }
   return writeIndexFile(out, entries);
@@ -705,8 +788,9 @@ int indexLookup(int argc, char** argv) {
   const char* index = operands[0];
   std::string problem;
   if (!openCheckedIndex(index, "rb", problem)) {
-    consoleError("%s: index error %u (%s): %s", index, kIndexNotOpened,
-                 indexErrorMeaning(kIndexNotOpened), problem.c_str());
+    consoleError("%s: index error %u (%s): %s", printableText(index).c_str(),
+                 kIndexNotOpened, indexErrorMeaning(kIndexNotOpened),
+                 problem.c_str());
     return kKitFailure;
   }
   compareLength = length;
@@ -718,13 +802,15 @@ int indexLookup(int argc, char** argv) {
     char path[kPathRecordSize + 1];
     const bool found = lookupName(name) && readPathRecord(path);
     if (found) {
-      consolePrint("%s %s\n", name, path);
+      consolePrint("%s %s\n", printableText(name).c_str(),
+                   printableText(path).c_str());
     } else if (indexError != 0) {
-      consoleError("%s: %s: index error %u (%s)", index, name, indexError,
+      consoleError("%s: %s: index error %u (%s)", printableText(index).c_str(),
+                   printableText(name).c_str(), indexError,
                    indexErrorMeaning(indexError));
       result = kKitFailure;
     } else {
-      consoleError("%s: not in index", name);
+      consoleError("%s: not in index", printableText(name).c_str());
       if (result == kKitSuccess) {
         result = kKitNotAll;
       }
@@ -747,7 +833,7 @@ int indexDump(int argc, char** argv) {
   const char* index = argv[1];
   std::string problem;
   if (!openCheckedIndex(index, "rb", problem)) {
-    consoleError("%s: %s", index, problem.c_str());
+    consoleError("%s: %s", printableText(index).c_str(), problem.c_str());
     return kKitFailure;
   }
   const int32_t pathRecords = pathRecordCount();
@@ -759,8 +845,9 @@ int indexDump(int argc, char** argv) {
     if (fileSystem().readAt(
             indexHandle, pathBase + int64_t{kPathRecordSize} * p, &record,
             sizeof record) != static_cast<long>(sizeof record)) {
-      consoleError("%s: path record %d: index error %u (%s)", index, p,
-                   kPathRecordShort, indexErrorMeaning(kPathRecordShort));
+      consoleError("%s: path record %d: index error %u (%s)",
+                   printableText(index).c_str(), p, kPathRecordShort,
+                   indexErrorMeaning(kPathRecordShort));
       closeIndex();
       return kKitFailure;
     }
@@ -770,7 +857,7 @@ int indexDump(int argc, char** argv) {
            record.pathText[length] != '\0') {
       ++length;
     }
-    paths.push_back(printable(record.pathText, length));
+    paths.push_back(printableText({record.pathText, length}));
   }
   consolePrint("name count: %u\n", indexHeader.nameCount);
   consolePrint("path records: %d\n", pathRecords);
@@ -781,17 +868,19 @@ int indexDump(int argc, char** argv) {
   consolePrint("\nnames:\n");
   for (uint32_t n = 0; n < indexHeader.nameCount; ++n) {
     if (!readNameRecord(static_cast<uint16_t>(n))) {
-      consoleError("%s: name record %u: index error %u (%s)", index, n,
-                   indexError, indexErrorMeaning(indexError));
+      consoleError("%s: name record %u: index error %u (%s)",
+                   printableText(index).c_str(), n, indexError,
+                   indexErrorMeaning(indexError));
       closeIndex();
       return kKitFailure;
     }
     const uint16_t pathNumber = nameRecordBuffer.pathNumber();
-    consolePrint("%6u  %s  path %5u  %s\n", n,
-                 printable(nameRecordBuffer.nameKey, kNameKeySize).c_str(),
-                 pathNumber,
-                 pathNumber < paths.size() ? paths[pathNumber].c_str()
-                                           : "(no such path record)");
+    consolePrint(
+        "%6u  %s  path %5u  %s\n", n,
+        printableText({nameRecordBuffer.nameKey, kNameKeySize}).c_str(),
+        pathNumber,
+        pathNumber < paths.size() ? paths[pathNumber].c_str()
+                                  : "(no such path record)");
   }
   consolePrint("paths:\n");
   for (size_t p = 0; p < paths.size(); ++p) {
@@ -812,16 +901,46 @@ int indexSetDrive(int argc, char** argv) {
   const char* index = argv[1];
   std::string problem;
   if (!openCheckedIndex(index, "r+b", problem)) {
-    consoleError("%s: %s", index, problem.c_str());
+    consoleError("%s: %s", printableText(index).c_str(), problem.c_str());
     return kKitFailure;
   }
-  const bool rewritten = rewriteDriveLetters(argv[2][0]);
-  const bool closed = closeIndex();
-  if (!rewritten || !closed) {
-    consoleError("%s: the drive letters cannot all be rewritten", index);
+  closeIndex();
+  // The letters are rewritten in a copy beside the index, which takes its
+  // place once every path record has its new letter.
+  std::string bytes;
+  int error = 0;
+  std::unique_ptr<Stream> stream = openStream(index, "rb", &error);
+  if (stream) {
+    char buffer[65536];
+    size_t got;
+    while ((got = stream->read(buffer, sizeof buffer)) > 0) {
+      bytes.append(buffer, got);
+    }
+    error = stream->error() ? stream->lastError() : stream->close();
+  }
+  if (error != 0) {
+    consoleError("%s: cannot be read (DOS error %d)",
+                 printableText(index).c_str(), error);
     return kKitFailure;
   }
-  return kKitSuccess;
+  std::string temp;
+  std::string pathsTemp;
+  error = createTempBeside(index, bytes, temp, pathsTemp);
+  if (error != 0) {
+    consoleError("%s: no temporary file can be made beside it (DOS error %d)",
+                 printableText(index).c_str(), error);
+    return kKitFailure;
+  }
+  bool rewritten = openCheckedIndex(temp.c_str(), "r+b", problem) &&
+                   rewriteDriveLetters(argv[2][0]);
+  rewritten = closeIndex() && rewritten;
+  if (!rewritten) {
+    consoleError("%s: the drive letters cannot all be rewritten; not replaced",
+                 printableText(index).c_str());
+    removeTemp(temp);
+    return kKitFailure;
+  }
+  return replaceWithTemp(temp, index, "index");
 }
 
 }  // namespace
@@ -850,6 +969,6 @@ int runIndexCommand(int argc, char** argv) {
     }
   }
   consoleError("index: unknown command '%s'; try tarvelo-kit index --help",
-               command);
+               printableText(command).c_str());
   return kKitFailure;
 }

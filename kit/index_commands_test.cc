@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "kit/kit_commands.h"
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/scripted_console.h"
 #include "platform/testing/temp_drive.h"
@@ -41,6 +44,19 @@ class KitIndex : public ::testing::Test {
   std::string readFile(const std::string& name) const {
     return readHostFile(host(name));
   }
+  // The temporary files (*.$$$) in the drive's root, by name.
+  std::vector<std::string> temporaries() const {
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(drive.hostDir())) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".$$$") == 0) {
+        names.push_back(name);
+      }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   TempDrive drive{'C'};
   ScopedWorkingDirectory workingDirectory{drive.hostDir()};
@@ -64,8 +80,7 @@ TEST_F(KitIndex, BuildsLooksUpAndDumps) {
   ASSERT_EQ(kKitSuccess, run({"build", "C:\\OUT.IDX", "C:\\FILES.LST"}))
       << screen.errorOutput;
   EXPECT_EQ("", screen.errorOutput);
-  EXPECT_FALSE(hostExists(host("IDXBUILD.$$$")));
-  EXPECT_FALSE(hostExists(host("IDXPATHS.$$$")));
+  EXPECT_EQ(std::vector<std::string>{}, temporaries());
 
   // Equal keys keep manifest order: GAMES\DOOM.ZIP comes before DOCS\.
   EXPECT_EQ(kKitSuccess, run({"lookup", "C:\\OUT.IDX", "1ST.DOC", "ARJ.EXE",
@@ -188,7 +203,7 @@ TEST_F(KitIndex, RefusesBrokenManifestsWithoutTouchingTheOldIndex) {
     EXPECT_NE(std::string::npos, screen.errorOutput.find(c.message))
         << screen.errorOutput;
     EXPECT_EQ("the old index", readFile("OUT.IDX"));
-    EXPECT_FALSE(hostExists(host("IDXBUILD.$$$")));
+    EXPECT_EQ(std::vector<std::string>{}, temporaries());
   }
   // A directory of 63 characters still fits.
   writeFile("FILES.LST", "K:\\" + std::string(59, 'D') + "\\FILE.TXT\n");
@@ -221,17 +236,136 @@ TEST_F(KitIndex, FailedBuildLeavesTheOldIndex) {
     faulty.failCall(FileOp::write, failingWrite, kDiskFull);
     ScopedFileSystem use(faulty);
     const int result = run({"build", "C:\\OUT.IDX", "C:\\FILES.LST"});
-    EXPECT_FALSE(hostExists(host("IDXBUILD.$$$")));
-    EXPECT_FALSE(hostExists(host("IDXPATHS.$$$")));
+    EXPECT_EQ(std::vector<std::string>{}, temporaries());
     if (result == kKitSuccess) {
       break;
     }
     EXPECT_EQ(kKitFailure, result);
+    EXPECT_NE("", screen.errorOutput);
     EXPECT_EQ("the old index", readFile("OUT.IDX"));
     ASSERT_LT(failingWrite, 20);
   }
   EXPECT_GT(failingWrite, 2);
   EXPECT_EQ(kKitSuccess, run({"lookup", "C:\\OUT.IDX", "ONE", "TWO"}));
+}
+
+// Temporary files take names nobody else holds, beside the new index, and
+// leave every other file alone: a user's files of the names the builder once
+// used, a build's files left from an earlier run.
+TEST_F(KitIndex, TemporariesTakeNamesOfTheirOwnBesideTheIndex) {
+  writeFile("IDXPATHS.$$$", "mine");
+  writeFile("SUB/IDXBUILD.$$$", "mine too");
+  writeFile("SUB/IDXB0000.$$$", "left from a build");
+  writeFile("SUB/IDXP0001.$$$", "left from another");
+  writeFile("FILES.LST", "K:\\A\\ONE\n");
+  ASSERT_EQ(kKitSuccess, run({"build", "C:\\SUB\\OUT.IDX", "C:\\FILES.LST"}))
+      << screen.errorOutput;
+  EXPECT_EQ("mine", readFile("IDXPATHS.$$$"));
+  EXPECT_EQ("mine too", readFile("SUB/IDXBUILD.$$$"));
+  EXPECT_EQ("left from a build", readFile("SUB/IDXB0000.$$$"));
+  EXPECT_EQ("left from another", readFile("SUB/IDXP0001.$$$"));
+  EXPECT_FALSE(hostExists(host("SUB/IDXB0002.$$$")));
+  EXPECT_FALSE(hostExists(host("SUB/IDXP0002.$$$")));
+  EXPECT_EQ(kKitSuccess, run({"lookup", "C:\\SUB\\OUT.IDX", "ONE"}));
+}
+
+// Fails the delete of one kind of temporary file, by its name.
+class RefusingRemoval : public ForwardingFileSystem {
+ public:
+  RefusingRemoval(FileSystem& target, const char* prefix)
+      : ForwardingFileSystem(target), prefix_(prefix) {}
+  int removeFile(const char* path) override {
+    return std::string(path).find(prefix_) != std::string::npos
+               ? kAccessDenied
+               : target_.removeFile(path);
+  }
+
+ private:
+  std::string prefix_;
+};
+
+TEST_F(KitIndex, TemporaryThatCannotBeDeletedFailsTheBuild) {
+  writeFile("OUT.IDX", "the old index");
+  writeFile("FILES.LST", "K:\\A\\ONE\n");
+  {
+    RefusingRemoval refusing(fileSystem(), "IDXP");
+    ScopedFileSystem use(refusing);
+    EXPECT_EQ(kKitFailure, run({"build", "C:\\OUT.IDX", "C:\\FILES.LST"}));
+  }
+  EXPECT_EQ(
+      "tarvelo-kit: C:\\IDXP0000.$$$: the temporary file cannot be deleted "
+      "(DOS error 5); delete it by hand\n"
+      "tarvelo-kit: C:\\OUT.IDX: not replaced\n",
+      screen.errorOutput);
+  EXPECT_EQ("the old index", readFile("OUT.IDX"));
+  EXPECT_EQ(std::vector<std::string>{"IDXP0000.$$$"}, temporaries());
+
+  // The index's own temporary cannot be written, and then not deleted.
+  {
+    RefusingRemoval refusing(fileSystem(), "IDXB");
+    ScopedFileSystem use(refusing);
+    FaultyFileSystem faulty(refusing);
+    ScopedFileSystem useFaulty(faulty);
+    faulty.failCall(FileOp::write, 1, kDiskFull, true);
+    EXPECT_EQ(kKitFailure, run({"build", "C:\\OUT.IDX", "C:\\FILES.LST"}));
+  }
+  EXPECT_NE(std::string::npos,
+            screen.errorOutput.find("IDXB0001.$$$: the temporary file cannot "
+                                    "be deleted (DOS error 5)"))
+      << screen.errorOutput;
+  EXPECT_EQ("the old index", readFile("OUT.IDX"));
+}
+
+TEST_F(KitIndex, FailedSetDriveLeavesTheOldIndex) {
+  writeFile("FILES.LST", "K:\\A\\ONE\nK:\\B\\TWO\n");
+  ASSERT_EQ(kKitSuccess, run({"build", "C:\\OUT.IDX", "C:\\FILES.LST"}));
+  const std::string before = readFile("OUT.IDX");
+  for (const FileOp op : {FileOp::open, FileOp::read, FileOp::write,
+                          FileOp::seek, FileOp::close}) {
+    int failing = 1;
+    for (;; ++failing) {
+      SCOPED_TRACE(static_cast<int>(op) * 100 + failing);
+      FaultyFileSystem faulty(fileSystem());
+      faulty.failCall(op, failing, kWriteFault);
+      ScopedFileSystem use(faulty);
+      const int result = run({"set-drive", "C:\\OUT.IDX", "Q"});
+      EXPECT_EQ(std::vector<std::string>{}, temporaries());
+      if (result == kKitSuccess) {
+        break;
+      }
+      EXPECT_EQ(kKitFailure, result);
+      EXPECT_NE("", screen.errorOutput);
+      EXPECT_EQ(before, readFile("OUT.IDX"));
+      ASSERT_LT(failing, 20);
+    }
+    ASSERT_EQ(kKitSuccess, run({"set-drive", "C:\\OUT.IDX", "K"}));
+    ASSERT_EQ(before, readFile("OUT.IDX"));
+  }
+}
+
+// Bytes that a manifest, an index or a host name carries reach the terminal
+// escaped; code page 437 text stays as it is.
+TEST_F(KitIndex, ControlBytesAreShownEscaped) {
+  writeFile("FILES.LST", "K:\\\x1B]0;owned\x07\\A.ZIP\nK:\\\x82T\xC9\\B.ZIP\n");
+  ASSERT_EQ(kKitSuccess, run({"build", "C:\\OUT.IDX", "C:\\FILES.LST"}));
+  EXPECT_EQ(kKitSuccess, run({"lookup", "C:\\OUT.IDX", "A.ZIP", "B.ZIP"}));
+  EXPECT_EQ("A.ZIP K:\\\\x1B]0;owned\\x07\\\nB.ZIP K:\\\x82T\xC9\\\n",
+            screen.output);
+  EXPECT_EQ(kKitNotAll, run({"lookup", "C:\\OUT.IDX", "\x1B[2J"}));
+  EXPECT_EQ("tarvelo-kit: \\x1B[2J: not in index\n", screen.errorOutput);
+
+  writeFile("FILES.LST", "K:\\A B\x1B[2J\\X.ZIP\n");
+  EXPECT_EQ(kKitFailure, run({"build", "C:\\NEW.IDX", "C:\\FILES.LST"}));
+  EXPECT_NE(
+      std::string::npos,
+      screen.errorOutput.find("directory K:\\A B\\x1B[2J\\ holds a space"));
+
+  const std::string tree = drive.hostDir() + "/cdimage";
+  ASSERT_TRUE(writeHostFile(tree + "/bad\x1B[2Jname.zip", "x"));
+  EXPECT_EQ(kKitSuccess, run({"scan", "C:\\SCAN.IDX", tree, "K:\\"}));
+  EXPECT_EQ("tarvelo-kit: warning: " + tree +
+                "/bad\\x1B[2Jname.zip: not a DOS 8.3 name; skipped\n",
+            screen.errorOutput);
 }
 
 TEST_F(KitIndex, RefusesIndexesThatDisagreeWithTheirFile) {

@@ -3,6 +3,7 @@
 #include "kit/kit_commands.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/printable_text.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ int runKit(int argc, char** argv) {
   if (std::strcmp(argv[1], "list") == 0) {
     return runListCommand(argc - 1, argv + 1);
   }
-  consoleError("unknown command group '%s'; try tarvelo-kit --help", argv[1]);
+  consoleError("unknown command group '%s'; try tarvelo-kit --help",
+               printableText(argv[1]).c_str());
   return kKitFailure;
 }

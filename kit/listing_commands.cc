@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "index/index_file.h"
 #include "index/lookup.h"
@@ -14,7 +15,9 @@
 #include "listing/walker.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/file_system.h"
+#include "platform/printable_text.h"
 #include "platform/stream.h"
 
 namespace {
@@ -84,7 +87,11 @@ const char kEmptyUsage[] =
     "Names, one a line, the listing file of every record of DIR.LST in the\n"
     "working directory: each would be emptied, or created when missing.\n"
     "Nothing is changed unless --yes is given; then every one is made an\n"
-    "empty file, in record order, stopping at the first that cannot be.\n";
+    "empty file, in record order, stopping at the first that cannot be.\n"
+    "Only listing files of the conference are emptied: DIR and 1 to 3\n"
+    "characters, no extension, beside DIR.LST. A record that names anything\n"
+    "else (the list itself, DLPATH.LST, an index, the guide DIR.) is refused\n"
+    "and nothing at all is changed.\n";
 
 const char kListName[] = "DIR.LST";
 const char kDownloadPathList[] = "DLPATH.LST";
@@ -115,14 +122,15 @@ bool openListForKit(const char* path) {
     return true;
   }
   if (!fileSystem().exists(path)) {
-    consoleError("%s: no such directory list", path);
+    consoleError("%s: no such directory list", printableText(path).c_str());
   } else if (fileSystem().isReadable(path) && !fileSystem().isReadWrite(path)) {
     consoleError(
         "%s: read-only (a CD image, say); the directory list is only opened "
         "with write access, so copy it somewhere writable first",
-        path);
+        printableText(path).c_str());
   } else {
-    consoleError("%s: the directory list cannot be opened", path);
+    consoleError("%s: the directory list cannot be opened",
+                 printableText(path).c_str());
   }
   return false;
 }
@@ -138,7 +146,7 @@ std::string fieldText(const char* field, size_t width, bool cut) {
   } else {
     trimTrailingSpaces(text);
   }
-  return text;
+  return printableText(text);
 }
 
 // ---- list dump ----
@@ -158,7 +166,8 @@ int listDump(int argc, char** argv) {
   int result = kKitSuccess;
   for (uint32_t n = 1; n <= recordCount; ++n) {
     if (!readRecord(static_cast<uint16_t>(n))) {
-      consoleError("%s: record %u cannot be read", path, n);
+      consoleError("%s: record %u cannot be read", printableText(path).c_str(),
+                   n);
       result = kKitFailure;
       break;
     }
@@ -219,7 +228,18 @@ class LinesReport {
       std::memcpy(at, entryName, 8);
       std::memcpy(at + 8, entryName + 8, 4);
       at[12] = entryName[12];
-      at += nameLength();
+      const size_t length = nameLength();
+      // A CD's listing may carry control bytes in a name; they are shown
+      // escaped rather than handed to the terminal.
+      if (std::any_of(at, at + length, [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+          })) {
+        const std::string escaped = printableText({entryName, length});
+        std::memcpy(at, escaped.data(), escaped.size());
+        at += escaped.size();
+      } else {
+        at += length;
+      }
       *at++ = '\t';
       if (entrySize < 0) {
         *at++ = '-';
@@ -252,10 +272,10 @@ class LinesReport {
   };
   static constexpr size_t kFlushAt = 1 << 16;
   // One report line at most, with the whole pieces copied for the kind and
-  // the name: a 32-bit line number, the kind, a name, a signed size and a
-  // date with their tabs.
+  // the name: a 32-bit line number, the kind, a name (each byte escaped at
+  // worst), a signed size and a date with their tabs.
   static constexpr size_t kLongestLine =
-      10 + 1 + kLongestKindName + 1 + kEntryNameSize + 1 + 11 + 1 + 8 + 1;
+      10 + 1 + kLongestKindName + 1 + 4 * kEntryNameSize + 1 + 11 + 1 + 8 + 1;
 
   // The length of entryName, looked at no further than its room.
   static size_t nameLength() {
@@ -322,7 +342,8 @@ int listingLines(int argc, char** argv) {
   int error = 0;
   std::unique_ptr<Stream> stream = openStream(path, "rt", &error);
   if (!stream) {
-    consoleError("%s: the listing file cannot be opened", path);
+    consoleError("%s: the listing file cannot be opened",
+                 printableText(path).c_str());
     return kKitFailure;
   }
   listingLineNumber = 0;
@@ -340,7 +361,8 @@ int listingLines(int argc, char** argv) {
   stream->close();
   report->flush();
   if (failed) {
-    consoleError("%s: reading stopped at line %lu (DOS error %d)", path,
+    consoleError("%s: reading stopped at line %lu (DOS error %d)",
+                 printableText(path).c_str(),
                  static_cast<unsigned long>(lineNumber), readError);
     return kKitFailure;
   }
@@ -413,7 +435,8 @@ bool ensureIndex() {
   if (!check.indexOpen) {
     // An index that would be misread checks nothing; the run says so and
     // fails rather than passing its listings as checked.
-    consoleError("%s: %s", check.indexPath.c_str(), problem.c_str());
+    consoleError("%s: %s", printableText(check.indexPath).c_str(),
+                 problem.c_str());
     check.indexRefused = true;
   }
   return check.indexOpen;
@@ -463,8 +486,9 @@ bool indexedDirectory(std::string& directory, std::string& problem) {
 // index could not say where to look.
 void reportMissing(const char* how, const std::string& where) {
   ++check.missing;
-  consolePrint("%s:%lu: %s %s %s\n", listingFilePath, check.lineNumber,
-               entryName, how, where.c_str());
+  consolePrint("%s:%lu: %s %s %s\n", printableText(listingFilePath).c_str(),
+               check.lineNumber, printableText(entryName).c_str(), how,
+               printableText(where).c_str());
 }
 
 int16_t checkHandler() {
@@ -478,7 +502,7 @@ int16_t checkHandler() {
       check.listingChecked = downloadDir[0] != '\0' || ensureIndex();
       if (!check.listingChecked) {
         consolePrint("%s: no download path and no index; not checked\n",
-                     listingFilePath);
+                     printableText(listingFilePath).c_str());
       }
       return 0;
     case LineKind::FileEntryLine:
@@ -580,7 +604,7 @@ int listingCheck(int argc, char** argv) {
       break;
     case 2:
       consoleError("%s: the listing file of record %u cannot be read",
-                   listingFilePath, lastWalkRecord);
+                   printableText(listingFilePath).c_str(), lastWalkRecord);
       exitCode = kKitFailure;
       break;
   }
@@ -592,6 +616,41 @@ int listingCheck(int argc, char** argv) {
 }
 
 // ---- listing empty ----
+
+// Why a record's listing path is not one that `listing empty` may empty, or
+// nullptr when it is: a listing file of this conference is DIR and one to
+// three characters, without an extension, beside DIR.LST, as an
+// installation copies and names them. Everything else there (the list
+// itself, DLPATH.LST, the index, the guide DIR.) and everything elsewhere is
+// left alone.
+const char* notAListingFile(const char* path) {
+  std::string name;
+  if (!dosFileNameOf(path, name)) {
+    return "names no file";
+  }
+  if (!inSameDirectory(path, kListName)) {
+    return "does not lie beside DIR.LST";
+  }
+  if (name == kListName) {
+    return "is the directory list itself";
+  }
+  if (name == kDownloadPathList) {
+    return "is the download path list";
+  }
+  const size_t dot = name.find('.');
+  if (dot != std::string::npos &&
+      name.compare(dot, std::string::npos, ".IDX") == 0) {
+    return "is an index";
+  }
+  if (name == "DIR") {
+    return "is the guide DIR.";
+  }
+  if (dot != std::string::npos || name.size() < 4 || name.size() > 6 ||
+      name.compare(0, 3, "DIR") != 0) {
+    return "is not a listing file (DIR and 1 to 3 characters, no extension)";
+  }
+  return nullptr;
+}
 
 int listingEmpty(int argc, char** argv) {
   if (wantsHelp(argc, argv)) {
@@ -609,38 +668,57 @@ int listingEmpty(int argc, char** argv) {
   if (!openListForKit(kListName)) {
     return kKitFailure;
   }
-  if (!yes) {
-    int result = kKitSuccess;
-    for (uint32_t n = 1; n <= recordCount; ++n) {
-      if (!readRecord(static_cast<uint16_t>(n))) {
-        consoleError("%s: record %u cannot be read", kListName, n);
-        result = kKitFailure;
-        break;
-      }
-      consolePrint("%s\n", fieldText(currentRecord.listingPath,
-                                     sizeof currentRecord.listingPath, true)
-                               .c_str());
+  // Every record is read and looked at before any file is touched, and the
+  // files emptied are the ones looked at.
+  std::vector<ListRecord> records;
+  bool refused = false;
+  for (uint32_t n = 1; n <= recordCount; ++n) {
+    if (!readRecord(static_cast<uint16_t>(n))) {
+      consoleError("%s: record %u cannot be read; nothing emptied", kListName,
+                   n);
+      closeList();
+      return kKitFailure;
     }
-    closeList();
-    return result;
+    records.push_back(currentRecord);
+    char path[sizeof currentRecord.listingPath + 1];
+    std::memcpy(path, currentRecord.listingPath, sizeof path - 1);
+    path[sizeof path - 1] = '\0';
+    cutAtFirstSpace(path);
+    if (!yes) {
+      consolePrint("%s\n", printableText(path).c_str());
+    }
+    if (const char* why = notAListingFile(path)) {
+      consoleError("%s: record %u: %s %s; refused", kListName, n,
+                   printableText(path).c_str(), why);
+      refused = true;
+    }
   }
   closeList();
-  switch (createEmptyListings()) {
-    case 0:
-      return kKitSuccess;
-    case 1:
-      consoleError("%s: the listing file of record %u cannot be written",
-                   listingFilePath, currentRecordNumber);
-      break;
-    case 2:
-      consoleError("%s: record %u cannot be read", kListName,
-                   currentRecordNumber + 1u);
-      break;
-    default:
-      consoleError("%s: the directory list cannot be opened", kListName);
-      break;
+  if (refused) {
+    consoleError("%s: nothing emptied", kListName);
+    return kKitFailure;
   }
-  return kKitFailure;
+  if (!yes) {
+    return kKitSuccess;
+  }
+  for (size_t i = 0; i < records.size(); ++i) {
+    currentRecord = records[i];
+    const unsigned number = static_cast<unsigned>(i + 1);
+    if (openListing("wt") != 0) {
+      consoleError("%s: the listing file of record %u cannot be written",
+                   printableText(listingFilePath).c_str(), number);
+      return kKitFailure;
+    }
+    const int error = closeListing();
+    if (error != 0) {
+      consoleError(
+          "%s: the listing file of record %u cannot be written (DOS error "
+          "%d)",
+          printableText(listingFilePath).c_str(), number, error);
+      return kKitFailure;
+    }
+  }
+  return kKitSuccess;
 }
 
 struct Command {
@@ -664,7 +742,7 @@ int dispatch(const char* group, const char* usage, const Command* commands,
     }
   }
   consoleError("%s: unknown command '%s'; try tarvelo-kit %s --help", group,
-               argv[1], group);
+               printableText(argv[1]).c_str(), group);
   return kKitFailure;
 }
 

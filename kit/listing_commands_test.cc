@@ -8,6 +8,8 @@
 #include "kit/kit_commands.h"
 #include "listing/listing_fixture.h"
 #include "lists/list_fixture.h"
+#include "platform/dos_error.h"
+#include "platform/testing/faulty_file_system.h"
 
 namespace {
 
@@ -189,6 +191,119 @@ TEST_F(ListingCommands, EmptyOnlyNamesTheListingsUnlessTold) {
 
   writeFile("DIR.LST", record("C:\\NOWHERE\\DIR001", "", ""));
   EXPECT_EQ(2, run({"listing", "empty", "--yes"}));
+}
+
+// Only the conference's listing files beside DIR.LST are emptied; a record
+// naming anything else refuses the whole run before a file is touched.
+TEST_F(ListingCommands, EmptyRefusesWhatIsNoListingFile) {
+  writeFile("QUORIN02.IDX", "index");
+  writeFile("DIR", "guide");
+  writeFile("README.TXT", "text");
+  writeFile("FILES/DIR003", "elsewhere");
+  const struct {
+    const char* path;
+    const char* why;
+  } cases[] = {
+      {"C:\\DIR.LST", "is the directory list itself"},
+      {"c:\\dir.lst", "is the directory list itself"},
+      {"DIR.LST", "is the directory list itself"},
+      {"C:\\DLPATH.LST", "is the download path list"},
+      {"C:\\QUORIN02.IDX", "is an index"},
+      {"C:\\OTHER.IDX", "is an index"},
+      {"C:\\DIR.", "is the guide DIR."},
+      {"C:\\README.TXT", "is not a listing file"},
+      {"C:\\DIR0001", "is not a listing file"},
+      {"C:\\DIRECTORY", "is not a listing file"},
+      {"C:\\DIR001.TXT", "is not a listing file"},
+      {"C:\\FILES\\DIR003", "does not lie beside DIR.LST"},
+      {"C:\\FILES\\..\\..\\NOWHERE\\DIR003", "does not lie beside DIR.LST"},
+      {"", "names no file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string list = record("C:\\DIR001", "", "") +
+                             record(c.path, "", "") +
+                             record("C:\\DIR002", "", "");
+    writeFile("DIR.LST", list);
+    for (const char* yes : {"--yes", ""}) {
+      screen.errorOutput.clear();
+      EXPECT_EQ(2, run(*yes != '\0'
+                           ? std::vector<std::string>{"listing", "empty", yes}
+                           : std::vector<std::string>{"listing", "empty"}));
+      EXPECT_NE(std::string::npos,
+                screen.errorOutput.find(std::string("record 2: ") + c.path +
+                                        " " + c.why))
+          << screen.errorOutput;
+      EXPECT_NE(std::string::npos,
+                screen.errorOutput.find("DIR.LST: nothing emptied\n"));
+    }
+    EXPECT_EQ(list, readFile("DIR.LST"));
+    EXPECT_NE("", readFile("DIR001"));
+    EXPECT_EQ("%C:\\QUORIN02.IDX\r\n", readFile("DLPATH.LST"));
+    EXPECT_EQ("index", readFile("QUORIN02.IDX"));
+    EXPECT_EQ("guide", readFile("DIR"));
+    EXPECT_EQ("text", readFile("README.TXT"));
+    EXPECT_EQ("elsewhere", readFile("FILES/DIR003"));
+  }
+  // Listing names are compared as DOS does: case and all.
+  writeFile("DIR.LST",
+            record("c:\\dir001", "", "") + record("C:\\DIRX", "", ""));
+  EXPECT_EQ(0, run({"listing", "empty", "--yes"})) << screen.errorOutput;
+  EXPECT_EQ("", readFile("DIR001"));
+  EXPECT_EQ("", readFile("DIRX"));
+}
+
+// Every failure of an open or close while emptying is reported.
+TEST_F(ListingCommands, EmptyReportsEveryFailure) {
+  for (const FileOp op : {FileOp::open, FileOp::write, FileOp::close}) {
+    int failing = 1;
+    for (;; ++failing) {
+      SCOPED_TRACE(static_cast<int>(op) * 100 + failing);
+      writeFile("DIR001", "one");
+      writeFile("DIR002", "two");
+      FaultyFileSystem faulty(fileSystem());
+      faulty.failCall(op, failing, kWriteFault);
+      ScopedFileSystem use(faulty);
+      screen.errorOutput.clear();
+      const int result = run({"listing", "empty", "--yes"});
+      if (result == 0) {
+        EXPECT_EQ("", screen.errorOutput);
+        break;
+      }
+      EXPECT_EQ(2, result);
+      EXPECT_NE("", screen.errorOutput);
+      ASSERT_LT(failing, 20);
+    }
+    EXPECT_EQ("", readFile("DIR001"));
+    EXPECT_EQ("", readFile("DIR002"));
+  }
+}
+
+// A CD's listing cannot retitle or clear the terminal through the toolkit:
+// control bytes are shown escaped, code page 437 text as it is.
+TEST_F(ListingCommands, ControlBytesAreShownEscaped) {
+  writeFile("DIR.LST",
+            record("C:\\DIR001", "C:\\FILES\\", "Caf\x82 \x1B]0;owned\x07"));
+  writeFile("DIR001", entryLine("\x1B[2J.ZIP", "1", "01-02-93", "x") + "\r\n" +
+                          entryLine("B.ZIP", "2", "01-02-93", "caf\x82") +
+                          "\r\n");
+  EXPECT_EQ(0, run({"list", "dump"}));
+  EXPECT_EQ("1\tC:\\DIR001\tC:\\FILES\\\tCaf\x82 \\x1B]0;owned\\x07\n",
+            screen.output);
+  screen.output.clear();
+  EXPECT_EQ(0, run({"listing", "lines", "DIR001"}));
+  EXPECT_EQ(
+      "1\tFileEntryLine\t\\x1B[2J.ZIP\t1\t01-02-93\n"
+      "2\tFileEntryLine\tB.ZIP\t2\t01-02-93\n"
+      "total\t3\n",
+      screen.output);
+  screen.output.clear();
+  EXPECT_EQ(1, run({"listing", "check"}));
+  EXPECT_EQ(
+      "C:\\DIR001:1: \\x1B[2J.ZIP missing from C:\\FILES\\\n"
+      "C:\\DIR001:2: B.ZIP missing from C:\\FILES\\\n"
+      "1 listings walked, 2 file entries, 2 missing, 3 bytes listed\n",
+      screen.output);
 }
 
 }  // namespace

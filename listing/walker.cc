@@ -5,6 +5,7 @@
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/printable_text.h"
 
 LineKind lineKind;
 uint8_t listingVerbose;
@@ -140,7 +141,8 @@ int16_t walkOneListing(ListingHandler handler, const char* mode, uint16_t n) {
     return kWalkListingUnopenable;
   }
   if (listingVerbose) {
-    consolePrint("Processing Dir Text File > %-30s\n", listingFilePath);
+    consolePrint("Processing Dir Text File > %-30s\n",
+                 printableText(listingFilePath).c_str());
   }
   lineKind = LineKind::ListingStart;
   const int16_t startCode = handler();

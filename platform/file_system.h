@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 /// The operations of a file system that a fake may count and fail.
 enum class FileOp { open, read, write, seek, close };
@@ -16,6 +15,9 @@ constexpr int kOpenWrite = 2;
 constexpr int kOpenCreate = 4;    ///< create the file when it is missing
 constexpr int kOpenTruncate = 8;  ///< empty the file when it exists
 constexpr int kOpenAppend = 16;   ///< every write goes to the end of the file
+/// With kOpenCreate: only a new file; one that exists fails the open with
+/// kFileExists and is left alone.
+constexpr int kOpenExclusive = 32;
 
 /// The disk as DOS offers it. Paths are DOS paths (`C:\PCB\DIR.LST`, `DIR.LST`,
 /// `\PCB`), mapped to host directories as the drive settings say. Results that
@@ -74,12 +76,6 @@ class ScopedFileSystem {
  private:
   FileSystem* previous_;
 };
-
-/// True when a path component is a name DOS allows: a name part of at least
-/// one character, at most one dot, and none of the characters DOS refuses in
-/// names (control characters, `" * + , / : ; < = > ? [ \ ] |`). Longer parts
-/// are legal; DOS cuts them to 8.3.
-bool isLegalDosName(std::string_view name);
 
 /// The name that leads the program's messages on standard error
 /// (`tarvelo`, `tarvelo-kit`).

@@ -143,6 +143,9 @@ class PosixFileSystem : public FileSystem {
     if (!resolved.exists && (flags & kOpenCreate) == 0) {
       return -kFileNotFound;
     }
+    if (resolved.exists && (flags & kOpenExclusive) != 0) {
+      return -kFileExists;
+    }
     if (resolved.exists && writing) {
       struct stat info;
       if (stat(resolved.host.c_str(), &info) != 0) {
@@ -171,6 +174,11 @@ class PosixFileSystem : public FileSystem {
     // since is not.
     if (!resolved.isLink) {
       hostFlags |= O_NOFOLLOW;
+    }
+    // The host makes the test and the creation one step, so that of two
+    // programs after one name only one gets it.
+    if ((flags & kOpenExclusive) != 0) {
+      hostFlags |= O_EXCL;
     }
     int handle;
     do {

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+/// Bytes from a file or a host name as they may go to the console: control
+/// bytes (below 0x20) and DEL as \xNN, so that none of them reaches the
+/// terminal as a command; every other byte, code page 437 text above 0x7F
+/// included, as it is.
+std::string printableText(std::string_view bytes);
