@@ -815,7 +815,14 @@ int indexSetDrive(int argc, char** argv) {
     consoleError("%s: %s", index, problem.c_str());
     return kKitFailure;
   }
-  const bool rewritten = rewriteDriveLetters(argv[2][0]);
+  // The same progress lines as the installer's.
+  struct : Progress {
+    void reached(long number, const char*) override {
+      consolePrint("Processing Path %3ld\r", number);
+    }
+    void ended() override { consoleWrite("\n"); }
+  } shown;
+  const bool rewritten = rewriteDriveLetters(argv[2][0], shown);
   const bool closed = closeIndex();
   if (!rewritten || !closed) {
     consoleError("%s: the drive letters cannot all be rewritten", index);
