@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "index/index_file.h"
-#include "platform/console.h"
 #include "platform/file_system.h"
 
-bool rewriteDriveLetters(char letter) {
+bool rewriteDriveLetters(char letter, Progress& progress) {
   const int64_t base =
       kIndexHeaderSize + int64_t{kNameRecordSize} * indexHeader.nameCount;
   const int64_t size = fileSystem().seek(indexHandle, 0, SeekFrom::end);
@@ -38,7 +37,7 @@ bool rewriteDriveLetters(char letter) {
     }
     for (int64_t i = 0; i < brought; ++i) {
       block[static_cast<size_t>(i)].pathText[0] = letter;
-      consolePrint("Processing Path %3ld\r", static_cast<long>(first + i + 1));
+      progress.reached(static_cast<long>(first + i + 1), "");
     }
     const long bytes = static_cast<long>(brought * int64_t{kPathRecordSize});
     if (fileSystem().writeAt(indexHandle, offset, block.data(),
@@ -46,6 +45,6 @@ bool rewriteDriveLetters(char letter) {
       rewritten = false;
     }
   }
-  consolePrint("\n");
+  progress.ended();
   return rewritten;
 }

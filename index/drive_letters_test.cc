@@ -5,10 +5,10 @@
 #include <string>
 
 #include "index/index_fixture.h"
+#include "lists/progress_log.h"
 #include "platform/dos_error.h"
 #include "platform/forwarding_file_system.h"
 #include "platform/testing/faulty_file_system.h"
-#include "platform/testing/scripted_console.h"
 
 namespace {
 
@@ -25,28 +25,26 @@ class RewriteDriveLetters : public IndexTest {
     return bytes + tail;
   }
 
-  ScriptedConsole screen;
-  ScopedConsole useScreen{screen};
+  ProgressLog progress;
 };
 
 TEST_F(RewriteDriveLetters, WritesTheLetterIntoEveryPathRecord) {
   const std::string tail = "K:\\PARTIAL";  // no whole record: left alone
   writeFile("Q.IDX", indexWith({"K:\\A\\", "K:\\B\\", "Z:\\C\\"}, tail));
   ASSERT_TRUE(openIndex("C:\\Q.IDX", "r+b"));
-  EXPECT_TRUE(rewriteDriveLetters('m'));  // used as given, not upper-cased
-  EXPECT_EQ("Processing Path   1\rProcessing Path   2\rProcessing Path   3\r\n",
-            screen.output);
+  EXPECT_TRUE(rewriteDriveLetters('m', progress));  // as given, not upper-cased
+  EXPECT_EQ("1\n2\n3\nend\n", progress.log);
   const std::string rewritten =
       indexWith({"m:\\A\\", "m:\\B\\", "m:\\C\\"}, tail);
   EXPECT_EQ(rewritten, readFile("Q.IDX"));
 
   // A second run with the same letter changes nothing.
-  EXPECT_TRUE(rewriteDriveLetters('m'));
+  EXPECT_TRUE(rewriteDriveLetters('m', progress));
   closeIndex();
   EXPECT_EQ(rewritten, readFile("Q.IDX"));
 }
 
-TEST_F(RewriteDriveLetters, WithoutPathRecordsOnlyEndsTheLine) {
+TEST_F(RewriteDriveLetters, WithoutPathRecordsOnlyEndsThePass) {
   const std::string cases[] = {
       indexWith({}), indexWith({}, std::string(63, 'x')),
       headerBytes(9, {}),  // shorter than its name records
@@ -55,9 +53,9 @@ TEST_F(RewriteDriveLetters, WithoutPathRecordsOnlyEndsTheLine) {
     SCOPED_TRACE(bytes.size());
     writeFile("Q.IDX", bytes);
     ASSERT_TRUE(openIndex("C:\\Q.IDX", "r+b"));
-    screen.output.clear();
-    EXPECT_TRUE(rewriteDriveLetters('K'));
-    EXPECT_EQ("\n", screen.output);
+    progress.log.clear();
+    EXPECT_TRUE(rewriteDriveLetters('K', progress));
+    EXPECT_EQ("end\n", progress.log);
     closeIndex();
     EXPECT_EQ(bytes, readFile("Q.IDX"));
   }
@@ -73,7 +71,7 @@ TEST_F(RewriteDriveLetters, CostsOneReadAndOneWritePerBlockOfRecords) {
   ASSERT_TRUE(openIndex("C:\\Q.IDX", "r+b"));
   FaultyFileSystem counting(fileSystem());
   ScopedFileSystem use(counting);
-  EXPECT_TRUE(rewriteDriveLetters('D'));
+  EXPECT_TRUE(rewriteDriveLetters('D', progress));
   EXPECT_EQ(1, counting.calls(FileOp::seek));
   EXPECT_EQ(3, counting.calls(FileOp::read));
   EXPECT_EQ(3, counting.calls(FileOp::write));
@@ -96,46 +94,43 @@ TEST_F(RewriteDriveLetters, StopsAtTheFirstFailure) {
     return bytes;
   };
   auto progressTo = [](int64_t last) {
-    std::string lines;
+    std::string log;
     for (int64_t n = 1; n <= last; ++n) {
-      char line[48];
-      std::snprintf(line, sizeof line, "Processing Path %3ld\r",
-                    static_cast<long>(n));
-      lines += line;
+      log += std::to_string(n) + "\n";
     }
-    return lines + "\n";
+    return log + "end\n";
   };
   const struct {
     FileOp op;
     int call;
     int64_t rewritten;  // records rewritten before the failure
-    int64_t shown;      // the last progress number, -1 for no output at all
+    int64_t shown;      // the last record told, -1 for no progress at all
   } cases[] = {
       {FileOp::read, 2, kRewriteBlockRecords, kRewriteBlockRecords},
-      // The progress lines of a block come before its write.
+      // The records of a block are told before its write.
       {FileOp::write, 2, kRewriteBlockRecords, 2 * kRewriteBlockRecords},
       {FileOp::write, 1, 0, kRewriteBlockRecords},
-      // Without the file size nothing is done, nothing shown.
+      // Without the file size nothing is done, nothing told.
       {FileOp::seek, 1, 0, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.op) << " " << c.call);
     writeFile("Q.IDX", indexOf(0));
     ASSERT_TRUE(openIndex("C:\\Q.IDX", "r+b"));
-    screen.output.clear();
+    progress.log.clear();
     {
       FaultyFileSystem faulty(fileSystem());
       faulty.failCall(c.op, c.call, kReadFault);
       ScopedFileSystem use(faulty);
-      EXPECT_FALSE(rewriteDriveLetters('D'));
+      EXPECT_FALSE(rewriteDriveLetters('D', progress));
     }
     closeIndex();
-    EXPECT_EQ(c.shown < 0 ? "" : progressTo(c.shown), screen.output);
+    EXPECT_EQ(c.shown < 0 ? "" : progressTo(c.shown), progress.log);
     EXPECT_EQ(indexOf(c.rewritten), readFile("Q.IDX"));
   }
 
   // A read that brings one whole record and a piece of the next: that record
-  // is rewritten and shown, and the rewrite ends there.
+  // is rewritten and told, and the rewrite ends there.
   struct ShortSecondRead : ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
     long readAt(int handle, int64_t offset, void* buffer,
@@ -149,14 +144,14 @@ TEST_F(RewriteDriveLetters, StopsAtTheFirstFailure) {
   };
   writeFile("Q.IDX", indexOf(0));
   ASSERT_TRUE(openIndex("C:\\Q.IDX", "r+b"));
-  screen.output.clear();
+  progress.log.clear();
   {
     ShortSecondRead shortRead(fileSystem());
     ScopedFileSystem use(shortRead);
-    EXPECT_FALSE(rewriteDriveLetters('D'));
+    EXPECT_FALSE(rewriteDriveLetters('D', progress));
   }
   closeIndex();
-  EXPECT_EQ(progressTo(kRewriteBlockRecords + 1), screen.output);
+  EXPECT_EQ(progressTo(kRewriteBlockRecords + 1), progress.log);
   EXPECT_EQ(indexOf(kRewriteBlockRecords + 1), readFile("Q.IDX"));
 }
 

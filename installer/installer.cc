@@ -4,10 +4,10 @@
 
 #include "index/drive_letters.h"
 #include "index/index_file.h"
+#include "installer/exit_codes.h"
 #include "installer/screens.h"
+#include "installer/steps.h"
 #include "installer/target_dir.h"
-#include "lists/guide.h"
-#include "lists/list_paths.h"
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
 #include "platform/dos_names.h"
@@ -26,15 +26,8 @@ namespace {
 // digits) still fit the 30 bytes of a DIR.LST record's listing path.
 constexpr size_t kMaxTargetPath = 24;
 
-uint16_t exitCode = 0;
+uint16_t exitCode = kInstalled;
 uint8_t step = 0;
-
-// Refusals of a command line that would otherwise create or overwrite the
-// wrong thing. None of them prints the termination line: nothing was
-// started.
-constexpr uint16_t kTargetNotFullPath = 98;
-constexpr uint16_t kDriveNotLetter = 97;
-constexpr uint16_t kTargetIsFile = 96;
 
 bool isAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -73,13 +66,13 @@ void askToOverwrite() {
   if (key == kKeyExtended) {
     consoleWrite("\nProgram Aborted, a simple Y or N would do!\n");
     console().readKey(false);
-    exitCode = 2;
+    exitCode = kOverwriteDeclined;
   } else {
     const int answer = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
     if (answer != 'Y') {
       consoleWrite(
           "\nProgram Aborted, User doesn't wish to overwrite files.\n");
-      exitCode = 2;
+      exitCode = kOverwriteDeclined;
     }
   }
   consoleWrite("\n");
@@ -102,51 +95,60 @@ bool copyToTarget(const char* source) {
 void checkTemplates() {
   if (!fileReadable("DIR.LST")) {
     consoleWrite("ERROR - DIR.LST Template File not found\n");
-    exitCode = 3;
+    exitCode = kListTemplateMissing;
   } else if (!fileReadable(indexFileName)) {
     consoleWrite("ERROR - QUORIN02.IDX Template File not found\n");
-    exitCode = 4;
+    exitCode = kIndexTemplateMissing;
   }
 }
 
 void installList() {
   consoleWrite("Copy DIR.LST Template file to BBS SubDirectory...\n");
   if (!copyToTarget("DIR.LST")) {
-    exitCode = 11;
+    exitCode = kListNotCopied;
     return;
   }
   exitCode = rewriteListPaths(targetPath.c_str(), cdDriveLetter, directAccess);
 }
 
+// Each record number overwrites the one before on the same console line.
+struct PathNumbers : Progress {
+  void reached(long number, const char*) override {
+    consolePrint("Processing Path %3ld\r", number);
+  }
+  void ended() override { consoleWrite("\n"); }
+};
+
 void installIndex() {
   consolePrint("Copy %s Template file to BBS SubDirectory...\n", indexFileName);
   if (!copyToTarget(indexFileName)) {
-    exitCode = 21;
+    exitCode = kIndexNotCopied;
     return;
   }
   const std::string workPath = targetPath + indexFileName;
   if (!openIndex(workPath.c_str(), "r+b")) {
     consoleWrite("ERROR - Can't open Index File Template in BBS SubDir\n");
-    exitCode = 23;
+    exitCode = kInstalledIndexNotOpened;
     // An open that failed at the header read leaves its stream behind.
     closeIndex();
     return;
   }
-  const bool rewritten = rewriteDriveLetters(cdDriveLetter);
+  PathNumbers shown;
+  const bool rewritten = rewriteDriveLetters(cdDriveLetter, shown);
   // A close that fails may have lost what was written; it is reported as the
   // rewrite's failure rather than as an adjusted index.
   if (closeIndex() && rewritten) {
     consoleWrite("CD-ROM Drive Letter adjusted in .IDX file\n");
   } else {
     consoleWrite("ERROR - Unable to adjust .IDX file drive letters\n");
-    exitCode = 22;
+    exitCode = kDriveLetterNotWritten;
   }
 }
 
 void installListings() {
   consoleWrite("Copy DIR???. Text Files to BBS SubDirectory...\n");
   if (!copyToTarget("DIR???.")) {
-    exitCode = 31;
+    exitCode = kListingsNotCopied;
     return;
   }
   consolePrint("Text Files have been Copied to %s\n", targetDir.c_str());
@@ -178,12 +180,12 @@ void runStep() {
 }  // namespace
 
 uint16_t runInstallation(int16_t argc, char** argv) {
-  exitCode = 0;
+  exitCode = kInstalled;
   directAccess = false;
   showBanner();
   if (argc <= 2) {
     showHelp();
-    return 0;
+    return kInstalled;
   }
   if (argc > 3) {
     const char* option = argv[3];
@@ -212,7 +214,7 @@ uint16_t runInstallation(int16_t argc, char** argv) {
     consoleWrite("ERROR - Path Specified is too long to Build DIR.LST\n");
     consolePrint("      - Mustbe shorted by %u characters\n",
                  static_cast<unsigned>(targetPath.size() - kMaxTargetPath));
-    return 99;
+    return kTargetPathTooLong;
   }
   if (!isFullDosPath(targetPath)) {
     consoleWrite(
@@ -234,19 +236,19 @@ uint16_t runInstallation(int16_t argc, char** argv) {
     }
     askToOverwrite();
   } else if (!createDirectoryPath(targetPath.c_str())) {
-    exitCode = 1;
+    exitCode = kTargetNotCreated;
   }
   targetDir = targetPath.substr(0, targetPath.size() - 1);
-  if (exitCode != 0) {
+  if (exitCode != kInstalled) {
     return exitCode;
   }
   for (step = 0; step <= 5; ++step) {
     runStep();
-    if (exitCode != 0) {
+    if (exitCode != kInstalled) {
       consolePrint("Tarvelo terminated with Error Code %u\n", exitCode);
       return exitCode;
     }
   }
   consoleWrite("Installation Complete!\n");
-  return 0;
+  return kInstalled;
 }

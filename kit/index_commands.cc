@@ -931,8 +931,15 @@ int indexSetDrive(int argc, char** argv) {
                  printableText(index).c_str(), error);
     return kKitFailure;
   }
+  // The same progress lines as the installer's.
+  struct : Progress {
+    void reached(long number, const char*) override {
+      consolePrint("Processing Path %3ld\r", number);
+    }
+    void ended() override { consoleWrite("\n"); }
+  } shown;
   bool rewritten = openCheckedIndex(temp.c_str(), "r+b", problem) &&
-                   rewriteDriveLetters(argv[2][0]);
+                   rewriteDriveLetters(argv[2][0], shown);
   rewritten = closeIndex() && rewritten;
   if (!rewritten) {
     consoleError("%s: the drive letters cannot all be rewritten; not replaced",

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "lists/record_store.h"
-#include "platform/console.h"
 
 namespace {
 
@@ -77,9 +76,6 @@ constexpr RowLayout kThreeDigitLayout = {kThreeDigitRowTemplate,
                                          55,
                                          67};
 
-// The record whose read stopped the last buildGuide, for the step's message.
-uint16_t unreadRecord = 0;
-
 // Puts a number into a field of `width` bytes. A number too wide for the
 // field (only a list the installer refuses has one) is cut, never spilled
 // over the bytes behind the field.
@@ -103,7 +99,7 @@ bool writeLine(Stream& guide, const char* line, size_t length) {
   return guide.write(line, length) == length && guide.puts("\n");
 }
 
-GuideResult writePages(Stream& guide) {
+GuideResult writePages(Stream& guide, Progress& progress) {
   const RowLayout& layout =
       recordCount < 100 ? kTwoDigitLayout : kThreeDigitLayout;
   char header[sizeof kHeaderTemplate];
@@ -114,7 +110,7 @@ GuideResult writePages(Stream& guide) {
   unsigned first = 1;
   unsigned page = 1;
   while (first <= recordCount) {
-    consolePrint("Building Quick Reference Guide Page %3u\r", page);
+    progress.reached(page, "");
     unsigned rows = 0;
     unsigned last = 0;
     if (recordCount - first + 1 > kRecordsPerPage) {
@@ -127,14 +123,13 @@ GuideResult writePages(Stream& guide) {
     putNumber(header + kPageNumberOffset, 2, "%2u", page);
     if (!guide.puts(page == 1 ? "@CLS@@POFF@" : "@MORE@@CLS@") ||
         !writeLine(guide, header, sizeof header - 1)) {
-      return GuideResult::lineNotWritten;
+      return {GuideEnd::lineNotWritten, 0};
     }
     for (unsigned k = 0; k < rows; ++k) {
       const unsigned left = first + k;
       const unsigned right = left + rows;
       if (!readRecord(static_cast<uint16_t>(left))) {
-        unreadRecord = static_cast<uint16_t>(left);
-        return GuideResult::recordNotRead;
+        return {GuideEnd::recordNotRead, static_cast<uint16_t>(left)};
       }
       putRecord(row, layout, layout.leftNumber, layout.leftDescription, left);
       if (right > last) {
@@ -142,14 +137,13 @@ GuideResult writePages(Stream& guide) {
         std::memset(row + layout.rightDescription, ' ', kDescriptionWidth);
       } else {
         if (!readRecord(static_cast<uint16_t>(right))) {
-          unreadRecord = static_cast<uint16_t>(right);
-          return GuideResult::recordNotRead;
+          return {GuideEnd::recordNotRead, static_cast<uint16_t>(right)};
         }
         putRecord(row, layout, layout.rightNumber, layout.rightDescription,
                   right);
       }
       if (!writeLine(guide, row, layout.length)) {
-        return GuideResult::lineNotWritten;
+        return {GuideEnd::lineNotWritten, 0};
       }
     }
     first = last + 1;
@@ -157,56 +151,22 @@ GuideResult writePages(Stream& guide) {
     // Only the last footer turns PCBoard's page pausing back on.
     if (!guide.puts(kFooterTemplate) ||
         !guide.puts(first > recordCount ? "@PON@\n" : "\n")) {
-      return GuideResult::lineNotWritten;
+      return {GuideEnd::lineNotWritten, 0};
     }
   }
-  return GuideResult::done;
+  return {GuideEnd::done, 0};
 }
 
 }  // namespace
 
-GuideResult buildGuide(Stream& guide, const char* targetPath) {
+GuideResult buildGuide(Stream& guide, const char* targetPath,
+                       Progress& progress) {
   char workPath[64];
   std::snprintf(workPath, sizeof workPath, "%sDIR.LST", targetPath);
-  unreadRecord = 0;
   if (!openList(workPath, "rb")) {
-    return GuideResult::listNotOpened;
+    return {GuideEnd::listNotOpened, 0};
   }
-  const GuideResult result = writePages(guide);
+  const GuideResult result = writePages(guide, progress);
   closeList();
   return result;
-}
-
-uint16_t writeGuide(const char* targetPath) {
-  char workPath[64];
-  std::snprintf(workPath, sizeof workPath, "%sDIR.", targetPath);
-  std::unique_ptr<Stream> guide = openStream(workPath, "wt");
-  if (!guide) {
-    consoleWrite("ERROR - Unable to open the DIR File\n");
-    return 51;
-  }
-  const GuideResult result = buildGuide(*guide, targetPath);
-  // The pages are buffered and reach the disk at the close, so a full disk
-  // shows there.
-  const bool closed = guide->close() == 0;
-  consoleWrite("\n");
-  switch (result) {
-    case GuideResult::listNotOpened:
-      consoleWrite(
-          "ERROR - Unable to open DIR.LST for the Quick Reference Guide\n");
-      return 52;
-    case GuideResult::recordNotRead:
-      consolePrint("ERROR - Unable to read DIR.LST record %u\n",
-                   static_cast<unsigned>(unreadRecord));
-      return 53;
-    case GuideResult::lineNotWritten:
-      break;
-    case GuideResult::done:
-      if (closed) {
-        return 0;
-      }
-      break;
-  }
-  consoleWrite("ERROR - Unable to write the DIR File\n");
-  return 53;
 }

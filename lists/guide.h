@@ -6,10 +6,11 @@
 
 #include <cstdint>
 
+#include "lists/progress.h"
 #include "platform/stream.h"
 
 /// How building the guide ended.
-enum class GuideResult {
+enum class GuideEnd {
   done,            ///< every page written
   listNotOpened,   ///< targetPath + "DIR.LST" could not be opened; nothing
                    ///< written
@@ -17,15 +18,18 @@ enum class GuideResult {
   lineNotWritten,  ///< a line of the guide could not be written
 };
 
-/// Writes the guide pages for every record of targetPath + "DIR.LST" to an
-/// open text stream, with a progress line per page. Stops at the first
-/// failure, leaving the pages and lines written so far; the list is closed
-/// in every case in which it was opened. A list without records writes
-/// nothing.
-GuideResult buildGuide(Stream& guide, const char* targetPath);
+/// What building the guide did.
+struct GuideResult {
+  GuideEnd end;
+  /// With recordNotRead the record that could not be read; otherwise 0.
+  uint16_t record;
+};
 
-/// Creates targetPath + "DIR.", builds the guide into it, closes it and ends
-/// the progress line. The installation's exit code: 0; 51 DIR. not created;
-/// 52 the list not opened; 53 a record not read, or a line or the close not
-/// written. Every code but 0 comes with its message.
-uint16_t writeGuide(const char* targetPath);
+/// Writes the guide pages for every record of targetPath + "DIR.LST" to an
+/// open text stream, telling `progress` of each page as it begins (with no
+/// text; the pass does not end it). Stops at the first failure, leaving the
+/// pages and lines written so far; the list is closed in every case in which
+/// it was opened. A list without records writes nothing. The stream is left
+/// open.
+GuideResult buildGuide(Stream& guide, const char* targetPath,
+                       Progress& progress);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lists/list_fixture.h"
+#include "lists/progress_log.h"
 #include "platform/dos_error.h"
 #include "platform/testing/faulty_file_system.h"
 
@@ -82,17 +84,37 @@ std::string expectedGuide(unsigned count, const std::vector<Page>& pages) {
   return bytes;
 }
 
+// What the build tells of pages 1 to `pages`: their numbers, and no end.
 std::string progress(unsigned pages) {
-  std::string text;
+  std::string log;
   for (unsigned page = 1; page <= pages; ++page) {
-    text += number("Building Quick Reference Guide Page %3u\r", page);
+    log += std::to_string(page) + "\n";
   }
-  return text + "\n";
+  return log;
 }
 
-using WriteGuide = ListTest;
+class BuildGuide : public ListTest {
+ protected:
+  // Builds the guide into DIR. through a stream of `mode`; the file's bytes
+  // are in `written` after the call.
+  GuideResult build(const char* mode = "wt") {
+    writeFile(kHostGuide, "");
+    std::unique_ptr<Stream> guide = openStream("C:\\PCB\\CONF0010\\DIR.", mode);
+    EXPECT_NE(nullptr, guide);
+    if (!guide) {
+      return {GuideEnd::done, 0};
+    }
+    const GuideResult result = buildGuide(*guide, kTarget, pages);
+    EXPECT_EQ(0, guide->close());
+    written = readFile(kHostGuide);
+    return result;
+  }
 
-TEST_F(WriteGuide, LaysRecordsOutInPagesOfTwoColumns) {
+  ProgressLog pages;
+  std::string written;
+};
+
+TEST_F(BuildGuide, LaysRecordsOutInPagesOfTwoColumns) {
   const struct {
     unsigned count;
     std::vector<Page> pages;
@@ -109,89 +131,54 @@ TEST_F(WriteGuide, LaysRecordsOutInPagesOfTwoColumns) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
     writeFile(kHostList, templateList(c.count));
-    screen.output.clear();
-    EXPECT_EQ(0, writeGuide(kTarget));
-    EXPECT_EQ(expectedGuide(c.count, c.pages), readFile(kHostGuide));
-    EXPECT_EQ(progress(static_cast<unsigned>(c.pages.size())), screen.output);
+    pages.log.clear();
+    EXPECT_EQ(GuideEnd::done, build().end);
+    EXPECT_EQ(expectedGuide(c.count, c.pages), written);
+    EXPECT_EQ(progress(static_cast<unsigned>(c.pages.size())), pages.log);
     EXPECT_EQ(nullptr, listStream);
   }
+  EXPECT_EQ("", screen.output);
 }
 
-TEST_F(WriteGuide, EmptyListGivesAnEmptyGuide) {
+TEST_F(BuildGuide, EmptyListGivesAnEmptyGuide) {
   writeFile(kHostList, "");
-  writeFile(kHostGuide, "old guide");
-  EXPECT_EQ(0, writeGuide(kTarget));
-  EXPECT_TRUE(hostExists(host(kHostGuide)));
-  EXPECT_EQ("", readFile(kHostGuide));
-  EXPECT_EQ("\n", screen.output);
+  EXPECT_EQ(GuideEnd::done, build().end);
+  EXPECT_EQ("", written);
+  EXPECT_EQ("", pages.log);
 }
 
-TEST_F(WriteGuide, GuideThatCannotBeCreated) {
-  ASSERT_TRUE(writeHostFile(host("PCB/CONF0010/DIR/X"), ""));
-  writeFile(kHostList, templateList(1));
-  EXPECT_EQ(51, writeGuide(kTarget));
-  EXPECT_EQ("ERROR - Unable to open the DIR File\n", screen.output);
-}
+TEST_F(BuildGuide, FailuresStopThePagesAndCloseTheList) {
+  // No list: nothing written.
+  EXPECT_EQ(GuideEnd::listNotOpened, build().end);
+  EXPECT_EQ("", written);
+  EXPECT_EQ("", pages.log);
 
-TEST_F(WriteGuide, MissingListIsReported) {
-  ASSERT_TRUE(writeHostFile(host("PCB/CONF0010/KEEP"), ""));
-  EXPECT_EQ(52, writeGuide(kTarget));
-  EXPECT_EQ("\nERROR - Unable to open DIR.LST for the Quick Reference Guide\n",
-            screen.output);
-  EXPECT_EQ("", readFile(kHostGuide));
-}
-
-TEST_F(WriteGuide, UnreadRecordAndUnwrittenGuideAreReported) {
-  const struct {
-    FileOp op;
-    int error;
-    const char* message;
-  } cases[] = {
-      {FileOp::read, kReadFault, "ERROR - Unable to read DIR.LST record 1\n"},
-      {FileOp::write, kDiskFull, "ERROR - Unable to write the DIR File\n"},
-      {FileOp::close, kDiskFull, "ERROR - Unable to write the DIR File\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    writeFile(kHostList, templateList(3));
-    screen.output.clear();
-    FaultyFileSystem faulty(fileSystem());
-    // The list is closed first, so the guide's close is the second.
-    faulty.failCall(c.op, c.op == FileOp::close ? 2 : 1, c.error);
-    {
-      ScopedFileSystem use(faulty);
-      EXPECT_EQ(53, writeGuide(kTarget));
-    }
-    EXPECT_EQ(progress(1) + c.message, screen.output);
-    EXPECT_EQ(nullptr, listStream);
-    EXPECT_EQ(2, faulty.calls(FileOp::close));
-  }
-}
-
-using BuildGuide = ListTest;
-
-TEST_F(BuildGuide, StopsAtTheFirstLineNotWrittenAndClosesTheList) {
+  // The first record cannot be read; the page's header is out already.
   writeFile(kHostList, templateList(40));
-  writeFile("READONLY", "");
-  std::unique_ptr<Stream> guide = openStream("C:\\READONLY", "rt");
-  ASSERT_NE(nullptr, guide);
-  EXPECT_EQ(GuideResult::lineNotWritten, buildGuide(*guide, kTarget));
-  EXPECT_EQ(number("Building Quick Reference Guide Page %3u\r", 1),
-            screen.output);
+  {
+    FaultyFileSystem faulty(fileSystem());
+    faulty.failCall(FileOp::read, 1, kReadFault);
+    ScopedFileSystem use(faulty);
+    const GuideResult result = build();
+    EXPECT_EQ(GuideEnd::recordNotRead, result.end);
+    EXPECT_EQ(1u, result.record);
+  }
+  EXPECT_EQ(headerLine(1), written);
+  EXPECT_EQ(nullptr, listStream);
+
+  // A stream that takes no lines stops at the first page.
+  pages.log.clear();
+  EXPECT_EQ(GuideEnd::lineNotWritten, build("rt").end);
+  EXPECT_EQ(progress(1), pages.log);
   EXPECT_EQ(nullptr, listStream);
 }
 
 TEST_F(BuildGuide, ThousandRecordsKeepTheLayout) {
   writeFile(kHostList, templateList(1000));
-  writeFile("GUIDE", "");
-  std::unique_ptr<Stream> guide = openStream("C:\\GUIDE", "wt");
-  ASSERT_NE(nullptr, guide);
-  EXPECT_EQ(GuideResult::done, buildGuide(*guide, kTarget));
-  ASSERT_EQ(0, guide->close());
-  const std::string bytes = readFile("GUIDE");
+  EXPECT_EQ(GuideEnd::done, build().end);
   size_t lines = 0;
-  for (size_t at = 0; at < bytes.size(); ++lines) {
-    const size_t end = bytes.find("\r\n", at);
+  for (size_t at = 0; at < written.size(); ++lines) {
+    const size_t end = written.find("\r\n", at);
     ASSERT_NE(std::string::npos, end);
     const size_t length = end - at;
     EXPECT_TRUE(length == 11 + 94 || length == 106 || length == 90 ||
@@ -201,6 +188,7 @@ TEST_F(BuildGuide, ThousandRecordsKeepTheLayout) {
   }
   // 35 full pages of 16 lines, and a last one of 20 records in 10 rows.
   EXPECT_EQ(35u * 16 + 12, lines);
+  EXPECT_EQ(progress(36), pages.log);
 }
 
 }  // namespace

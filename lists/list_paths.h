@@ -1,27 +1,57 @@
 #pragma once
 
-// Installation steps that adapt the installed DIR.LST to the system it now
-// lives on, and write the download path list beside it.
+// Adapting the installed DIR.LST to the system it now lives on, and the
+// contents of the download path list beside it.
 
 #include <cstdint>
+
+#include "lists/progress.h"
+#include "platform/stream.h"
+
+/// How a rewrite of the installed list ended.
+enum class ListRewriteEnd {
+  done,              ///< every record rewritten and the list closed
+  listNotOpened,     ///< the list could not be opened for reading and writing
+  tooManyRecords,    ///< more than 999 records; none was rewritten
+  recordNotRead,     ///< a record could not be read
+  recordNotWritten,  ///< a record, or the list's close, was not written
+};
+
+/// What a rewrite of the installed list did.
+struct ListRewriteResult {
+  ListRewriteEnd end;
+  /// With recordNotWritten the record that was not written (the last one
+  /// written when the close failed); with tooManyRecords the number of
+  /// records the list holds; otherwise 0.
+  uint32_t record;
+};
 
 /// Rewrites every record of targetPath + "DIR.LST" (targetPath ends with a
 /// backslash, at most 24 characters): the listing path becomes targetPath,
 /// "DIR" and the three-digit record number; the download path is blanked,
 /// or with directAccess becomes cdDriveLetter, a colon and the first 28 bytes
-/// of the old one. Shows each new listing path as a progress line. The
-/// installation's exit code: 0; 12 a record not read; 13 the list not
-/// opened; 14 a record (or the list's close) not written, with its message;
-/// 15 more than 999 records, refused before any is rewritten, with its
-/// message. Records rewritten before a failure stay rewritten.
-uint16_t rewriteListPaths(const char* targetPath, char cdDriveLetter,
-                          bool directAccess);
+/// of the old one. Tells `progress` of each record with its new listing path,
+/// and ends it once the list was opened and not refused. Records rewritten
+/// before a failure stay rewritten; the list is closed in every case in which
+/// it was opened.
+ListRewriteResult rewriteListRecords(const char* targetPath, char cdDriveLetter,
+                                     bool directAccess, Progress& progress);
 
-/// Writes targetPath + "DLPATH.LST": with directAccess the download path of
-/// every record of the installed DIR.LST up to its first space, one a line,
-/// with a progress line each; otherwise the one line "%" targetPath
-/// "QUORIN02.IDX". The installation's exit code: 0; 41 DLPATH.LST not
-/// created; 43 the list not opened; 42 a record not read; 44 a line or the
-/// close not written, with its message. What was written before a failure
-/// stays; both files are closed.
-uint16_t writeDownloadPathList(const char* targetPath, bool directAccess);
+/// How writing the download path list ended.
+enum class DownloadPathsEnd {
+  done,            ///< every line handed to the stream
+  listNotOpened,   ///< direct access: DIR.LST could not be opened
+  recordNotRead,   ///< direct access: a record of DIR.LST could not be read
+  lineNotWritten,  ///< a line could not be written
+};
+
+/// Writes the lines of DLPATH.LST to an open text stream: with directAccess
+/// the download path of every record of targetPath + "DIR.LST" up to its
+/// first space, one a line, telling `progress` of each record with that path
+/// and ending it once the list was opened; otherwise the one line "%"
+/// targetPath "QUORIN02.IDX". Stops at the first failure, leaving the lines
+/// written so far; the list is closed in every case in which it was opened.
+/// The stream is left open.
+DownloadPathsEnd writeDownloadPaths(Stream& downloadPaths,
+                                    const char* targetPath, bool directAccess,
+                                    Progress& progress);
