@@ -6,14 +6,19 @@
 #include "lists/guide.h"
 #include "lists/list_paths.h"
 #include "platform/console.h"
+#include "platform/printable_text.h"
 #include "platform/stream.h"
 
 namespace {
 
 // Each path shown overwrites the one before on the same console line; the
-// line is ended once the pass is over.
+// line is ended once the pass is over. A download path comes from the CD's
+// DIR.LST, so its control bytes are shown escaped rather than sent to the
+// operator's terminal.
 struct PathLines : Progress {
-  void reached(long, const char* text) override { consolePrint("%s\r", text); }
+  void reached(long, const char* text) override {
+    consolePrint("%s\r", printableText(text).c_str());
+  }
   void ended() override { consoleWrite("\n"); }
 };
 

@@ -119,6 +119,15 @@ bool parseRecordNumber(const char* text, uint16_t& number) {
 // a CD, or one marked read-only, needs its own word.
 bool openListForKit(const char* path) {
   if (openList(path, "rb")) {
+    // Records are numbered in 16 bits; a longer list would be walked only
+    // up to where its count wraps.
+    if (wholeRecordCount > 65535) {
+      consoleError("%s: holds %lu records; at most 65535 can be read",
+                   printableText(path).c_str(),
+                   static_cast<unsigned long>(wholeRecordCount));
+      closeList();
+      return false;
+    }
     return true;
   }
   if (!fileSystem().exists(path)) {
@@ -129,7 +138,7 @@ bool openListForKit(const char* path) {
         "with write access, so copy it somewhere writable first",
         printableText(path).c_str());
   } else {
-    consoleError("%s: the directory list cannot be opened",
+    consoleError("%s: the directory list cannot be read",
                  printableText(path).c_str());
   }
   return false;
@@ -589,7 +598,7 @@ int listingCheck(int argc, char** argv) {
                                       : kKitSuccess;
   if (result != 0 && lastWalkRecord == 0) {
     // DIR.LST could be opened a moment ago.
-    consoleError("%s: the directory list cannot be opened", kListName);
+    consoleError("%s: the directory list cannot be read", kListName);
     return kKitFailure;
   }
   switch (lastWalkResult) {

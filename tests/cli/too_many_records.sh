@@ -10,3 +10,7 @@ for records in 1000 65537; do
   echo "== exit ${PIPESTATUS[1]}"
   cmp DIR.LST "$TARVELO_DRIVE_C/PCB/DIR.LST" && echo "installed DIR.LST untouched"
 done
+# The toolkit numbers records in 16 bits too, and says so rather than walk a
+# wrapped count.
+tarvelo-kit list dump DIR.LST 2>&1 | tail -n 1
+echo "== exit ${PIPESTATUS[0]}"
