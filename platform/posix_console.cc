@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -330,4 +331,22 @@ void consoleError(const char* format, ...) {
 int waitForKey(bool echo) {
   console().flush();
   return console().readKey(echo);
+}
+
+bool openClosedStandardHandles() {
+  for (int handle = STDIN_FILENO; handle <= STDERR_FILENO; ++handle) {
+    if (fcntl(handle, F_GETFD) != -1 || errno != EBADF) {
+      continue;
+    }
+    // Every lower handle is open by now, so the null device takes the
+    // number of this one.
+    int opened;
+    do {
+      opened = open("/dev/null", O_RDWR);
+    } while (opened < 0 && errno == EINTR);
+    if (opened < 0) {
+      return false;
+    }
+  }
+  return true;
 }
