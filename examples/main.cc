@@ -260,6 +260,12 @@ bool writeFiles(const Manifest& manifest) {
 
 int main(int argc, char** argv) {
   setProgramName("tarvelo-mkcd");
+  if (!openClosedStandardHandles()) {
+    consoleError(
+        "a standard handle is closed and the null device cannot "
+        "be opened in its place");
+    return 2;
+  }
   if (argc > 1) {
     consoleWrite(
         "usage: tarvelo-mkcd < MANIFEST\n"

@@ -3,7 +3,7 @@
 // The installer's exit codes, as batch files and the operator see them. The
 // tens digit names the step that failed. Codes 3 to 53 come with the
 // termination line; 96 to 99 refuse the command line before anything is
-// asked or created.
+// asked or created, and 100 ends the run before anything is done at all.
 
 #include <cstdint>
 
@@ -37,8 +37,9 @@ enum ExitCode : uint16_t {
   kGuideListNotOpened = 52,  ///< the guide's DIR.LST not opened
   kGuideNotWritten = 53,  ///< guide not written or closed, or a record unread
 
-  kTargetIsFile = 96,       ///< the target exists as a file
-  kDriveNotLetter = 97,     ///< the CD-ROM drive does not begin with A-Z
-  kTargetNotFullPath = 98,  ///< the target is not a full DOS path of DOS names
-  kTargetPathTooLong = 99,  ///< the target passes 24 characters with its "\"
+  kTargetIsFile = 96,        ///< the target exists as a file
+  kDriveNotLetter = 97,      ///< the CD-ROM drive does not begin with A-Z
+  kTargetNotFullPath = 98,   ///< the target is not a full DOS path of DOS names
+  kTargetPathTooLong = 99,   ///< the target passes 24 characters with its "\"
+  kNoStandardHandles = 100,  ///< a standard handle closed, no null device
 };

@@ -50,3 +50,11 @@ void consoleError(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
 /// Makes the output visible, waits until a key is waiting and reads it.
 int waitForKey(bool echo);
+
+/// Opens the null device on each of standard input, output and error that
+/// the program was started without, so that no file it opens later takes the
+/// number of one of them: console text then goes nowhere, and a closed input
+/// is one that has ended. Called before anything else. False when the null
+/// device could not be opened; a standard handle is then still closed and the
+/// program must end without opening a file.
+bool openClosedStandardHandles();

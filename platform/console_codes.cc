@@ -37,6 +37,7 @@ constexpr int kScanPageDown = 81;
 constexpr int kScanInsert = 82;
 constexpr int kScanDelete = 83;
 constexpr int kScanF1 = 59;
+constexpr int kScanCtrlAt = 3;
 
 int scanForFinal(int final) {
   switch (final) {
@@ -124,6 +125,10 @@ std::vector<int> decodeTerminalKey(int first,
   }
   if (first == '\n') {
     return {kKeyEnter};
+  }
+  if (first == 0) {
+    // Ctrl-@, which a terminal sends as a lone 0 and DOS as an extended key.
+    return extended(kScanCtrlAt);
   }
   if (first != kKeyEscape) {
     return {first};

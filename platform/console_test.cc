@@ -29,10 +29,12 @@ std::vector<int> keysOf(const std::string& bytes) {
 
 TEST(TerminalKeys, BecomeDosKeyCodes) {
   const struct {
-    const char* bytes;
+    std::string bytes;
     std::vector<int> keys;
   } cases[] = {
       {"y\r", {'y', 13}},
+      {std::string(1, '\0'), {0, 3}},  // Ctrl-@ is a whole key
+      {std::string("\0y\0\x1b[A", 6), {0, 3, 'y', 0, 3, 0, 72}},
       {"\x7f", {8}},           // the terminal's Backspace
       {"\x1b", {27}},          // Escape alone, nothing follows
       {"\x1b\x1b", {27, 27}},  // Escape twice

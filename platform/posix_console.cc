@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -53,8 +54,13 @@ bool chooseUtf8() {
 }
 
 // The terminal settings in force before keys were read raw, put back when
-// the program ends or is interrupted.
+// the program ends, is interrupted or is stopped, and the single-key settings
+// put in force again when it is continued.
 struct termios savedTerminal;
+struct termios rawTerminal;
+// Keys are read raw from the first wait for a key until the program ends;
+// in between the terminal is raw except while the program is stopped.
+volatile sig_atomic_t rawKeysWanted = 0;
 volatile sig_atomic_t terminalIsRaw = 0;
 
 void restoreTerminal() {
@@ -64,10 +70,63 @@ void restoreTerminal() {
   }
 }
 
-void restoreTerminalAndDie(int signalNumber) {
+void endRawKeys() {
+  rawKeysWanted = 0;
   restoreTerminal();
-  signal(signalNumber, SIG_DFL);
+}
+
+void setHandler(int signalNumber, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signalNumber, &action, nullptr);
+}
+
+// A signal the program was started with ignored (nohup, a job in the
+// background of a shell without job control) stays ignored.
+void catchUnlessIgnored(int signalNumber, void (*handler)(int)) {
+  struct sigaction previous = {};
+  if (sigaction(signalNumber, nullptr, &previous) == 0 &&
+      previous.sa_handler == SIG_IGN) {
+    return;
+  }
+  setHandler(signalNumber, handler);
+}
+
+// The signal is blocked while its handler runs, so the raised one ends the
+// program, as it would have without a handler, once the handler returns.
+void restoreTerminalAndDie(int signalNumber) {
+  endRawKeys();
+  setHandler(signalNumber, SIG_DFL);
   raise(signalNumber);
+}
+
+// Ctrl-Z: the shell gets the terminal back as it was, and the program stops
+// as it would have without a handler.
+void restoreTerminalAndStop(int signalNumber) {
+  int savedErrno = errno;
+  restoreTerminal();
+  setHandler(signalNumber, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(signalNumber);
+  // Here the program has been continued, and the terminal made raw again.
+  setHandler(signalNumber, restoreTerminalAndStop);
+  errno = savedErrno;
+}
+
+// Continued after any stop: whatever the shell did with the terminal
+// meanwhile, keys are read one at a time again.
+void makeTerminalRawAgain(int) {
+  int savedErrno = errno;
+  if (rawKeysWanted) {
+    terminalIsRaw = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &rawTerminal);
+  }
+  errno = savedErrno;
 }
 
 class PosixConsole : public Console {
@@ -177,18 +236,27 @@ class PosixConsole : public Console {
       fromTerminal_ = false;
       return;
     }
-    struct termios raw = savedTerminal;
+    rawTerminal = savedTerminal;
     // Enter must arrive as the carriage return DOS gives, and keys must come
-    // one at a time without being shown; Ctrl-C still interrupts.
-    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0) {
-      terminalIsRaw = 1;
-      std::atexit(restoreTerminal);
-      signal(SIGINT, restoreTerminalAndDie);
-      signal(SIGTERM, restoreTerminalAndDie);
+    // one at a time without being shown; Ctrl-C, Ctrl-\ and Ctrl-Z still
+    // interrupt and stop.
+    rawTerminal.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
+    rawTerminal.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    rawTerminal.c_cc[VMIN] = 1;
+    rawTerminal.c_cc[VTIME] = 0;
+    // The handlers are in place before the terminal turns raw, so that no
+    // signal can find it raw with nobody to put it back.
+    rawKeysWanted = 1;
+    terminalIsRaw = 1;
+    std::atexit(endRawKeys);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) {
+      catchUnlessIgnored(signalNumber, restoreTerminalAndDie);
+    }
+    catchUnlessIgnored(SIGTSTP, restoreTerminalAndStop);
+    setHandler(SIGCONT, makeTerminalRawAgain);
+    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &rawTerminal) != 0) {
+      rawKeysWanted = 0;
+      terminalIsRaw = 0;
     }
   }
 
@@ -330,4 +398,22 @@ void consoleError(const char* format, ...) {
 int waitForKey(bool echo) {
   console().flush();
   return console().readKey(echo);
+}
+
+bool openClosedStandardHandles() {
+  for (int handle = STDIN_FILENO; handle <= STDERR_FILENO; ++handle) {
+    if (fcntl(handle, F_GETFD) != -1 || errno != EBADF) {
+      continue;
+    }
+    // Every lower handle is open by now, so the null device takes the
+    // number of this one.
+    int opened;
+    do {
+      opened = open("/dev/null", O_RDWR);
+    } while (opened < 0 && errno == EINTR);
+    if (opened < 0) {
+      return false;
+    }
+  }
+  return true;
 }
