@@ -255,8 +255,10 @@ struct CachedDirectory {
   ino_t inode;
   struct timespec modified;
   std::vector<std::string> names;  // in byte order
-  std::vector<std::string> upperNames;
-  std::vector<uint32_t> byUpperName;  // by upper-case name, then byte order
+  // Every name with its upper-case form, by that form and then byte order;
+  // made at the first lookup that ignores case.
+  std::vector<std::pair<std::string, std::string>> byUpperName;
+  bool byUpperNameMade = false;
 };
 
 std::map<std::string, CachedDirectory> directoryCache;
@@ -339,29 +341,23 @@ int cachedDirectory(const std::string& hostDir, const struct stat* fresh,
 // or null.
 const std::string* findIgnoringCase(CachedDirectory& cached,
                                     const std::string& dosName) {
-  if (cached.byUpperName.size() != cached.names.size()) {
-    cached.upperNames.clear();
+  if (!cached.byUpperNameMade) {
+    cached.byUpperNameMade = true;
     cached.byUpperName.clear();
-    for (uint32_t i = 0; i < cached.names.size(); ++i) {
-      cached.upperNames.push_back(upperAsciiOf(cached.names[i]));
-      cached.byUpperName.push_back(i);
+    cached.byUpperName.reserve(cached.names.size());
+    for (const std::string& name : cached.names) {
+      cached.byUpperName.emplace_back(upperAsciiOf(name), name);
     }
-    // Stable, so that names equal but for case stay in byte order.
-    std::stable_sort(cached.byUpperName.begin(), cached.byUpperName.end(),
-                     [&cached](uint32_t a, uint32_t b) {
-                       return cached.upperNames[a] < cached.upperNames[b];
-                     });
+    std::sort(cached.byUpperName.begin(), cached.byUpperName.end());
   }
   const std::string key = upperAsciiOf(dosName);
-  auto at =
-      std::lower_bound(cached.byUpperName.begin(), cached.byUpperName.end(),
-                       key, [&cached](uint32_t i, const std::string& k) {
-                         return cached.upperNames[i] < k;
-                       });
-  if (at == cached.byUpperName.end() || cached.upperNames[*at] != key) {
+  auto at = std::lower_bound(
+      cached.byUpperName.begin(), cached.byUpperName.end(), key,
+      [](const auto& entry, const std::string& k) { return entry.first < k; });
+  if (at == cached.byUpperName.end() || at->first != key) {
     return nullptr;
   }
-  return &cached.names[*at];
+  return &at->second;
 }
 
 // Finds the host entry that stands for a DOS name in a host directory: the
@@ -780,6 +776,82 @@ int directoryNames(const std::string& hostDir,
 void forgetDirectory(const std::string& hostDir) {
   directoryCache.erase(hostDir);
   stepCache.erase(hostDir);
+}
+
+DirectoryChange beforeDirectoryChange(const std::string& hostDir) {
+  DirectoryChange change;
+  change.hostDir = hostDir;
+  auto found = directoryCache.find(hostDir);
+  struct stat info;
+  change.current = found != directoryCache.end() &&
+                   stat(hostDir.c_str(), &info) == 0 &&
+                   found->second.device == info.st_dev &&
+                   found->second.inode == info.st_ino &&
+                   found->second.modified.tv_sec == info.st_mtim.tv_sec &&
+                   found->second.modified.tv_nsec == info.st_mtim.tv_nsec;
+  return change;
+}
+
+void afterDirectoryChange(const DirectoryChange& change,
+                          const std::string& hostName) {
+  // Only a cache that was true just before the change can be kept true by
+  // adding what the platform itself did: a change by anyone else since the
+  // directory was read must still be seen.
+  auto found = directoryCache.find(change.hostDir);
+  struct stat info;
+  if (!change.current || found == directoryCache.end() ||
+      stat(change.hostDir.c_str(), &info) != 0 ||
+      found->second.device != info.st_dev ||
+      found->second.inode != info.st_ino) {
+    forgetDirectory(change.hostDir);
+    return;
+  }
+  struct stat entryInfo;
+  const std::string entry = joinHost(change.hostDir, hostName);
+  bool present = lstat(entry.c_str(), &entryInfo) == 0;
+  if (!present && errno != ENOENT) {
+    forgetDirectory(change.hostDir);
+    return;
+  }
+  CachedDirectory& cached = found->second;
+  cached.modified = info.st_mtim;
+  auto at =
+      std::lower_bound(cached.names.begin(), cached.names.end(), hostName);
+  const bool listed = at != cached.names.end() && *at == hostName;
+  if (present != listed) {
+    const std::pair<std::string, std::string> upper(upperAsciiOf(hostName),
+                                                    hostName);
+    auto upperAt = std::lower_bound(cached.byUpperName.begin(),
+                                    cached.byUpperName.end(), upper);
+    if (present) {
+      cached.names.insert(at, hostName);
+      if (cached.byUpperNameMade) {
+        cached.byUpperName.insert(upperAt, upper);
+      }
+    } else {
+      cached.names.erase(at);
+      if (cached.byUpperNameMade) {
+        cached.byUpperName.erase(upperAt);
+      }
+    }
+  }
+  // The directories found in it stay found, but the one changed.
+  auto steps = stepCache.find(change.hostDir);
+  if (steps != stepCache.end()) {
+    for (auto step = steps->second.begin(); step != steps->second.end();) {
+      if (step->second.hostName == hostName) {
+        step = steps->second.erase(step);
+      } else {
+        step->second.parent = info;
+        ++step;
+      }
+    }
+  }
+}
+
+std::string hostNameOf(const std::string& hostPath) {
+  const size_t slash = hostPath.find_last_of('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
 std::string hostParentOf(const std::string& hostPath) {

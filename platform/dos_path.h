@@ -83,6 +83,29 @@ void forgetReportedLink();
 /// helper created, deleted or renamed an entry in it.
 void forgetDirectory(const std::string& hostDir);
 
+/// What the platform's cache knew of a host directory just before the
+/// platform itself changed it.
+struct DirectoryChange {
+  std::string hostDir;
+  /// True when the cached names were those on the host just before.
+  bool current = false;
+};
+
+/// To be called just before the platform adds, removes or renames an entry
+/// of a host directory, so that the cache can follow the change instead of
+/// reading the directory again.
+DirectoryChange beforeDirectoryChange(const std::string& hostDir);
+
+/// To be called after the change, with the host name of the entry that was
+/// added or removed (whether the change succeeded or not: the entry is
+/// looked at). The cached names then hold it as it now is; a cache that was
+/// not current before is dropped, so a change by anyone else is still seen.
+void afterDirectoryChange(const DirectoryChange& change,
+                          const std::string& hostName);
+
+/// The last component of a host path.
+std::string hostNameOf(const std::string& hostPath);
+
 /// The host directory that holds a host path (everything before its last
 /// `/`).
 std::string hostParentOf(const std::string& hostPath);

@@ -203,6 +203,44 @@ TEST(PosixFileSystem, CaseBlindLookupSeesEntriesTheCacheHasNotYetRead) {
   EXPECT_TRUE(fileSystem().exists("c:\\cd\\dir003"));
 }
 
+// What the cache holds is what COPY's wildcards choose from: after each of
+// the program's own changes, and after someone else's, the cached names are
+// the directory's names on the host.
+TEST(PosixFileSystem, CachedNamesFollowTheProgramsOwnChangesAndOthers) {
+  TempDrive drive('C');
+  FileSystem& files = fileSystem();
+  ASSERT_TRUE(writeHostFile(drive.hostPath("a/dir001"), "1"));
+  ASSERT_TRUE(writeHostFile(drive.hostPath("a/dir002"), "2"));
+  const std::string dir = drive.hostPath("a");
+  auto cached = [&dir] {
+    const std::vector<std::string>* names = nullptr;
+    EXPECT_EQ(0, directoryNames(dir, &names));
+    std::string joined;
+    for (const std::string& name :
+         names != nullptr ? *names : std::vector<std::string>{}) {
+      joined += name + " ";
+    }
+    return joined;
+  };
+  EXPECT_EQ("dir001 dir002 ", cached());
+  const int handle = files.open("C:\\A\\DIR003", kOpenWrite | kOpenCreate);
+  ASSERT_GE(handle, 0);
+  files.close(handle);
+  EXPECT_EQ("DIR003 dir001 dir002 ", cached());
+  EXPECT_EQ(0, files.makeDirectory("C:\\A\\SUB"));
+  EXPECT_EQ(0, files.removeFile("C:\\A\\DIR001"));
+  EXPECT_EQ(0, files.renameFile("C:\\A\\DIR002", "C:\\A\\DIR004"));
+  EXPECT_EQ("DIR003 DIR004 SUB ", cached());
+  EXPECT_TRUE(files.exists("c:\\a\\dir003"));
+  EXPECT_FALSE(files.exists("C:\\A\\DIR002"));
+  // Someone else's change after the program's own is still seen.
+  ASSERT_TRUE(writeHostFile(drive.hostPath("a/dir005"), "5"));
+  EXPECT_EQ("DIR003 DIR004 SUB dir005 ", cached());
+  EXPECT_TRUE(files.exists("C:\\A\\DIR005"));
+  std::filesystem::remove(drive.hostPath("a/dir005"));
+  EXPECT_EQ("DIR003 DIR004 SUB ", cached());
+}
+
 }  // namespace
 
 namespace {

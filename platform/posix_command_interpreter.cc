@@ -241,16 +241,24 @@ int copyFile(const SourceFile& source, const HostPath& target) {
       return kAccessDenied;
     }
   }
+  const std::string targetDir = hostParentOf(targetHost);
+  DirectoryChange created;
+  if (!targetExists) {
+    created = beforeDirectoryChange(targetDir);
+  }
   int out = ::open(targetHost.c_str(),
                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC |
                        (target.isLink ? 0 : O_NOFOLLOW),
                    0666);
+  const int openError = errno;
+  if (!targetExists) {
+    afterDirectoryChange(created, hostNameOf(targetHost));
+  }
   if (out < 0) {
-    int error = dosErrorFromErrno(errno);
+    int error = dosErrorFromErrno(openError);
     ::close(in);
     return error;
   }
-  forgetDirectory(hostParentOf(targetHost));
   int error = 0;
   bool rangeCopy = true;
   std::vector<char> block;
@@ -311,8 +319,9 @@ int copyFile(const SourceFile& source, const HostPath& target) {
   }
   ::close(in);
   if (error != 0) {
+    const DirectoryChange removed = beforeDirectoryChange(targetDir);
     unlink(targetHost.c_str());
-    forgetDirectory(hostParentOf(targetHost));
+    afterDirectoryChange(removed, hostNameOf(targetHost));
   }
   return error;
 }

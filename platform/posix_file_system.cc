@@ -81,9 +81,10 @@ class PosixFileSystem : public FileSystem {
     if (resolved.exists) {
       return kAccessDenied;
     }
+    const DirectoryChange change = beforeDirectoryChange(resolved.parent);
     int result =
         mkdir(resolved.host.c_str(), 0777) == 0 ? 0 : dosErrorFromErrno(errno);
-    forgetDirectory(resolved.parent);
+    afterDirectoryChange(change, hostNameOf(resolved.host));
     return result;
   }
 
@@ -100,9 +101,10 @@ class PosixFileSystem : public FileSystem {
         (S_ISREG(info.st_mode) && isMarkedReadOnly(info))) {
       return kAccessDenied;
     }
+    const DirectoryChange change = beforeDirectoryChange(resolved.parent);
     int result =
         unlink(resolved.host.c_str()) == 0 ? 0 : dosErrorFromErrno(errno);
-    forgetDirectory(resolved.parent);
+    afterDirectoryChange(change, hostNameOf(resolved.host));
     return result;
   }
 
@@ -123,11 +125,13 @@ class PosixFileSystem : public FileSystem {
         (S_ISDIR(info.st_mode) || isMarkedReadOnly(info))) {
       return kAccessDenied;
     }
+    const DirectoryChange sourceChange = beforeDirectoryChange(source.parent);
+    const DirectoryChange targetChange = beforeDirectoryChange(target.parent);
     int result = ::rename(source.host.c_str(), target.host.c_str()) == 0
                      ? 0
                      : dosErrorFromErrno(errno);
-    forgetDirectory(source.parent);
-    forgetDirectory(target.parent);
+    afterDirectoryChange(sourceChange, hostNameOf(source.host));
+    afterDirectoryChange(targetChange, hostNameOf(target.host));
     return result;
   }
 
@@ -180,10 +184,19 @@ class PosixFileSystem : public FileSystem {
     if ((flags & kOpenExclusive) != 0) {
       hostFlags |= O_EXCL;
     }
+    DirectoryChange change;
+    if (!resolved.exists) {
+      change = beforeDirectoryChange(resolved.parent);
+    }
     int handle;
     do {
       handle = ::open(resolved.host.c_str(), hostFlags, 0666);
     } while (handle < 0 && errno == EINTR);
+    if (!resolved.exists) {
+      const int openError = errno;
+      afterDirectoryChange(change, hostNameOf(resolved.host));
+      errno = openError;
+    }
     if (handle < 0) {
       return -(writing ? dosErrorFromErrno(errno) : readErrorFromErrno(errno));
     }
@@ -198,9 +211,6 @@ class PosixFileSystem : public FileSystem {
         ::close(handle);
         return -kAccessDenied;
       }
-    }
-    if (!resolved.exists) {
-      forgetDirectory(resolved.parent);
     }
     return handle;
   }
