@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr size_t kOutputBufferSize = 64 * 1024;
+constexpr std::chrono::milliseconds kTerminalFlushInterval{50};
 
 void writeAll(int fd, const char* bytes, size_t count) {
   while (count > 0) {
@@ -133,19 +135,21 @@ class PosixConsole : public Console {
  public:
   void write(const char* bytes, size_t count) override {
     prepareOutput();
-    if (!utf8_) {
-      emit(bytes, count);
-    } else if (buffered_) {
-      // Converted straight into what is pending: a report of many lines
-      // goes through here in large pieces, without a copy of each.
+    // Converted straight into what is pending: a report of many lines goes
+    // through here in large pieces, without a copy of each.
+    if (utf8_) {
       appendCp437AsUtf8(bytes, count, &pending_);
-      if (pending_.size() >= kOutputBufferSize) {
-        flush();
-      }
     } else {
-      std::string converted;
-      appendCp437AsUtf8(bytes, count, &converted);
-      emit(converted.data(), converted.size());
+      pending_.append(bytes, count);
+    }
+    if (pending_.size() >= kOutputBufferSize) {
+      flush();
+    } else if (onTerminal_ && std::chrono::steady_clock::now() - lastFlush_ >=
+                                  kTerminalFlushInterval) {
+      // A terminal gets every byte, but a run of progress lines in a few
+      // writes rather than one each, often enough for the operator to see
+      // the count move.
+      flush();
     }
   }
 
@@ -165,6 +169,9 @@ class PosixConsole : public Console {
     if (!pending_.empty()) {
       writeAll(STDOUT_FILENO, pending_.data(), pending_.size());
       pending_.clear();
+    }
+    if (onTerminal_) {
+      lastFlush_ = std::chrono::steady_clock::now();
     }
   }
 
@@ -212,18 +219,7 @@ class PosixConsole : public Console {
     }
     outputPrepared_ = true;
     utf8_ = chooseUtf8();
-    buffered_ = !isatty(STDOUT_FILENO);
-  }
-
-  void emit(const char* bytes, size_t count) {
-    if (!buffered_) {
-      writeAll(STDOUT_FILENO, bytes, count);
-      return;
-    }
-    pending_.append(bytes, count);
-    if (pending_.size() >= kOutputBufferSize) {
-      flush();
-    }
+    onTerminal_ = isatty(STDOUT_FILENO);
   }
 
   void prepareInput() {
@@ -315,7 +311,10 @@ class PosixConsole : public Console {
 
   bool outputPrepared_ = false;
   bool utf8_ = false;
-  bool buffered_ = false;
+  bool onTerminal_ = false;
+  // When output last went to the terminal; long ago at start, so that the
+  // first line shows at once.
+  std::chrono::steady_clock::time_point lastFlush_;
   std::string pending_;
   bool inputPrepared_ = false;
   bool fromTerminal_ = false;
