@@ -5,6 +5,9 @@
 # cleanly under strace to count its system calls, then once for every call:
 # the Nth call of one system call fails with one error (EIO for all of them,
 # ENOSPC for the writes, EACCES for the opens), while every other call works.
+# One more scenario adds thousands of names to the CD's directory, so that it
+# is read in several pieces, and fails only those reads. About 3,800 runs:
+# half a minute on 15 processors, three minutes on two.
 #
 # A run holds when it
 #   - exits 0 with a world byte for byte the clean run's (file list, bytes,
@@ -351,8 +354,8 @@ prepare_scenario() {
 
 # Lists the cases of a scenario: SCENARIO SYSCALL ERRNO N, one a line.
 plan_scenario() {
-  local name=$1 syscall total early errno n every=${FAULT_EVERY:-1}
-  while read -r syscall total early; do
+  local name=$1 syscall total errno n every=${FAULT_EVERY:-1}
+  while read -r syscall total _; do
     case " $(echo $not_injected) " in *" $syscall "*) continue ;; esac
     # The large directory only adds directory reads to a fresh installation.
     case $name:$syscall in *-bigdir:getdents64) ;; *-bigdir:*) continue ;; esac
