@@ -28,7 +28,6 @@ constexpr size_t kLongestLine = kLineBufferSize - 1;
 constexpr size_t kClearPiece = 32;
 
 // Columns of a file entry line.
-constexpr size_t kShortestEntry = 34;
 constexpr unsigned kLongestExtension = 3;
 constexpr unsigned kNameSearchEnd = 9;  // the '.' lies in columns 1 to 8
 // A continuation line: columns 0 to 30 spaces, column 31 the bar.

@@ -2,10 +2,14 @@
 # Builds Tarvelo twice (release, and debug with the address and undefined
 # behaviour sanitizers), runs every unit and whole-program test in both, and
 # checks the house rules: formatting, no trailing blanks or CR bytes in the
-# sources, no POSIX header outside platform/.
+# sources, no POSIX header outside platform/. Then builds the whole tree with
+# clang (warnings are errors there too) and runs each libFuzzer target for
+# FUZZ_SECONDS (default 60), failing on a crash, a sanitizer report, a leak or
+# a hang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+fuzz_seconds=${FUZZ_SECONDS:-60}
 
 echo "== house rules"
 sources=$(git ls-files '*.cc' '*.h' 2>/dev/null || find . -name '*.cc' -o -name '*.h')
@@ -28,3 +32,41 @@ for preset in ci dev; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== clang build"
+CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTARVELO_WERROR=ON -DTARVELO_BENCHMARKS=ON > /dev/null
+cmake --build build/clang -j "$jobs"
+
+echo "== fuzzers, $fuzz_seconds s each"
+fuzzers="listing_line_fuzz lookup_fuzz"
+CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTARVELO_FUZZ=ON > /dev/null
+cmake --build build/fuzz -j "$jobs" --target $fuzzers
+# Seeds from the sample CD: its listing files, and its index behind the byte
+# that picks the compare length.
+root=$PWD
+run=$root/build/fuzz/run
+rm -rf "$run"
+mkdir -p "$run/cd" "$run/listing_line_fuzz" "$run/lookup_fuzz"
+(cd "$run/cd" && "$root/build/ci/tarvelo-mkcd" < "$root/examples/sample-cd.txt" > /dev/null)
+cp "$run"/cd/DIR[0-9][0-9][0-9] "$run/listing_line_fuzz/"
+{ printf '\010'; cat "$run/cd/QUORIN02.IDX"; } > "$run/lookup_fuzz/sample"
+# Side by side: each fuzzer is one process.
+declare -A fuzzing
+for fuzzer in $fuzzers; do
+  build/fuzz/$fuzzer -max_total_time="$fuzz_seconds" -timeout=25 -print_final_stats=1 \
+    -artifact_prefix="$run/$fuzzer-" "$run/$fuzzer" > "$run/$fuzzer.log" 2>&1 &
+  fuzzing[$fuzzer]=$!
+done
+failed=0
+for fuzzer in $fuzzers; do
+  if wait "${fuzzing[$fuzzer]}"; then
+    echo "$fuzzer: $(grep -m 1 '^Done' "$run/$fuzzer.log")"
+  else
+    echo "$fuzzer failed; the input that did it is in $run/$fuzzer-*:"
+    tail -n 40 "$run/$fuzzer.log"
+    failed=1
+  fi
+done
+exit $failed
