@@ -84,8 +84,8 @@ TEST_F(RewriteDriveLetters, CostsOneReadAndOneWritePerBlockOfRecords) {
 
 TEST_F(RewriteDriveLetters, StopsAtTheFirstFailure) {
   // Two whole blocks and two records more; record n holds the path Kn.
-  const int64_t records = 2 * kRewriteBlockRecords + 2;
-  auto indexOf = [records](int64_t rewritten) {
+  constexpr int64_t records = 2 * kRewriteBlockRecords + 2;
+  auto indexOf = [](int64_t rewritten) {
     std::string bytes = headerBytes(0, {});
     for (int64_t n = 1; n <= records; ++n) {
       const std::string path = std::to_string(n) + "\\";

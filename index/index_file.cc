@@ -51,7 +51,10 @@ void makeNameKey(const char* name) {
 }
 
 bool openIndex(const char* path, const char* mode) {
-  const bool existed = fileSystem().exists(path);
+  // A reading mode opens only a file that is there, so its header is read
+  // whatever a test of the name said: a test that failed on a flaky disk
+  // must not have a fresh header written over an existing index.
+  const bool existed = mode[0] == 'r' || fileSystem().exists(path);
   indexStream.reset();
   indexStream = openStream(path, mode);
   if (!indexStream) {

@@ -230,8 +230,7 @@ uint16_t runInstallation(int16_t argc, char** argv) {
     // A file of the target's name would be replaced by DIR.LST.
     if (!fileSystem().isDirectory(
             targetPath.substr(0, targetPath.size() - 1).c_str())) {
-      consolePrint("ERROR - %s is a file, not a directory\n",
-                   targetPath.c_str());
+      consolePrint("ERROR - %s is not a directory\n", targetPath.c_str());
       return kTargetIsFile;
     }
     askToOverwrite();

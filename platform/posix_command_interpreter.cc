@@ -312,7 +312,9 @@ int copyFile(const SourceFile& source, const HostPath& target) {
   if (error == 0) {
     // COPY keeps the file's date and time.
     struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-    futimens(out, times);
+    if (futimens(out, times) != 0) {
+      error = writeErrorFromErrno(errno);
+    }
   }
   if (::close(out) != 0 && error == 0 && errno != EINTR) {
     error = writeErrorFromErrno(errno);

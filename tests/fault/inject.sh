@@ -191,6 +191,7 @@ judge() {
   case $name:$status in
     *:0) success=1 ;;
     install-*-fresh:1 | install-*-over:2) ;;
+    install-*:9[6-9] | install-*:100) ;;
     install-*:3 | install-*:4 | install-*:1[1-5] | install-*:2[1-3] | install-*:31) ;;
     install-*:4[1-4] | install-*:5[1-3]) ;;
     kit-*:2) ;;
@@ -219,7 +220,8 @@ judge() {
   area=$(written_area "$name")
   partial_files "$name" > "$world.partial"
   local declined=0
-  case $name:$status in install-*:[12]) declined=1 ;; esac
+  # Refusals before the steps change nothing either.
+  case $name:$status in install-*:[12] | install-*:9[6-9] | install-*:100) declined=1 ;; esac
   awk -F'\t' -v area="$area/" -v code="$status" -v declined="$declined" '
     FILENAME == ARGV[1] { split($0, w, " "); partial[w[1]] = w[2] " " w[3]; next }
     FILENAME == ARGV[2] { before[$1] = $0; next }
@@ -248,7 +250,12 @@ judge() {
     }
   ' "$world.partial" "$before" "$ref.state" "$world.state" |
     while read -r item path kind template; do
-      if [ "$item" != CHECK ]; then
+      if [ "$item $kind" = "left behind" ] && [[ $path == *'.$$$' ]] &&
+        grep -q 'the temporary file cannot be deleted' "$err"; then
+        # A temporary that could not be deleted, said so: all that can be
+        # done on such a disk.
+        continue
+      elif [ "$item" != CHECK ]; then
         echo "$item $path $kind $template" | sed 's/ *$//'
       elif [ "$kind" = mix ]; then
         is_mix "$world/$path" "$base/$name/before/$template" "$ref/$path" ||
@@ -259,7 +266,7 @@ judge() {
     done
   if [ "$on_console" = 0 ]; then
     case $name:$status in
-      install-*:[12]) ;;
+      install-*:[12] | install-*:9[6-9] | install-*:100) ;;
       install-*)
         tail -n 1 "$out" | grep -qx "Tarvelo terminated with Error Code $status" ||
           echo "no termination line for code $status"
