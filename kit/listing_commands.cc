@@ -372,6 +372,12 @@ bool ensureIndex() {
   }
   std::string problem;
   check.indexOpen = openCheckedIndex(check.indexPath.c_str(), "rb", problem);
+  if (check.indexOpen) {
+    // Every entry of an indirect listing is looked up: some fourteen record
+    // reads each, answered from memory. An index that cannot be read whole
+    // now is read record by record, and its failures reported as they come.
+    holdIndexInMemory();
+  }
   if (!check.indexOpen) {
     // An index that would be misread checks nothing; the run says so and
     // fails rather than passing its listings as checked.
