@@ -1,6 +1,8 @@
 #include "index/index_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "lists/record_store.h"
 #include "platform/file_system.h"
@@ -14,6 +16,37 @@ char searchKey[kNameKeySize] = {};
 uint8_t indexError = 0;
 char driveFilter[27] = {};
 int64_t indexWriteOffset = kIndexHeaderSize;
+
+namespace {
+
+// The open index as holdIndexInMemory read it; empty when the records are
+// read from the file.
+std::vector<unsigned char> heldImage;
+bool imageHeld = false;
+
+// The furthest any record of an index can lie: 65,535 names, and path
+// numbers up to 65,535.
+constexpr int64_t kFurthestRecordEnd = kIndexHeaderSize +
+                                       int64_t{kNameRecordSize} * 65535 +
+                                       int64_t{kPathRecordSize} * 65536;
+
+// A positioned read of the open index, from the held image when there is
+// one: the bytes that lie there, fewer at the end, as the file gives them.
+long readIndexAt(int64_t offset, void* buffer, size_t count) {
+  if (!imageHeld) {
+    return fileSystem().readAt(indexHandle, offset, buffer, count);
+  }
+  const int64_t size = static_cast<int64_t>(heldImage.size());
+  if (offset >= size) {
+    return 0;
+  }
+  const size_t got = static_cast<size_t>(
+      std::min<int64_t>(static_cast<int64_t>(count), size - offset));
+  std::memcpy(buffer, heldImage.data() + offset, got);
+  return static_cast<long>(got);
+}
+
+}  // namespace
 
 void encodeIndexHeader(const IndexHeader& header, unsigned char* bytes) {
   bytes[0] = static_cast<unsigned char>(header.nameCount & 0xFF);
@@ -84,13 +117,15 @@ bool closeIndex() {
   const int result = indexStream->close();
   indexStream.reset();
   indexHandle = -1;
+  heldImage = std::vector<unsigned char>();
+  imageHeld = false;
   return result == 0;
 }
 
 bool readNameRecord(uint16_t n) {
   const int64_t offset = kIndexHeaderSize + int64_t{kNameRecordSize} * n;
-  const long got = fileSystem().readAt(indexHandle, offset, &nameRecordBuffer,
-                                       sizeof nameRecordBuffer);
+  const long got =
+      readIndexAt(offset, &nameRecordBuffer, sizeof nameRecordBuffer);
   if (got < 0) {
     indexError = kNameRecordReadFailed;
     return false;
@@ -107,8 +142,7 @@ bool readPathRecord(char* text) {
   const int64_t offset =
       kIndexHeaderSize + int64_t{kNameRecordSize} * indexHeader.nameCount +
       int64_t{kPathRecordSize} * nameRecordBuffer.pathNumber();
-  const long got =
-      fileSystem().readAt(indexHandle, offset, &pathBuffer, sizeof pathBuffer);
+  const long got = readIndexAt(offset, &pathBuffer, sizeof pathBuffer);
   if (got < 0) {
     indexError = kPathRecordReadFailed;
     return false;
@@ -127,6 +161,31 @@ bool readPathRecord(char* text) {
   // memchr, not strchr: an empty record's zero byte is no drive letter.
   return std::memchr(driveFilter, pathBuffer.pathText[0], filterLength) !=
          nullptr;
+}
+
+bool holdIndexInMemory() {
+  heldImage = std::vector<unsigned char>();
+  imageHeld = false;
+  const int64_t size = indexFileSize();
+  if (!indexStream || size < 0) {
+    return false;
+  }
+  // Beyond the furthest record nothing is ever read.
+  std::vector<unsigned char> image(
+      static_cast<size_t>(std::min(size, kFurthestRecordEnd)));
+  size_t done = 0;
+  while (done < image.size()) {
+    const long got =
+        fileSystem().readAt(indexHandle, static_cast<int64_t>(done),
+                            image.data() + done, image.size() - done);
+    if (got <= 0) {
+      return false;
+    }
+    done += static_cast<size_t>(got);
+  }
+  heldImage = std::move(image);
+  imageHeld = true;
+  return true;
 }
 
 int64_t indexFileSize() {

@@ -101,7 +101,16 @@ void makeNameKey(const char* name);
 bool openIndex(const char* path, const char* mode);
 
 /// Closes the open index, if any; true unless the close reported a failure.
+/// An image held by holdIndexInMemory goes with it.
 bool closeIndex();
+
+/// Reads the open index whole into memory, so that readNameRecord and
+/// readPathRecord are answered from there, with the same results, until
+/// closeIndex; for an index that is only read meanwhile. At most the bytes
+/// that 65,535 names and paths can reach are held (about 5 MB). True when
+/// the image is held; false when the file could not be read whole, and the
+/// record reads then go to the file as before.
+bool holdIndexInMemory();
 
 /// Reads name record n into nameRecordBuffer. False with indexError 102 when
 /// fewer than 13 bytes arrive (past the end of the file), 103 when the read

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,54 @@ TEST_F(Lookup, FailuresLeaveTheirCode) {
 
   EXPECT_TRUE(lookupNameInFile("C:\\S.IDX", "DOG"));
   EXPECT_EQ(nullptr, indexStream);
+}
+
+// What one lookup leaves: found or not, the code, the last probe and the
+// path record.
+struct LookupSeen {
+  bool found;
+  uint8_t error;
+  std::string probe;
+  std::string path;
+  bool operator==(const LookupSeen&) const = default;
+};
+
+LookupSeen lookUp(const char* name) {
+  indexError = 0;
+  std::memset(&nameRecordBuffer, '#', sizeof nameRecordBuffer);
+  std::memset(&pathBuffer, '#', sizeof pathBuffer);
+  char text[kPathRecordSize + 1] = "";
+  const bool found = lookupName(name) && readPathRecord(text);
+  return {found, indexError,
+          std::string(reinterpret_cast<const char*>(&nameRecordBuffer),
+                      sizeof nameRecordBuffer),
+          std::string(pathBuffer.pathText, sizeof pathBuffer.pathText) + text};
+}
+
+TEST_F(Lookup, AnIndexHeldInMemoryAnswersAsTheFileDoes) {
+  closeIndex();
+  const std::string whole = readFile("S.IDX");
+  const char* const names[] = {"1ST.DOC",  "APPLE.TXT", "BANANA",   "DOG",
+                               "LONGFILE", "ZULU",      "_UNDER",   "lower.txt",
+                               "MISSING",  "B*",        "Z?BRA.GIF"};
+  // Cut at every length, so that names and paths run short in every place.
+  for (size_t length = whole.size(); length >= kIndexHeaderSize; --length) {
+    SCOPED_TRACE(length);
+    writeFile("CUT.IDX", whole.substr(0, length));
+    ASSERT_TRUE(openIndex("C:\\CUT.IDX", "rb"));
+    std::vector<LookupSeen> fromFile;
+    for (const char* name : names) {
+      fromFile.push_back(lookUp(name));
+    }
+    ASSERT_TRUE(holdIndexInMemory());
+    // The file goes away: what follows is answered from memory alone.
+    writeFile("CUT.IDX", "");
+    for (size_t i = 0; i < std::size(names); ++i) {
+      SCOPED_TRACE(names[i]);
+      EXPECT_EQ(fromFile[i], lookUp(names[i]));
+    }
+    closeIndex();
+  }
 }
 
 TEST_F(Lookup, EmptyIndexProbesPastTheEnd) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -195,70 +196,42 @@ int listDump(int argc, char** argv) {
 
 // ---- listing lines ----
 
-// The report of `listing lines` is put together by hand in a large piece
-// that goes to the console whole: a listing may run to many thousands of
-// lines, and a formatted print per line would cost more than reading them.
+// The report of `listing lines` is put together in a large piece that goes
+// to the console whole: a listing may run to many thousands of lines, and a
+// formatted print and a console write per line would cost more than reading
+// them.
 class LinesReport {
  public:
-  LinesReport() {
-    for (size_t k = 0; k < kKinds; ++k) {
-      const char* name = lineKindName(static_cast<LineKind>(k));
-      kindNames_[k].size = std::min(std::strlen(name), kLongestKindName);
-      std::memcpy(kindNames_[k].text, name, kindNames_[k].size);
-    }
-  }
   ~LinesReport() { flush(); }
 
   void line(uint32_t number, LineKind kind) {
     if (used_ > kFlushAt) {
       flush();
     }
-    // Written through a cursor of its own: every byte stored through the
-    // buffer could otherwise be the count, which would be read again after
-    // each one.
-    char* at = decimal(buffer_ + used_, number);
+    char* at = buffer_ + used_;
+    at = std::to_chars(at, at + 10, number).ptr;
     *at++ = '\t';
-    // Names and kinds are copied whole, in pieces of a fixed size, and then
-    // only their own length counts.
-    const size_t k = static_cast<size_t>(kind);
-    if (k < kKinds) {
-      std::memcpy(at, kindNames_[k].text, kLongestKindName);
-      at += kindNames_[k].size;
-    } else {
-      const char* name = lineKindName(kind);
-      const size_t size = std::strlen(name);
-      std::memcpy(at, name, size);
-      at += size;
-    }
+    at = append(at, lineKindName(kind));
     if (kind == LineKind::FileEntryLine) {
       *at++ = '\t';
-      // In the pieces parseFileEntry writes it in.
-      static_assert(sizeof entryName == 13, "the pieces cover the name");
-      std::memcpy(at, entryName, 8);
-      std::memcpy(at + 8, entryName + 8, 4);
-      at[12] = entryName[12];
-      const size_t length = nameLength();
+      const std::string_view name(
+          entryName,
+          std::find(entryName, entryName + kEntryNameSize, '\0') - entryName);
       // A CD's listing may carry control bytes in a name; they are shown
       // escaped rather than handed to the terminal.
-      if (std::any_of(at, at + length, [](char c) {
+      if (std::any_of(name.begin(), name.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
           })) {
-        const std::string escaped = printableText({entryName, length});
-        std::memcpy(at, escaped.data(), escaped.size());
-        at += escaped.size();
+        at = append(at, printableText(name));
       } else {
-        at += length;
+        at = append(at, name);
       }
       *at++ = '\t';
-      if (entrySize < 0) {
-        *at++ = '-';
-      }
-      at = decimal(at, entrySize < 0 ? 0u - static_cast<uint32_t>(entrySize)
-                                     : static_cast<uint32_t>(entrySize));
+      at = std::to_chars(at, at + 11, entrySize).ptr;
       *at++ = '\t';
-      // The date's terminator lands where the line feed goes.
       formatListingDate(at, entryDate);
       at += 8;
+      total_ += entrySize;
     }
     *at++ = '\n';
     used_ = static_cast<size_t>(at - buffer_);
@@ -271,69 +244,23 @@ class LinesReport {
     }
   }
 
+  /// The sum of the sizes of the entries reported, in full width.
+  int64_t total() const { return total_; }
+
  private:
-  // The kinds a line can be, the walker's own two included.
-  static constexpr size_t kKinds = 7;
-  static constexpr size_t kLongestKindName = 32;
-  struct KindName {
-    char text[kLongestKindName] = {};
-    size_t size = 0;
-  };
+  static char* append(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+  }
+
   static constexpr size_t kFlushAt = 1 << 16;
-  // One report line at most, with the whole pieces copied for the kind and
-  // the name: a 32-bit line number, the kind, a name (each byte escaped at
-  // worst), a signed size and a date with their tabs.
+  // One report line at most: a 32-bit line number, the longest kind, a name
+  // (each byte escaped at worst), a signed size and a date with their tabs.
   static constexpr size_t kLongestLine =
-      10 + 1 + kLongestKindName + 1 + 4 * kEntryNameSize + 1 + 11 + 1 + 8 + 1;
+      10 + 1 + 16 + 1 + 4 * kEntryNameSize + 1 + 11 + 1 + 8 + 1;
 
-  // The length of entryName, looked at no further than its room.
-  static size_t nameLength() {
-    constexpr uint64_t kLows = 0x0101010101010101u;
-    constexpr uint64_t kHighs = 0x8080808080808080u;
-    uint64_t word;
-    std::memcpy(&word, entryName, 8);
-    // The lowest zero byte that this finds is exact.
-    const uint64_t zeros = (word - kLows) & ~word & kHighs;
-    if (zeros != 0) {
-      return static_cast<size_t>(__builtin_ctzll(zeros)) / 8;
-    }
-    size_t length = 8;
-    while (length < sizeof entryName && entryName[length] != '\0') {
-      ++length;
-    }
-    return length;
-  }
-
-  // Writes a number in decimal at `at`; returns where it ends. Two digits
-  // at a time from the last pair back, once the number of digits is known.
-  static char* decimal(char* at, uint32_t value) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233"
-        "34353637383940414243444546474849505152535455565758596061626364656667"
-        "6869707172737475767778798081828384858687888990919293949596979899";
-    size_t digits = 1;
-    for (uint32_t bound = 10; digits < 10 && value >= bound; bound *= 10) {
-      ++digits;
-    }
-    char* end = at + digits;
-    char* out = end;
-    while (value >= 100) {
-      const uint32_t pair = value % 100;
-      value /= 100;
-      out -= 2;
-      std::memcpy(out, kPairs + 2 * pair, 2);
-    }
-    if (value >= 10) {
-      out -= 2;
-      std::memcpy(out, kPairs + 2 * value, 2);
-    } else {
-      *--out = static_cast<char>('0' + value);
-    }
-    return end;
-  }
-
-  KindName kindNames_[kKinds];
   size_t used_ = 0;
+  int64_t total_ = 0;
   char buffer_[kFlushAt + kLongestLine];
 };
 
@@ -375,7 +302,8 @@ int listingLines(int argc, char** argv) {
                  static_cast<unsigned long>(lineNumber), readError);
     return kKitFailure;
   }
-  consolePrint("total\t%lu\n", static_cast<unsigned long>(listingTotal));
+  // Summed here in 64 bits: the listing's own total wraps at 4 GiB.
+  consolePrint("total\t%lld\n", static_cast<long long>(report->total()));
   return kKitSuccess;
 }
 
@@ -393,6 +321,9 @@ struct CheckState {
   unsigned long listings = 0;
   unsigned long entries = 0;
   unsigned long missing = 0;
+  // The sizes of every entry walked. The walker's own total is 32 bits
+  // wide and wraps at 4 GiB; a CD collection can list more.
+  int64_t bytesListed = 0;
 };
 CheckState check;
 
@@ -441,6 +372,12 @@ bool ensureIndex() {
   }
   std::string problem;
   check.indexOpen = openCheckedIndex(check.indexPath.c_str(), "rb", problem);
+  if (check.indexOpen) {
+    // Every entry of an indirect listing is looked up: some fourteen record
+    // reads each, answered from memory. An index that cannot be read whole
+    // now is read record by record, and its failures reported as they come.
+    holdIndexInMemory();
+  }
   if (!check.indexOpen) {
     // An index that would be misread checks nothing; the run says so and
     // fails rather than passing its listings as checked.
@@ -520,6 +457,7 @@ int16_t checkHandler() {
       return 0;
   }
   ++check.entries;
+  check.bytesListed += entrySize;
   if (!check.listingChecked) {
     return 0;
   }
@@ -618,9 +556,9 @@ int listingCheck(int argc, char** argv) {
       break;
   }
   consolePrint(
-      "%lu listings walked, %lu file entries, %lu missing, %lu bytes listed\n",
+      "%lu listings walked, %lu file entries, %lu missing, %lld bytes listed\n",
       check.listings, check.entries, check.missing,
-      static_cast<unsigned long>(listedBytesTotal));
+      static_cast<long long>(check.bytesListed));
   return exitCode;
 }
 

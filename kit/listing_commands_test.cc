@@ -75,12 +75,13 @@ TEST_F(ListingCommands, LinesGivesKindAndEntryOfEachLine) {
       screen.output);
   screen.output.clear();
   EXPECT_EQ(0, run({"listing", "lines", "LONG"}));
-  // The bad month leaves the date of the entry before.
+  // The bad month leaves the date of the entry before; the total is the
+  // sum of the sizes as they are written, a negative one included.
   EXPECT_EQ(
       "1\tTextLine\n"
       "2\tFileEntryLine\tA.ZIP\t-5\t12-31-05\n"
       "3\tShortLine\n"
-      "total\t4294967291\n",
+      "total\t-5\n",
       screen.output);
   EXPECT_EQ(2, run({"listing", "lines", "NONE"}));
   EXPECT_EQ(2, run({"listing", "lines"}));
@@ -117,6 +118,22 @@ TEST_F(ListingCommands, CheckReportsFilesMissingFromDirectoryOrIndex) {
   writeFile("FILES/LOST.ZIP", "z");
   screen.output.clear();
   EXPECT_EQ(0, run({"listing", "check", "--record", "1"}));
+}
+
+TEST_F(ListingCommands, TotalsGoOnPastFourGigabytes) {
+  // Five entries of 999,999,999 bytes: 4,999,999,995 in all.
+  std::string big;
+  for (const char* name : {"A.ZIP", "B.ZIP", "C.ZIP", "D.ZIP", "CD.ZIP"}) {
+    big += entryLine(name, "999999999", "01-02-93", "Big") + "\r\n";
+  }
+  writeFile("DIR002", big);
+  EXPECT_EQ(0, run({"listing", "lines", "DIR002"}));
+  EXPECT_NE(std::string::npos, screen.output.find("\ntotal\t4999999995\n"));
+  screen.output.clear();
+  EXPECT_EQ(1, run({"listing", "check", "--record", "2"}));
+  EXPECT_NE(std::string::npos,
+            screen.output.find("1 listings walked, 5 file entries, 4 missing, "
+                               "4999999995 bytes listed\n"));
 }
 
 TEST_F(ListingCommands, CheckWithoutAnIndexSaysSo) {

@@ -1,14 +1,18 @@
 #include "listing/listing_line.h"
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "lists/record_store.h"
 #include "platform/file_system.h"
+#include "platform/scanner_choice.h"
+
+#if TARVELO_SSE2_SCANNERS
+#include <emmintrin.h>
+#endif
 
 std::unique_ptr<Stream> listingStream;
 char listingFilePath[kListingPathSize];
@@ -75,22 +79,13 @@ int dateField(const char* text, size_t length, size_t at) {
   return decimalValue(field);
 }
 
-// "%02u" by hand: listings run to a million dates and more. Returns the
-// number of digits written, 2 to 5.
+// "%02u": at least two digits. Returns the number written, 2 to 10.
 size_t printTwoDigitsAtLeast(char* text, unsigned value) {
-  char digits[8];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  if (count == 1) {
-    digits[count++] = '0';
+  char* at = text;
+  if (value < 10) {
+    *at++ = '0';
   }
-  for (size_t i = 0; i < count; ++i) {
-    text[i] = digits[count - 1 - i];
-  }
-  return count;
+  return static_cast<size_t>(std::to_chars(at, text + 10, value).ptr - text);
 }
 
 // The length of a text up to its terminator, looked at no further than
@@ -101,23 +96,6 @@ size_t lengthWithin(const char* text, size_t limit) {
     ++length;
   }
   return length;
-}
-
-// True when a terminator lies among the first `count` bytes of a buffer
-// that holds at least that many. Eight bytes at a time: this is asked of every
-// line.
-bool terminatorWithin(const char* text, size_t count) {
-  constexpr uint64_t kLows = 0x0101010101010101u;
-  constexpr uint64_t kHighs = 0x8080808080808080u;
-  size_t at = 0;
-  for (; at + 8 <= count; at += 8) {
-    uint64_t word;
-    std::memcpy(&word, text + at, 8);
-    if (((word - kLows) & ~word & kHighs) != 0) {
-      return true;
-    }
-  }
-  return lengthWithin(text + at, count - at) < count - at;
 }
 
 // What the first 32 columns of a line hold, a bit per column (bit 0 for
@@ -138,10 +116,8 @@ constexpr uint32_t kEntrySpaces = 1u << 21 | 1u << 22 | 1u << 31;
 constexpr uint32_t kEntryDashes = 1u << 25 | 1u << 28;
 constexpr uint32_t kEntryDateDigits =
     1u << 23 | 1u << 24 | 1u << 26 | 1u << 27 | 1u << 29 | 1u << 30;
-// The size field ends before the two spaces in front of the date.
-constexpr unsigned kSizeEnd = 21;
 
-#if defined(__SSE2__)
+#if TARVELO_SSE2_SCANNERS
 uint32_t maskOf(__m128i low, __m128i high) {
   return static_cast<uint32_t>(_mm_movemask_epi8(low)) |
          static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
@@ -184,33 +160,6 @@ ColumnMasks columnMasksOf(const char* line) {
   return masks;
 }
 #endif
-
-// The size of a file entry whose size text starts at column `from`, as
-// decimalValue reads it. A size of up to eight digits that ends right in
-// front of the date's spaces, with only spaces before it (how nearly every
-// listing writes its sizes), is read eight columns at once.
-int32_t entrySizeOf(const char* line, const ColumnMasks& masks, unsigned from) {
-  const uint32_t field = ((1u << kSizeEnd) - 1) & ~((1u << from) - 1);
-  const uint32_t digits = masks.digits & field;
-  if ((digits >> (kSizeEnd - 1)) != 0) {
-    const unsigned first = static_cast<unsigned>(__builtin_ctz(digits));
-    const uint32_t number = field & ~((1u << first) - 1);
-    const unsigned count = kSizeEnd - first;
-    if (digits == number && (masks.spaces & field) == (field & ~number) &&
-        count <= 8) {
-      uint64_t word;
-      std::memcpy(&word, line + kSizeEnd - 8, 8);
-      // The digits are the highest `count` bytes; the rest count as 0.
-      const uint64_t keep = ~uint64_t{0} << (8 * (8 - count));
-      word = (word & keep) - (0x3030303030303030u & keep);
-      word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
-      word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
-      word = (word * 10000 + (word >> 32)) & 0xFFFFFFFFu;
-      return static_cast<int32_t>(word);
-    }
-  }
-  return decimalValue(line + from);
-}
 
 bool isDateSeparator(const char* text, size_t length, size_t at) {
   return at < length && (text[at] == '-' || text[at] == '/');
@@ -304,21 +253,6 @@ uint16_t formatListingDate(char* destination, PackedDate date) {
   if (year >= 100) {
     year -= 100;
   }
-  // Month and day fit their two digits; the year nearly always does.
-  if (year < 100) {
-    // Two digits at a time from a table: listings run to a million dates.
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233"
-        "34353637383940414243444546474849505152535455565758596061626364656667"
-        "6869707172737475767778798081828384858687888990919293949596979899";
-    std::memcpy(destination, kPairs + 2 * month, 2);
-    destination[2] = '-';
-    std::memcpy(destination + 3, kPairs + 2 * day, 2);
-    destination[5] = '-';
-    std::memcpy(destination + 6, kPairs + 2 * year, 2);
-    destination[8] = '\0';
-    return 0;
-  }
   // A year of three digits or more (only a hand-made date has one) is cut
   // rather than run past the nine bytes the caller gave.
   char text[16];
@@ -352,10 +286,10 @@ uint8_t parseFileEntry() {
   if (dots == 0) {
     return 0;
   }
-  const unsigned dot = static_cast<unsigned>(__builtin_ctz(dots));
+  const unsigned dot = static_cast<unsigned>(std::countr_zero(dots));
   const uint32_t spacesBehind = (masks.spaces >> (dot + 1)) & 7u;
   const unsigned extension =
-      spacesBehind != 0 ? static_cast<unsigned>(__builtin_ctz(spacesBehind))
+      spacesBehind != 0 ? static_cast<unsigned>(std::countr_zero(spacesBehind))
                         : kLongestExtension;
   const unsigned nameLength = dot + 1 + extension;
   if (dot == 0 || extension == 0 || (masks.high & ((1u << dot) - 1)) != 0 ||
@@ -364,23 +298,9 @@ uint8_t parseFileEntry() {
   }
   const unsigned sizeText = nameLength + (spacesBehind != 0 ? 1 : 0);
 
-  // The name goes in as pieces of 8, 4 and 1 bytes, everything behind the
-  // name cleared: the report reads it back in the same pieces, and a read
-  // that spans several smaller writes waits for all of them.
-  uint64_t low;
-  uint32_t high;
-  std::memcpy(&low, line, 8);
-  std::memcpy(&high, line + 8, 4);
-  low &= nameLength >= 8 ? ~uint64_t{0} : ~(~uint64_t{0} << (8 * nameLength));
-  high &=
-      nameLength <= 8
-          ? 0
-          : static_cast<uint32_t>(~(~uint64_t{0} << (8 * (nameLength - 8))));
-  static_assert(kEntryNameSize == 13, "the pieces cover the name's room");
-  std::memcpy(entryName, &low, 8);
-  std::memcpy(entryName + 8, &high, 4);
-  entryName[12] = '\0';
-  entrySize = entrySizeOf(line, masks, sizeText);
+  std::memcpy(entryName, line, nameLength);
+  std::memset(entryName + nameLength, 0, kEntryNameSize - nameLength);
+  entrySize = decimalValue(line + sizeText);
   // The date's columns are digits and dashes, so the date reads as
   // parseListingDate reads it, without its checks of the form; a bad month
   // keeps the date of the entry before.
@@ -413,7 +333,7 @@ LineKind classifyListingLine() {
   if (isContinuationLine()) {
     return LineKind::ContinuationLine;
   }
-  if (terminatorWithin(lineBuffer, 5)) {
+  if (lengthWithin(lineBuffer, 5) < 5) {
     return LineKind::ShortLine;
   }
   if (lineBuffer[0] == '%') {

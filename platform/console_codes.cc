@@ -1,5 +1,8 @@
 #include "platform/console_codes.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/console.h"
 
 namespace {
@@ -98,16 +101,36 @@ std::vector<int> extended(int scan) {
   return {kKeyExtended, scan};
 }
 
+// The number of ASCII bytes that `bytes` starts with, looked at eight at a
+// time while none of them has its high bit set.
+size_t asciiRun(const char* bytes, size_t count) {
+  size_t run = 0;
+  for (; run + 8 <= count; run += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + run, 8);
+    if ((word & 0x8080808080808080u) != 0) {
+      break;
+    }
+  }
+  while (run < count && static_cast<unsigned char>(bytes[run]) < 0x80) {
+    ++run;
+  }
+  return run;
+}
+
 }  // namespace
 
 void appendCp437AsUtf8(const char* bytes, size_t count, std::string* out) {
-  for (size_t i = 0; i < count; ++i) {
-    unsigned char byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      *out += static_cast<char>(byte);
-      continue;
+  size_t at = 0;
+  while (at < count) {
+    // Listings and reports are nearly all ASCII, which UTF-8 keeps as it
+    // is: such a run goes across in one piece.
+    const size_t run = at + asciiRun(bytes + at, count - at);
+    out->append(bytes + at, run - at);
+    if (run == count) {
+      break;
     }
-    unsigned code = kCp437High[byte - 0x80];
+    unsigned code = kCp437High[static_cast<unsigned char>(bytes[run]) - 0x80];
     if (code < 0x800) {
       *out += static_cast<char>(0xC0 | (code >> 6));
     } else {
@@ -115,6 +138,7 @@ void appendCp437AsUtf8(const char* bytes, size_t count, std::string* out) {
       *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     }
     *out += static_cast<char>(0x80 | (code & 0x3F));
+    at = run + 1;
   }
 }
 

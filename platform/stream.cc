@@ -1,13 +1,15 @@
 #include "platform/stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/dos_error.h"
+#include "platform/scanner_choice.h"
 
-#if defined(__SSE2__)
+#if TARVELO_SSE2_SCANNERS
 #include <emmintrin.h>
 #endif
 
@@ -18,7 +20,7 @@ namespace {
 size_t plainTextRun(const unsigned char* bytes, size_t count) {
   constexpr unsigned char kCtrlZ = 0x1A;
   size_t at = 0;
-#if defined(__SSE2__)
+#if TARVELO_SSE2_SCANNERS
   // Sixteen bytes at a time: a listing line is some sixty bytes long, and
   // one pass over it looks for all three bytes at once.
   const __m128i lineFeeds = _mm_set1_epi8('\n');
@@ -33,7 +35,7 @@ size_t plainTextRun(const unsigned char* bytes, size_t count) {
                      _mm_cmpeq_epi8(block, ends));
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found));
     if (mask != 0) {
-      return at + static_cast<size_t>(__builtin_ctz(mask));
+      return at + static_cast<size_t>(std::countr_zero(mask));
     }
   }
 #endif
@@ -45,53 +47,6 @@ size_t plainTextRun(const unsigned char* bytes, size_t count) {
   }
   return count;
 }
-
-#if defined(__SSE2__)
-// The window that a line of a listing is first looked for in: most are
-// shorter, and a window of fixed size is scanned and copied without a
-// branch that depends on the line's length.
-constexpr size_t kLineWindow = 128;
-
-// The position of the first line feed, CR or Ctrl-Z among the first 127 of
-// kLineWindow bytes; else 127, whatever byte lies there.
-size_t firstLineBreak(const unsigned char* bytes) {
-  const __m128i lineFeeds = _mm_set1_epi8('\n');
-  const __m128i returns = _mm_set1_epi8('\r');
-  const __m128i ends = _mm_set1_epi8(0x1A);
-  uint64_t halves[2] = {0, 0};
-  for (size_t block = 0; block < kLineWindow / 16; ++block) {
-    const __m128i bytesHere =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * block));
-    const __m128i found =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytesHere, lineFeeds),
-                                  _mm_cmpeq_epi8(bytesHere, returns)),
-                     _mm_cmpeq_epi8(bytesHere, ends));
-    halves[block / 4] |=
-        static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)))
-        << (16 * (block % 4));
-  }
-  const size_t inFirst = static_cast<size_t>(__builtin_ctzll(halves[0] | 1));
-  const size_t inSecond =
-      static_cast<size_t>(__builtin_ctzll(halves[1] | (uint64_t{1} << 63)));
-  return halves[0] != 0 ? inFirst : 64 + inSecond;
-}
-
-// Copies the first `count` (below kLineWindow) of kLineWindow bytes and
-// zeros in place of the rest.
-void copyWindow(unsigned char* out, const unsigned char* bytes, size_t count) {
-  const __m128i limit = _mm_set1_epi8(static_cast<char>(count));
-  __m128i index =
-      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i step = _mm_set1_epi8(16);
-  for (size_t at = 0; at < kLineWindow; at += 16) {
-    const __m128i block =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
-                     _mm_and_si128(block, _mm_cmpgt_epi8(limit, index)));
-    index = _mm_add_epi8(index, step);
-  }
-}
-#endif
 
 // Buffers of streams that are gone, kept for the next ones: a run may open
 // a thousand listings one after the other, and a buffer freed each time is
@@ -228,11 +183,6 @@ int Stream::getcSlow() {
   if (closed_) {
     return -1;
   }
-  if (pushedBack_ >= 0) {
-    int byte = pushedBack_;
-    pushedBack_ = -1;
-    return byte;
-  }
   if (!readable_) {
     fail(kInvalidAccess);
     return -1;
@@ -259,23 +209,6 @@ int Stream::getcSlow() {
   return byte;
 }
 
-void Stream::ungetc(int byte) {
-  if (closed_ || byte < 0) {
-    return;
-  }
-  atEnd_ = false;
-  unsigned char value = static_cast<unsigned char>(byte);
-  // The byte just read goes back into the buffer it came from, which keeps
-  // the fast path of getc open.
-  if (pushedBack_ < 0 && readPos_ > 0 && readPos_ <= readLen_ &&
-      readBuffer_[readPos_ - 1] == value) {
-    --readPos_;
-    --position_;
-    return;
-  }
-  pushedBack_ = value;
-}
-
 size_t Stream::readLine(void* buffer, size_t limit, bool* lineFeed) {
   unsigned char* out = static_cast<unsigned char*>(buffer);
   size_t length = 0;
@@ -286,31 +219,11 @@ size_t Stream::readLine(void* buffer, size_t limit, bool* lineFeed) {
     length += count;
   };
   *lineFeed = false;
-#if defined(__SSE2__)
-  // A text line that ends well inside what is read ahead, with a line feed
-  // or CR LF, is found and copied in one piece; everything else is left to
-  // the loop below, from the same place.
-  if (text_ && limit >= kLineWindow && readPos_ + kLineWindow < readLen_ &&
-      pushedBack_ < 0 && !ctrlZSeen_ && !closed_ && readable_) {
-    const unsigned char* start = readBuffer_.get() + readPos_;
-    const size_t end = firstLineBreak(start);
-    const bool crLf = start[end] == '\r' && start[end + 1] == '\n';
-    if (start[end] == '\n' || crLf) {
-      copyWindow(out, start, end);
-      const size_t taken = end + (crLf ? 2 : 1);
-      readPos_ += taken;
-      position_ += static_cast<int64_t>(taken);
-      *lineFeed = true;
-      return end;
-    }
-  }
-#endif
   for (;;) {
     // The bytes already read ahead go across in runs; a CR whose partner
-    // may lie behind the buffer, a Ctrl-Z, a pushed-back byte and every
-    // refill are left to getc, so that each byte means what getc makes it.
-    if (readPos_ < readLen_ && pushedBack_ < 0 && !ctrlZSeen_ && !closed_ &&
-        readable_) {
+    // may lie behind the buffer, a Ctrl-Z and every refill are left to
+    // getc, so that each byte means what getc makes it.
+    if (readPos_ < readLen_ && !ctrlZSeen_ && !closed_ && readable_) {
       const unsigned char* start = readBuffer_.get() + readPos_;
       const size_t buffered = readLen_ - readPos_;
       size_t run;
@@ -377,10 +290,6 @@ size_t Stream::read(void* buffer, size_t count) {
     }
     return done;
   }
-  if (done < count && pushedBack_ >= 0) {
-    out[done++] = static_cast<unsigned char>(pushedBack_);
-    pushedBack_ = -1;
-  }
   while (done < count) {
     if (readPos_ >= readLen_ && !fillReadBuffer()) {
       break;
@@ -438,12 +347,6 @@ size_t Stream::write(const void* buffer, size_t count) {
   if (!writable_) {
     fail(kInvalidAccess);
     return 0;
-  }
-  if (pushedBack_ >= 0) {
-    pushedBack_ = -1;
-    if (position_ > 0) {
-      --position_;
-    }
   }
   if (append_) {
     int64_t end =
@@ -546,7 +449,6 @@ bool Stream::seek(int64_t offset, SeekFrom from) {
   if (target < 0) {
     return false;
   }
-  pushedBack_ = -1;
   atEnd_ = false;
   ctrlZSeen_ = false;
   if (readLen_ > 0 && target >= readStart_ &&
@@ -563,7 +465,7 @@ int64_t Stream::tell() {
   if (closed_) {
     return -1;
   }
-  return pushedBack_ >= 0 && position_ > 0 ? position_ - 1 : position_;
+  return position_;
 }
 
 int64_t Stream::size() {

@@ -25,7 +25,7 @@ class Stream {
   int getc() {
     // The listing reader calls this once per byte: bytes already read ahead
     // that need no text translation are handed out here.
-    if (readPos_ < readLen_ && pushedBack_ < 0) {
+    if (readPos_ < readLen_) {
       unsigned char byte = readBuffer_[readPos_];
       if (!text_ || (byte != '\r' && byte != kCtrlZ)) {
         ++readPos_;
@@ -39,15 +39,13 @@ class Stream {
   /// reads them (text-mode rules included), and the line feed itself. The
   /// first `limit` bytes of the line are stored in buffer, without the line
   /// feed and without a terminator; the rest of the line is read and
-  /// dropped. Bytes of buffer behind the stored part, up to `limit`, are
-  /// left as they were or set to zero. Returns the length of the whole line,
+  /// dropped. Bytes of buffer behind the stored part are left as they
+  /// were. Returns the length of the whole line,
   /// stored or not. *lineFeed tells whether a line feed ended it; when it is
   /// false the input ended (or failed) first, and a result of 0 means nothing
   /// was read at all. eof() and error() are left as the same bytes read by getc
   /// leave them.
   size_t readLine(void* buffer, size_t limit, bool* lineFeed);
-  /// Pushes one byte back in front of the input, as ungetc does.
-  void ungetc(int byte);
   /// Writes a terminated text; true when all of it was taken.
   bool puts(const char* text);
   /// Formatted write as fprintf; characters written, or -1 on an error.
@@ -107,7 +105,6 @@ class Stream {
   // Where a stream opened only for reading found the file to end, once a
   // read came back short; -1 while that is not known.
   int64_t knownEnd_ = -1;
-  int pushedBack_ = -1;
   // Bytes not yet written, starting at file offset writeStart_.
   std::unique_ptr<unsigned char[]> writeBuffer_;
   size_t writeLen_ = 0;

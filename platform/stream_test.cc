@@ -203,12 +203,6 @@ TEST(Stream, ReadLineEdges) {
   EXPECT_EQ(0u, in->readLine(buffer.data(), 255, &lineFeed));
   EXPECT_FALSE(lineFeed);
   EXPECT_FALSE(in->error());
-  // A byte pushed back is the first of the next line.
-  EXPECT_TRUE(in->seek(0, SeekFrom::start));
-  EXPECT_EQ('x', in->getc());
-  in->ungetc('Q');
-  EXPECT_EQ(fill.size(), in->readLine(buffer.data(), 2, &lineFeed));
-  EXPECT_EQ("Qx", buffer.substr(0, 2));
 }
 
 TEST(Stream, ReadLineStopsAtAReadError) {

@@ -33,6 +33,14 @@ for preset in ci dev; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# The hand-tuned scanners once more with their plain twins in their place.
+echo "== plain scanners build"
+cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTARVELO_PLAIN_SCANNERS=ON > /dev/null
+cmake --build build/plain -j "$jobs"
+echo "== plain scanners tests"
+ctest --test-dir build/plain -j "$jobs" --output-on-failure
+
 echo "== clang build"
 CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVELO_WERROR=ON -DTARVELO_BENCHMARKS=ON > /dev/null

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Toolkit benchmark, one process against one process, alternating runs:
+#   listing lines over one large listing (UTF-8 console, report to a file)
+#     against `grep -c ''` writing to a file;
+#   index build of 64,935 names against `LC_ALL=C sort` of the manifest,
+#     with the peak memory of each (/usr/bin/time -v);
+#   listing check through an index, in entries per second.
+# Prints medians and ratios. A second kit binary may be given to compare
+# against, e.g. one built before a change:
+#   bash bench/kit_bench.sh [BUILD_DIR] [RUNS] [OTHER_KIT]
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+bin=$(cd "${1:-$top/build/ci}" && pwd)
+runs=${2:-5}
+other=${3:-}
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvelo-kit-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/cd" "$work/c"
+
+# One listing of 1,100,000 lines: an entry, then six description lines.
+awk 'BEGIN {
+  for (i = 0; i < 1100000; i++) {
+    if (i % 7 == 0) {
+      printf "F%07d.ZIP%9d  %02d-%02d-%02d  Generated file %d of a large area\r\n", i, (i * 7919) % 100000000, i % 12 + 1, i % 28 + 1, i % 100, i
+    } else {
+      printf "                               | further description line %d of this generated file\r\n", i
+    }
+  }
+}' > "$work/c/BIG.LST"
+# 999 directories of 65 files: the index manifest, and a CD whose listings
+# name the same files.
+awk 'BEGIN {
+  print "CDLETTER D"
+  for (d = 1; d <= 999; d++) {
+    printf "DIR \\A%03d\\ Generated area %d\n", d, d
+    printf "TEXT Generated area %d\nTEXT\n", d
+    for (f = 1; f <= 65; f++) {
+      printf "F%03dN%03d.ZIP 1 %02d-%02d-93 Generated file %d of area %d\n", d, f, f % 12 + 1, f % 28 + 1, f, d
+      for (l = 1; l <= 14; l++) {
+        printf "| further description line %d of this generated file entry\n", l
+      }
+    }
+  }
+}' > "$work/cd.txt"
+(cd "$work/cd" && "$bin/tarvelo-mkcd" < "$work/cd.txt" > /dev/null)
+awk '/^DIR / { dir = $2 } /^F/ { print "K:" dir $1 }' "$work/cd.txt" |
+  awk 'BEGIN { srand(1) } { print rand() "\t" $0 }' | sort | cut -f2- \
+  > "$work/c/MANIFEST.TXT"
+# The conference for the check: DIR.LST without download paths, so that
+# every entry is looked up in the CD's index.
+python3 - "$work/cd/DIR.LST" "$work/c/DIR.LST" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+out = bytearray()
+for at in range(0, len(data), 96):
+    record = bytearray(data[at:at + 96])
+    record[30:60] = b' ' * 30
+    out += record
+open(sys.argv[2], 'wb').write(out)
+PY
+export TARVELO_DRIVE_C="$work/c" TARVELO_DRIVE_D="$work/cd"
+cd "$work/c"
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# Elapsed seconds and peak KiB of one run: "SECONDS KIB".
+measure() {
+  /usr/bin/time -f '%e %M' -o "$work/time" "$@" > "$work/out" 2> /dev/null || true
+  cat "$work/time"
+}
+kits=("$bin/tarvelo-kit")
+[ -n "$other" ] && kits+=("$other")
+: > "$work/grep"; : > "$work/sort"; : > "$work/sortmem"
+for k in "${!kits[@]}"; do : > "$work/lines$k"; : > "$work/build$k"; : > "$work/buildmem$k"; : > "$work/check$k"; done
+for ((i = 0; i < runs; i++)); do
+  measure grep -c '' BIG.LST | awk '{ print $1 }' >> "$work/grep"
+  read -r s m < <(measure env LC_ALL=C sort MANIFEST.TXT)
+  echo "$s" >> "$work/sort"; echo "$m" >> "$work/sortmem"
+  for k in "${!kits[@]}"; do
+    kit=${kits[$k]}
+    measure env LC_ALL=C.UTF-8 TARVELO_CONSOLE=utf8 "$kit" listing lines BIG.LST |
+      awk '{ print $1 }' >> "$work/lines$k"
+    read -r s m < <(measure "$kit" index build OUT.IDX MANIFEST.TXT)
+    echo "$s" >> "$work/build$k"; echo "$m" >> "$work/buildmem$k"
+    measure "$kit" listing check --index 'D:\QUORIN02.IDX' | awk '{ print $1 }' \
+      >> "$work/check$k"
+  done
+done
+entries=$("$bin/tarvelo-kit" listing check --index 'D:\QUORIN02.IDX' |
+  awk '/listings walked/ { print $4 }')
+grep_m=$(median < "$work/grep"); sort_m=$(median < "$work/sort")
+sortmem_m=$(median < "$work/sortmem")
+printf 'grep -c (to a file)     %7.3f s\n' "$grep_m"
+printf 'LC_ALL=C sort           %7.3f s  %6d KiB peak\n' "$sort_m" "$sortmem_m"
+for k in "${!kits[@]}"; do
+  echo "-- ${kits[$k]}"
+  l=$(median < "$work/lines$k"); b=$(median < "$work/build$k")
+  bm=$(median < "$work/buildmem$k"); c=$(median < "$work/check$k")
+  printf 'listing lines           %7.3f s  %5.2fx grep\n' "$l" "$(echo "$l / $grep_m" | bc -l)"
+  printf 'index build             %7.3f s  %5.2fx sort  %6d KiB peak, %5.2fx sort\n' \
+    "$b" "$(echo "$b / $sort_m" | bc -l)" "$bm" "$(echo "$bm / $sortmem_m" | bc -l)"
+  printf 'listing check (index)   %7.3f s  %8.0f entries/s\n' "$c" "$(echo "$entries / $c" | bc -l)"
+done
