@@ -2,8 +2,11 @@
 // lines each (about 64 MB), as a large CD collection has them.
 //
 //   BM_ListingLines       `listing lines` over every listing, in process
-//   BM_ListingLinesProcess `tarvelo-kit listing lines` run once per listing
-//   BM_GrepCount          `grep -c ''` over the same listings, one process
+//   BM_ListingLinesProcess `tarvelo-kit listing lines` over all the listings
+//                         in one file, one process, its report to a file
+//   BM_GrepCount          `grep -c ''` over that file, one process, writing
+//                         to a file (to /dev/null GNU grep stops at the
+//                         first match and does half the work)
 //   BM_ListingCheck       `listing check` over all of DIR.LST, in entries/s
 //
 // Aims: BM_ListingLines within 3x of BM_GrepCount; BM_ListingCheck at no more
@@ -162,14 +165,16 @@ void BM_ListingLinesProcess(benchmark::State& state) {
     state.SkipWithError("tarvelo-kit not found; set TARVELO_KIT");
     return;
   }
-  runProcess(state, "for f in L????; do '" + kit +
-                        "' listing lines $f || exit 1; done > /dev/null");
+  runProcess(state, "[ -f ALL.LST ] || cat L???? > ALL.LST; '" + kit +
+                        "' listing lines ALL.LST > lines.out");
 }
 BENCHMARK(BM_ListingLinesProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GrepCount(benchmark::State& state) {
   conference();
-  runProcess(state, "grep -c '' L???? > /dev/null");
+  runProcess(
+      state,
+      "[ -f ALL.LST ] || cat L???? > ALL.LST; grep -c '' ALL.LST > grep.out");
 }
 BENCHMARK(BM_GrepCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 
