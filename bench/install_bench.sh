@@ -13,21 +13,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tarvelo-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/cd" "$work/c"
 
-# The manifest: each directory has 65 files, each with 14 further lines of
-# description, under two heading lines.
-awk 'BEGIN {
-  print "CDLETTER D"
-  for (d = 1; d <= 999; d++) {
-    printf "DIR \\A%03d\\ Generated area %d\n", d, d
-    printf "TEXT Generated area %d\nTEXT\n", d
-    for (f = 1; f <= 65; f++) {
-      printf "F%03dN%03d.ZIP 1 %02d-%02d-93 Generated file %d of area %d\n", d, f, f % 12 + 1, f % 28 + 1, f, d
-      for (l = 1; l <= 14; l++) {
-        printf "| further description line %d of this generated file entry\n", l
-      }
-    }
-  }
-}' > "$work/manifest.txt"
+awk -f "$top/bench/large_cd.awk" > "$work/manifest.txt"
 (cd "$work/cd" && "$bin/tarvelo-mkcd" < "$work/manifest.txt" > /dev/null)
 export TARVELO_DRIVE_C="$work/c" TARVELO_DRIVE_K="$work/cd" TARVELO_CONSOLE=cp437
 cd "$work/cd"

@@ -29,19 +29,7 @@ awk 'BEGIN {
 }' > "$work/c/BIG.LST"
 # 999 directories of 65 files: the index manifest, and a CD whose listings
 # name the same files.
-awk 'BEGIN {
-  print "CDLETTER D"
-  for (d = 1; d <= 999; d++) {
-    printf "DIR \\A%03d\\ Generated area %d\n", d, d
-    printf "TEXT Generated area %d\nTEXT\n", d
-    for (f = 1; f <= 65; f++) {
-      printf "F%03dN%03d.ZIP 1 %02d-%02d-93 Generated file %d of area %d\n", d, f, f % 12 + 1, f % 28 + 1, f, d
-      for (l = 1; l <= 14; l++) {
-        printf "| further description line %d of this generated file entry\n", l
-      }
-    }
-  }
-}' > "$work/cd.txt"
+awk -f "$top/bench/large_cd.awk" > "$work/cd.txt"
 (cd "$work/cd" && "$bin/tarvelo-mkcd" < "$work/cd.txt" > /dev/null)
 awk '/^DIR / { dir = $2 } /^F/ { print "K:" dir $1 }' "$work/cd.txt" |
   awk 'BEGIN { srand(1) } { print rand() "\t" $0 }' | sort | cut -f2- \
