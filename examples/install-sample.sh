@@ -14,7 +14,8 @@ if [ -n "${TARVELO_BIN:-}" ]; then
 else
   echo "== building the release preset into build/release"
   log=$(mktemp "${TMPDIR:-/tmp}/tarvelo-build.XXXXXX")
-  if ! { cmake --preset release && cmake --build --preset release \
+  jobs=$(nproc 2>/dev/null || echo 2)
+  if ! { cmake --preset release && cmake --build --preset release -j "$jobs" \
       --target tarvelo tarvelo-kit tarvelo-mkcd; } > "$log" 2>&1; then
     cat "$log"
     echo "== the build failed; its output is above"
