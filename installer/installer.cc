@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/dos_names.h"
 #include "platform/file_system.h"
+#include "version/version.h"
 
 const char* const indexFileName = "QUORIN02.IDX";
 
@@ -21,6 +22,28 @@ bool directAccess = false;
 char cdDriveLetter = 0;
 
 namespace {
+
+// What `tarvelo --help` prints: plain text for a terminal, a pager or a
+// script, unlike the paged screens shown for fewer than two arguments.
+const char kUsage[] =
+    "usage: tarvelo TARGET CDDRIVE [/D]\n"
+    "       tarvelo --version | --help\n"
+    "\n"
+    "Sets up one file conference of the BBS from the CD directory it is run\n"
+    "in (DIR.LST, QUORIN02.IDX and the listing files DIR001...) in TARGET,\n"
+    "a full DOS path of at most 23 characters (C:\\PCB\\CONF0010), for the\n"
+    "CD-ROM in drive CDDRIVE (a letter A to Z). /D (or -D) sets up direct\n"
+    "access: the download paths point at the CD instead of being found\n"
+    "through the index. A missing target is created after asking, an\n"
+    "existing one is overwritten after asking.\n"
+    "\n"
+    "Quote DOS paths in a shell: tarvelo 'C:\\PCB\\CONF0010' K\n"
+    "Drive X: is the host directory named by TARVELO_DRIVE_X.\n"
+    "\n"
+    "Exit 0 when the conference is installed; 1 and 2 when creating or\n"
+    "overwriting the target was declined; 3 to 53 for the step that failed\n"
+    "(the tens digit); 96 to 100 when the command line or the standard\n"
+    "handles are refused. See tarvelo(1).\n";
 
 // The longest target path whose listing paths (targetPath, "DIR" and three
 // digits) still fit the 30 bytes of a DIR.LST record's listing path.
@@ -182,6 +205,14 @@ void runStep() {
 uint16_t runInstallation(int16_t argc, char** argv) {
   exitCode = kInstalled;
   directAccess = false;
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    consolePrint("tarvelo %s\n", tarveloVersion());
+    return kInstalled;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    consoleWrite(kUsage);
+    return kInstalled;
+  }
   showBanner();
   if (argc <= 2) {
     showHelp();

@@ -14,6 +14,7 @@ const char kUsage[] =
     "  index    look names up in a file index, build, dump or re-letter one\n"
     "  list     show the records of a directory list (DIR.LST)\n"
     "  listing  read the listing files that a directory list names\n"
+    "  version  the toolkit's version (also --version)\n"
     "\n"
     "Run `tarvelo-kit <group> --help` for the commands of a group.\n";
 
@@ -44,6 +45,10 @@ int runKit(int argc, char** argv) {
   if (argc < 2 || isHelp(argv[1])) {
     consoleWrite(kUsage);
     return argc < 2 ? kKitFailure : kKitSuccess;
+  }
+  if (std::strcmp(argv[1], "version") == 0 ||
+      std::strcmp(argv[1], "--version") == 0) {
+    return runVersionCommand(argc - 1, argv + 1);
   }
   if (std::strcmp(argv[1], "index") == 0) {
     return runIndexCommand(argc - 1, argv + 1);

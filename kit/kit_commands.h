@@ -14,6 +14,9 @@ int runIndexCommand(int argc, char** argv);
 int runListingCommand(int argc, char** argv);
 /// `tarvelo-kit list ...`; argv[0] is "list". The command's exit code.
 int runListCommand(int argc, char** argv);
+/// `tarvelo-kit version` or `tarvelo-kit --version`; argv[0] is the one of
+/// them given. Exit code 0, or 2 for arguments after it.
+int runVersionCommand(int argc, char** argv);
 /// `tarvelo-kit [--help]`, or an unknown group: the usage, exit code 0 for
 /// help, 2 otherwise.
 int runKit(int argc, char** argv);

@@ -2,17 +2,26 @@
 # Builds Tarvelo twice (release, and debug with the address and undefined
 # behaviour sanitizers), runs every unit and whole-program test in both, and
 # checks the house rules: formatting, no trailing blanks or CR bytes in the
-# sources, no POSIX header outside platform/. Then builds the whole tree with
-# clang (warnings are errors there too) and runs each libFuzzer target for
-# FUZZ_SECONDS (default 60), failing on a crash, a sanitizer report, a leak or
-# a hang.
+# sources, no POSIX header outside platform/, manual pages that lint clean.
+# Builds the release preset as a user would, without the test libraries,
+# and installs and runs its .deb (tests/package/deb_test.sh). Then builds
+# the whole tree with clang (warnings are errors there too) and runs each
+# libFuzzer target for FUZZ_SECONDS (default 60), failing on a crash, a
+# sanitizer report, a leak or a hang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${FUZZ_SECONDS:-60}
 
 echo "== house rules"
-sources=$(git ls-files '*.cc' '*.h' 2>/dev/null || find . -name '*.cc' -o -name '*.h')
+# The sources are git's list in a checkout, else (a release tarball) every
+# .cc and .h outside the build trees, named the same way: platform/x.cc.
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
+  sources=$(git ls-files '*.cc' '*.h')
+else
+  sources=$(find . -path ./build -prune -o -path ./.git -prune -o \
+    -type f \( -name '*.cc' -o -name '*.h' \) -print | sed 's|^\./||' | sort)
+fi
 clang-format --dry-run -Werror $sources
 if grep -n -E '[[:blank:]]$' $sources; then
   echo "trailing blanks in the lines above"; exit 1
@@ -25,6 +34,9 @@ if [ -n "$outside" ] && grep -n -E '#include <(unistd|fcntl|termios|dirent|poll)
   echo "POSIX headers outside platform/ in the lines above"; exit 1
 fi
 
+echo "== manual pages"
+mandoc -Tlint -Wwarning man/*.1
+
 for preset in ci dev; do
   echo "== $preset build"
   cmake --preset "$preset" > /dev/null
@@ -36,20 +48,29 @@ done
 # The hand-tuned scanners once more with their plain twins in their place.
 echo "== plain scanners build"
 cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVELO_PLAIN_SCANNERS=ON > /dev/null
+  -DTARVELO_PLAIN_SCANNERS=ON -DTARVELO_TESTS=ON -DTARVELO_WERROR=ON > /dev/null
 cmake --build build/plain -j "$jobs"
 echo "== plain scanners tests"
 ctest --test-dir build/plain -j "$jobs" --output-on-failure
 
+echo "== release build, GoogleTest and Google Benchmark hidden"
+# What a user builds: no test library, no -Werror. Then its .deb, installed
+# into a temporary root and run.
+cmake --preset release -B build/release-check -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DTARVELO_TESTS=OFF \
+  -DTARVELO_BENCHMARKS=OFF > /dev/null
+cmake --build build/release-check -j "$jobs" > /dev/null
+bash tests/package/deb_test.sh build/release-check
+
 echo "== clang build"
 CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVELO_WERROR=ON -DTARVELO_BENCHMARKS=ON > /dev/null
+  -DTARVELO_WERROR=ON -DTARVELO_TESTS=ON -DTARVELO_BENCHMARKS=ON > /dev/null
 cmake --build build/clang -j "$jobs"
 
 echo "== fuzzers, $fuzz_seconds s each"
 fuzzers="listing_line_fuzz lookup_fuzz"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVELO_FUZZ=ON > /dev/null
+  -DTARVELO_WERROR=ON -DTARVELO_FUZZ=ON > /dev/null
 cmake --build build/fuzz -j "$jobs" --target $fuzzers
 # Seeds from the sample CD: its listing files, and its index behind the byte
 # that picks the compare length.

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Packs a configured and built tree (BUILDDIR, the release build) into a
+# .deb, unpacks it into a temporary root as dpkg would install it and runs
+# what it installed: both programs' --version (which must tell the
+# project's version), the manual pages (lint-clean, rendered), and the
+# toolkit's bash completion, which must offer every group and command that
+# the toolkit's own help lists. Also checks that the package depends on
+# nothing beyond the C and C++ runtime libraries and what the build was told
+# to add (TARVELO_PACKAGE_DEPENDS).
+set -euo pipefail
+build=$(cd "${1:?usage: deb_test.sh BUILDDIR}" && pwd)
+for tool in cpack dpkg-deb mandoc; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "skipped: $tool is not installed" >&2
+    exit 77
+  fi
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/tarvelo-deb.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+version=$(cache_value CMAKE_PROJECT_VERSION)
+extra=$(cache_value TARVELO_PACKAGE_DEPENDS)
+
+(cd "$build" && cpack -G DEB -B "$work/out" > "$work/cpack.log" 2>&1) || {
+  cat "$work/cpack.log"; exit 1
+}
+deb=$(ls "$work"/out/*.deb)
+echo "package: $(basename "$deb")"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "depends: $depends"
+failed=0
+allowed=" libc6 libstdc++6 libgcc-s1 $(echo "$extra" | tr ';,' '  ') "
+for dependency in $(echo "$depends" | sed 's/([^)]*)//g' | tr ',|' '  '); do
+  if [[ $allowed != *" $dependency "* ]]; then
+    echo "unexpected dependency: $dependency"
+    failed=1
+  fi
+done
+
+root=$work/root
+dpkg -x "$deb" "$root"
+for program in tarvelo tarvelo-kit; do
+  shown=$("$root/usr/bin/$program" --version < /dev/null)
+  echo "$shown"
+  if [ "$shown" != "$program $version" ]; then
+    echo "expected: $program $version"
+    failed=1
+  fi
+done
+
+for page in tarvelo tarvelo-kit; do
+  manual=$root/usr/share/man/man1/$page.1
+  mandoc -Tlint -Wwarning "$manual" || failed=1
+  rendered=$(mandoc -Tutf8 "$manual" | col -b)
+  echo "$rendered" | head -n 4
+  for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES; do
+    if ! grep -q "^$section" <<< "$rendered"; then
+      echo "$page(1) has no $section section"
+      failed=1
+    fi
+  done
+done
+
+# Every group of `tarvelo-kit --help` and every command of each group's
+# --help is offered by the completion.
+kit=$root/usr/bin/tarvelo-kit
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1));
+           _tarvelo_kit; printf "%s\n" "${COMPREPLY[@]}"' \
+    _ "$root/usr/share/bash-completion/completions/tarvelo-kit" "$@"
+}
+offered=$(complete_words tarvelo-kit "")
+for group in $("$kit" --help | sed -n '/^groups:/,/^$/s/^  \([a-z-]*\) .*/\1/p'); do
+  if ! grep -qx "$group" <<< "$offered"; then
+    echo "completion lacks the group $group"
+    failed=1
+  fi
+  commands=$("$kit" "$group" --help | sed -n '/^commands:/,/^$/s/^  \([a-z-]*\) .*/\1/p')
+  offered_commands=$(complete_words tarvelo-kit "$group" "")
+  for command in $commands; do
+    if ! grep -qx "$command" <<< "$offered_commands"; then
+      echo "completion lacks the command $group $command"
+      failed=1
+    fi
+  done
+done
+if [ "$failed" = 0 ]; then
+  echo "installed package works"
+fi
+exit $failed
