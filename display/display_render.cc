@@ -83,9 +83,9 @@ void appendHtmlText(const char* bytes, size_t count, std::string& out) {
 
 }  // namespace
 
-std::string terminalText(const DisplayPage& page) {
+std::string terminalText(const DisplayPage& page, bool clear) {
   std::string out;
-  if (page.startsCleared) {
+  if (clear && page.startsCleared) {
     out += "\x1B[0m\x1B[2J\x1B[H";
   }
   for (int row = 0; row < page.rows(); ++row) {

@@ -8,10 +8,11 @@
 
 #include "display/display_file.h"
 
-/// A page for an ANSI terminal: a clear first when the page starts on a
-/// cleared screen, then its rows with their colours as ANSI sequences, each
-/// row ended by a line feed. Characters stay code page 437 bytes.
-std::string terminalText(const DisplayPage& page);
+/// A page for an ANSI terminal: with `clear`, a clear first when the page
+/// starts on a cleared screen; then its rows with their colours as ANSI
+/// sequences, each row ended by a line feed. Characters stay code page 437
+/// bytes.
+std::string terminalText(const DisplayPage& page, bool clear);
 
 /// A page's text alone: each row without trailing blanks and a line feed.
 std::string plainText(const DisplayPage& page);

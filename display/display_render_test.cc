@@ -115,7 +115,9 @@ TEST_F(RenderGuide, TextLeavesTheCodesOut) {
 }
 
 TEST_F(RenderGuide, TerminalTextClearsAndColours) {
-  const std::string text = terminalText(guide(1).pages[0]);
+  const DisplayPage page = guide(1).pages[0];
+  EXPECT_EQ(0u, terminalText(page, false).find("\x1B[0;33;44m\xC9"));
+  const std::string text = terminalText(page, true);
   EXPECT_EQ(0u, text.find("\x1B[0m\x1B[2J\x1B[H\x1B[0;33;44m\xC9\xCD\xB5"
                           "\x1B[0;1;36;43m 1st"));
   EXPECT_NE(std::string::npos, text.find("\x1B[0;1;37;44m 1-"));

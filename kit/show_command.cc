@@ -28,7 +28,7 @@ const char kShowUsage[] =
     "unless @POFF@, and at @MORE@, @PAUSE@ and @WAIT@): N stops there, S runs\n"
     "to the end, any other key goes on.\n"
     "\n"
-    "  --no-pause        run through without stopping\n"
+    "  --no-pause        run through without stopping or clearing the screen\n"
     "  --plain           the text alone, codes removed, without stopping\n"
     "  --set NAME=VALUE  what macro @NAME@ shows (@USER@ shows JOHN DOE\n"
     "                    unless set; @NUMDIR@ counts the records of the\n"
@@ -213,7 +213,8 @@ int runShow(int argc, char** argv) {
       write(plainText(page));
       continue;
     }
-    write(terminalText(page));
+    // Running through, a clear would wipe the pages before it.
+    write(terminalText(page, pausing));
     if (!nonStop) {
       write(std::string(static_cast<size_t>(page.beeps), '\a'));
     }
