@@ -18,7 +18,10 @@ Display play(const std::string& bytes) {
 std::string pageText(const DisplayPage& page) {
   std::string text;
   for (int row = 0; row < page.rows(); ++row) {
-    text += (row > 0 ? "|" : "") + page.text(row);
+    if (row > 0) {
+      text += '|';
+    }
+    text += page.text(row);
   }
   return text;
 }
@@ -26,7 +29,9 @@ std::string pageText(const DisplayPage& page) {
 std::string lines(int count) {
   std::string text;
   for (int i = 1; i <= count; ++i) {
-    text += "L" + std::to_string(i) + "\r\n";
+    text += 'L';
+    text += std::to_string(i);
+    text += "\r\n";
   }
   return text;
 }
