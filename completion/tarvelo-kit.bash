@@ -5,7 +5,16 @@ _tarvelo_kit() {
   local group=${COMP_WORDS[1]:-} command=${COMP_WORDS[2]:-}
   local words=""
   if [ "$COMP_CWORD" -eq 1 ]; then
-    words="index list listing version --help --version"
+    words="index list listing show version --help --version"
+  elif [ "$group" = show ]; then
+    case ${COMP_WORDS[COMP_CWORD - 1]} in
+      --set) return 0 ;;
+    esac
+    words="--no-pause --plain --set --html --png --help"
+    if [[ $cur != -* ]]; then
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return 0
+    fi
   elif [ "$COMP_CWORD" -eq 2 ]; then
     case $group in
       index) words="build scan lookup dump set-drive --help" ;;

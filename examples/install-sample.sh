@@ -54,8 +54,13 @@ echo "== DIR.LST through tarvelo-kit list dump: record, listing file, download p
 "$bin/tarvelo-kit" list dump "C:\\PCB\\CONF0010\\DIR.LST" || true
 echo "== every listed file looked up through the installed index"
 (cd "$target" && "$bin/tarvelo-kit" listing check < /dev/null) || true
-echo "== first page of the Quick Reference Guide DIR. (code page 437 shown as UTF-8)"
-head -n 9 "$target/DIR" | iconv -f CP437 -t UTF-8 | tr -d '\r'
+echo "== the Quick Reference Guide DIR. as callers see it (tarvelo-kit show)"
+TARVELO_CONSOLE=utf8 "$bin/tarvelo-kit" show --no-pause 'C:\PCB\CONF0010\DIR' | cat
+"$bin/tarvelo-kit" show --html 'C:\PCB\CONF0010\DIR.HTM' 'C:\PCB\CONF0010\DIR'
+echo "== the guide as a web page: $target/DIR.HTM"
+if "$bin/tarvelo-kit" show --png 'C:\PCB\CONF0010\DIR.PNG' 'C:\PCB\CONF0010\DIR'; then
+  echo "== the guide as a picture: $target/DIR.PNG"
+fi
 echo "== what to look at next"
 echo "   everything stays in $work; the BBS would see it as C:\\PCB\\CONF0010"
 echo "   man -l $top/man/tarvelo.1 and man -l $top/man/tarvelo-kit.1"

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "kit/kit_commands.h"
+#include "kit/show_command.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/printable_text.h"
@@ -14,6 +15,7 @@ const char kUsage[] =
     "  index    look names up in a file index, build, dump or re-letter one\n"
     "  list     show the records of a directory list (DIR.LST)\n"
     "  listing  read the listing files that a directory list names\n"
+    "  show     a display file as callers see it, or as a web page or picture\n"
     "  version  the toolkit's version (also --version)\n"
     "\n"
     "Run `tarvelo-kit <group> --help` for the commands of a group.\n";
@@ -58,6 +60,9 @@ int runKit(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "list") == 0) {
     return runListCommand(argc - 1, argv + 1);
+  }
+  if (std::strcmp(argv[1], "show") == 0) {
+    return runShow(argc - 1, argv + 1);
   }
   consoleError("unknown command group '%s'; try tarvelo-kit --help",
                printableText(argv[1]).c_str());

@@ -21,6 +21,11 @@ trap 'rm -rf "$work"' EXIT
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 version=$(cache_value CMAKE_PROJECT_VERSION)
 extra=$(cache_value TARVELO_PACKAGE_DEPENDS)
+# The display library, where the build found it, draws show --png.
+case $(cache_value ANSILOVE_LIBRARY) in
+  "" | *NOTFOUND | NO) ;;
+  *) extra="$extra libansilove1" ;;
+esac
 
 (cd "$build" && cpack -G DEB -B "$work/out" > "$work/cpack.log" 2>&1) || {
   cat "$work/cpack.log"; exit 1

@@ -1,0 +1,252 @@
+#include "display/display_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "display/guide_fixture.h"
+
+namespace {
+
+Display play(const std::string& bytes) {
+  return playDisplayFile(bytes, sampleMacroValues());
+}
+
+// The characters of a page's rows, with "|" between rows.
+std::string pageText(const DisplayPage& page) {
+  std::string text;
+  for (int row = 0; row < page.rows(); ++row) {
+    if (row > 0) {
+      text += '|';
+    }
+    text += page.text(row);
+  }
+  return text;
+}
+
+std::string lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    text += 'L';
+    text += std::to_string(i);
+    text += "\r\n";
+  }
+  return text;
+}
+
+TEST(PlayDisplayFile, ShowsTextAndColoursAsTheBbsDoes) {
+  // One cell checked per case: its row, column, character and attribute, and
+  // the text of the whole (first) page.
+  const struct {
+    const char* name;
+    std::string bytes;
+    int row, column;
+    char character;
+    uint8_t attribute;
+    const char* text;
+  } cases[] = {
+      {"code at the start", "@X1FA", 0, 0, 'A', 0x1F, "A"},
+      {"code at the end", "A@X1F", 0, 0, 'A', 0x07, "A"},
+      {"codes back to back", "@X1F@X4EB", 0, 0, 'B', 0x4E, "B"},
+      {"code at the end of a line", "A@X1F\r\nB", 1, 0, 'B', 0x1F, "A|B"},
+      {"code just before the last column", std::string(79, '.') + "@X2AZ", 0,
+       79, 'Z', 0x2A, ""},
+      {"blinking background, bright foreground", "@X8FA", 0, 0, 'A', 0x8F, "A"},
+      {"lower-case hexadecimal", "@X1fA", 0, 0, 'A', 0x1F, "A"},
+      {"non-hex foreground stays text", "@X1GA", 0, 0, '@', 0x07, "@X1GA"},
+      {"non-hex background stays text", "@XG1A", 0, 0, '@', 0x07, "@XG1A"},
+      {"a code cut by the end of the file", "@X1", 0, 2, '1', 0x07, "@X1"},
+      {"a code split across lines", "@X1\r\nFA", 1, 0, 'F', 0x07, "@X1|FA"},
+      {"an action split across lines", "@CL\r\nS@A", 1, 2, 'A', 0x07,
+       "@CL|S@A"},
+      {"@X00 saves, @XFF restores", "@X1F@X00@X4EA@XFFB", 0, 1, 'B', 0x1F,
+       "AB"},
+      {"a full row and CR LF leave no empty row",
+       std::string(80, '-') + "\r\nB", 1, 0, 'B', 0x07, ""},
+      {"a longer row wraps", std::string(81, '-'), 1, 0, '-', 0x07, ""},
+      {"LF alone ends a line", "A\nB", 1, 0, 'B', 0x07, "A|B"},
+      {"Ctrl-Z ends the file",
+       "A\x1A"
+       "B",
+       0, 0, 'A', 0x07, "A"},
+      {"a tab goes to the next eighth column", "A\tB", 0, 8, 'B', 0x07,
+       "A       B"},
+      {"@POS:nn@ advances in the current colour", "AB@X1F@POS:10@C", 0, 5, ' ',
+       0x1F, "AB       C"},
+      {"@POS:nn@ behind the cursor stays", "ABCDEF@POS:3@G", 0, 6, 'G', 0x07,
+       "ABCDEFG"},
+      {"@CLREOL@ clears in the current colour", "AB@X4F@CLREOL@", 0, 79, ' ',
+       0x4F, "AB"},
+      {"@CLREOL@ leaves the cursor", "AB@CLREOL@C", 0, 2, 'C', 0x07, "ABC"},
+      {"a macro", "@USER@!", 0, 8, '!', 0x07, "JOHN DOE!"},
+      {"a macro cut to its field", "@USER:4@!", 0, 4, '!', 0x07, "JOHN!"},
+      {"a macro padded to its field", "@FIRST:6@!", 0, 6, '!', 0x07, "John  !"},
+      {"a right-justified macro", "@FIRST:6R@!", 0, 2, 'J', 0x07, "  John!"},
+      {"a centred macro", "@FIRST:8C@!", 0, 8, '!', 0x07, "  John  !"},
+      {"a macro in colour", "@X1E@FIRST@", 0, 3, 'n', 0x1E, "John"},
+      {"an unknown macro stays text", "@NOPE@", 0, 0, '@', 0x07, "@NOPE@"},
+      {"a macro in lower case stays text", "@user@", 0, 0, '@', 0x07, "@user@"},
+      {"a bad width stays text", "@USER:X@", 0, 0, '@', 0x07, "@USER:X@"},
+      {"an e-mail address stays text", "a@b.c @X1FZ", 0, 6, 'Z', 0x1F,
+       "a@b.c Z"},
+      {"ANSI colours", "\x1B[1;31mA", 0, 0, 'A', 0x0C, "A"},
+      {"ANSI blink and background", "\x1B[5;44mA", 0, 0, 'A', 0x97, "A"},
+      {"ANSI reset", "@X1F\x1B[0mA", 0, 0, 'A', 0x07, "A"},
+      {"ANSI cursor position", "\x1B[3;5HX", 2, 4, 'X', 0x07, "||    X"},
+      {"ANSI cursor forward", "A\x1B[3CB", 0, 4, 'B', 0x07, "A   B"},
+      {"ANSI cursor up", "A\r\n\r\nB\x1B[2AC", 0, 1, 'C', 0x07, "AC||B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Display display = play(c.bytes);
+    ASSERT_FALSE(display.pages.empty());
+    const DisplayPage& page = display.pages.front();
+    ASSERT_LT(c.row, page.rows());
+    EXPECT_EQ(static_cast<uint8_t>(c.character),
+              page.at(c.row, c.column).character);
+    EXPECT_EQ(c.attribute, page.at(c.row, c.column).attribute);
+    if (*c.text != '\0') {
+      EXPECT_EQ(c.text, pageText(page));
+    }
+  }
+}
+
+TEST(PlayDisplayFile, PausesWhereTheBbsWould) {
+  struct Page {
+    int rows;
+    PageEnd end;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<Page> pages;
+  } cases[] = {
+      {"a full screen asks for more",
+       lines(30),
+       {{23, PageEnd::more}, {7, PageEnd::none}}},
+      {"nothing after a full screen: no prompt",
+       lines(23),
+       {{23, PageEnd::none}}},
+      {"@POFF@ runs on", "@POFF@" + lines(30), {{30, PageEnd::none}}},
+      {"@PON@ counts again from the last pause",
+       "@POFF@" + lines(20) + "@PON@" + lines(10),
+       {{23, PageEnd::more}, {7, PageEnd::none}}},
+      {"@MORE@", "A\r\n@MORE@B", {{1, PageEnd::more}, {1, PageEnd::none}}},
+      {"@MORE@ with pausing off",
+       "@POFF@A\r\n@MORE@B",
+       {{1, PageEnd::more}, {1, PageEnd::none}}},
+      {"@PAUSE@", "A@PAUSE@B", {{1, PageEnd::pause}, {1, PageEnd::none}}},
+      {"@WAIT@", "A@WAIT@B", {{1, PageEnd::wait}, {1, PageEnd::none}}},
+      {"@AUTOMORE@ makes more prompts pauses",
+       "@AUTOMORE@A@MORE@" + lines(24),
+       {{1, PageEnd::pause}, {23, PageEnd::pause}, {1, PageEnd::none}}},
+      {"a pause restarts the count",
+       lines(10) + "@MORE@" + lines(23) + "X",
+       {{10, PageEnd::more}, {23, PageEnd::more}, {1, PageEnd::none}}},
+      {"@CLS@ over text",
+       "A@CLS@B",
+       {{1, PageEnd::cleared}, {1, PageEnd::none}}},
+      {"@CLS@ after a pause adds no page",
+       "A@MORE@@CLS@B",
+       {{1, PageEnd::more}, {1, PageEnd::none}}},
+      {"@CLS@ restarts the count",
+       lines(20) + "@CLS@" + lines(20),
+       {{20, PageEnd::cleared}, {20, PageEnd::none}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Display display = play(c.bytes);
+    ASSERT_EQ(c.pages.size(), display.pages.size());
+    for (size_t p = 0; p < c.pages.size(); ++p) {
+      SCOPED_TRACE(p);
+      EXPECT_EQ(c.pages[p].rows, display.pages[p].rows());
+      EXPECT_EQ(c.pages[p].end, display.pages[p].end);
+    }
+  }
+}
+
+TEST(PlayDisplayFile, KeepsWhatTheOtherActionsSay) {
+  const Display display =
+      play("@CLS@@QOFF@@BEEP@A\a@DELAY:15@@MORE@@QON@B@HANGUP@C\r\nD");
+  ASSERT_EQ(2u, display.pages.size());
+  EXPECT_TRUE(display.pages[0].startsCleared);
+  EXPECT_FALSE(display.pages[0].mayStop);
+  EXPECT_EQ(2, display.pages[0].beeps);
+  EXPECT_EQ(15, display.pages[0].delayTenths);
+  EXPECT_EQ("A", pageText(display.pages[0]));
+  EXPECT_FALSE(display.pages[1].startsCleared);
+  EXPECT_TRUE(display.pages[1].mayStop);
+  // The cursor keeps its column past the prompt; after @HANGUP@ the caller
+  // is gone.
+  EXPECT_EQ(" B", pageText(display.pages[1]));
+  EXPECT_TRUE(display.hungUp);
+}
+
+TEST(PlayDisplayFile, SetValuesReplaceTheSamples) {
+  MacroValues values = sampleMacroValues();
+  values["USER"] = "ANN";
+  values["NUMDIR"] = "120";
+  const Display display = playDisplayFile("@USER:5R@/@NUMDIR@", values);
+  EXPECT_EQ("  ANN/120", pageText(display.pages.front()));
+}
+
+class PlayGuide : public GuideTest {};
+
+TEST_F(PlayGuide, ShowsOnePageOfOneRecord) {
+  const Display display = play(guideFor(1));
+  ASSERT_EQ(1u, display.pages.size());
+  const DisplayPage& page = display.pages[0];
+  ASSERT_EQ(3, page.rows());  // header, one row, footer
+  EXPECT_TRUE(page.startsCleared);
+  EXPECT_EQ(PageEnd::none, page.end);
+  const struct {
+    int row, column;
+    uint8_t character, attribute;
+  } cells[] = {
+      {0, 0, 0xC9, 0x16},  {0, 4, '1', 0x6B},   {0, 72, ' ', 0x16},
+      {0, 73, '1', 0x16},  {0, 77, 0xBB, 0x16}, {1, 0, 0xBA, 0x16},
+      {1, 2, '1', 0x1F},   {1, 3, '-', 0x1F},   {1, 4, 'A', 0x1E},
+      {1, 77, 0xBA, 0x10}, {2, 0, 0xC8, 0x16},  {2, 1, 0xCD, 0x10},
+      {2, 78, ' ', 0x07},
+  };
+  for (const auto& c : cells) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+    EXPECT_EQ(c.character, page.at(c.row, c.column).character);
+    EXPECT_EQ(c.attribute, page.at(c.row, c.column).attribute);
+  }
+  EXPECT_EQ(" 1-Area 001", page.text(1).substr(1, 11));
+}
+
+TEST_F(PlayGuide, ShowsOnePagePerMorePromptOfALongGuide) {
+  const Display display = play(guideFor(120));
+  ASSERT_EQ(5u, display.pages.size());
+  for (size_t p = 0; p < 5; ++p) {
+    SCOPED_TRACE(p);
+    const DisplayPage& page = display.pages[p];
+    EXPECT_EQ(p < 4 ? 16 : 6, page.rows());
+    EXPECT_EQ(p < 4 ? PageEnd::more : PageEnd::none, page.end);
+    EXPECT_TRUE(page.startsCleared);
+    EXPECT_EQ('1' + p, page.at(0, 73).character);  // the page number
+  }
+  // Three-digit numbers, no side borders: the last record on the last page.
+  EXPECT_EQ("120-Area 120", display.pages[4].text(4).substr(39, 12));
+  EXPECT_EQ(0x1F, display.pages[4].at(4, 39).attribute);
+}
+
+TEST(PlayDisplayFile, PlaysAMegabyteInOnePass) {
+  std::string bytes;
+  while (bytes.size() < (1 << 20)) {
+    bytes += "@X1F@USER:20@ @X4E" + std::string(40, '#') + "@CLREOL@\r\n";
+  }
+  const Display display = play(bytes);
+  size_t rows = 0;
+  for (const DisplayPage& page : display.pages) {
+    rows += static_cast<size_t>(page.rows());
+  }
+  EXPECT_EQ(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')),
+            rows);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+// What a played display file looks like on a terminal, as text, as a web page
+// and as a picture.
+
+#include <string>
+#include <string_view>
+
+#include "display/display_file.h"
+
+/// A page for an ANSI terminal: with `clear`, a clear first when the page
+/// starts on a cleared screen; then its rows with their colours as ANSI
+/// sequences, each row ended by a line feed. Characters stay code page 437
+/// bytes.
+std::string terminalText(const DisplayPage& page, bool clear);
+
+/// A page's text alone: each row without trailing blanks and a line feed.
+std::string plainText(const DisplayPage& page);
+
+/// One self-contained web page (nothing fetched) that draws the pages as
+/// grids of 80 columns of 8 by 16 pixels in the PC's 16 colours, blinking
+/// where the file blinks, with a 16-pixel bar between pages where the BBS
+/// pauses or clears the screen. `title` is code page 437.
+std::string htmlPage(const Display& display, std::string_view title);
+
+/// True when the program was built with libansilove, which draws the PNG.
+bool pngAvailable();
+
+/// The pages as one PNG picture drawn by libansilove: 640 pixels wide, 16
+/// pixels a row, one row of dark grey line between pages where the BBS
+/// pauses or clears the screen; blinking text is drawn steady. False when
+/// libansilove is not built in or failed; then png is left empty.
+bool pngPicture(const Display& display, std::string& png);
+
+/// The rows of the picture and the web page: every page's rows, and one
+/// between pages.
+int pictureRows(const Display& display);
