@@ -10,7 +10,7 @@ _tarvelo_kit() {
     case ${COMP_WORDS[COMP_CWORD - 1]} in
       --set) return 0 ;;
     esac
-    words="--no-pause --plain --set --html --png --help"
+    words="--no-pause --pause --plain --set --html --png --help"
     if [[ $cur != -* ]]; then
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return 0

@@ -16,7 +16,8 @@
 namespace {
 
 const char kShowUsage[] =
-    "usage: tarvelo-kit show [--no-pause] [--plain] [--set NAME=VALUE]...\n"
+    "usage: tarvelo-kit show [--no-pause | --pause] [--plain] [--set "
+    "NAME=VALUE]...\n"
     "                        [--html OUT.html] [--png OUT.png] FILE\n"
     "\n"
     "Shows a PCBoard display file (the guide DIR., a welcome screen, a\n"
@@ -24,11 +25,13 @@ const char kShowUsage[] =
     "@X colour codes, @CLS@, @MORE@, @PAUSE@, @WAIT@, @POFF@/@PON@,\n"
     "@CLREOL@, @POS:nn@ and the other action codes, and the ANSI sequences "
     "the\n"
-    "file holds. It stops where the BBS would ask for more (a full screen\n"
-    "unless @POFF@, and at @MORE@, @PAUSE@ and @WAIT@): N stops there, S runs\n"
-    "to the end, any other key goes on.\n"
+    "file holds. On a terminal it stops where the BBS would ask for more (a\n"
+    "full screen unless @POFF@, and at @MORE@, @PAUSE@ and @WAIT@): N stops\n"
+    "there, S runs to the end, any other key goes on. Into a pipe or a file\n"
+    "it runs through.\n"
     "\n"
     "  --no-pause        run through without stopping or clearing the screen\n"
+    "  --pause           stop where the BBS would, also into a pipe\n"
     "  --plain           the text alone, codes removed, without stopping\n"
     "  --set NAME=VALUE  what macro @NAME@ shows (@USER@ shows JOHN DOE\n"
     "                    unless set; @NUMDIR@ counts the records of the\n"
@@ -124,6 +127,7 @@ int runShow(int argc, char** argv) {
     return kKitSuccess;
   }
   bool pausing = true;
+  bool pauseChosen = false;
   bool plain = false;
   const char* htmlPath = nullptr;
   const char* pngPath = nullptr;
@@ -140,6 +144,10 @@ int runShow(int argc, char** argv) {
     }
     if (std::strcmp(argument, "--no-pause") == 0) {
       pausing = false;
+      pauseChosen = true;
+    } else if (std::strcmp(argument, "--pause") == 0) {
+      pausing = true;
+      pauseChosen = true;
     } else if (std::strcmp(argument, "--plain") == 0) {
       plain = true;
     } else if (std::strcmp(argument, "--html") == 0) {
@@ -206,6 +214,11 @@ int runShow(int argc, char** argv) {
     return kKitSuccess;
   }
 
+  // Pauses are for an operator at a terminal; into a pipe or a file they
+  // would wait for keys nobody sees asked for.
+  if (!pauseChosen) {
+    pausing = console().outputIsTerminal();
+  }
   bool nonStop = !pausing || plain;
   for (size_t p = 0; p < display.pages.size(); ++p) {
     const DisplayPage& page = display.pages[p];

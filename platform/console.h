@@ -19,6 +19,9 @@ struct Console {
   virtual void flush() = 0;
   /// True when a key can be read without waiting.
   virtual bool keyWaiting() = 0;
+  /// True when standard output is a terminal, where a pause can be seen and
+  /// answered; false into a pipe or a file (and in the test consoles).
+  virtual bool outputIsTerminal() { return false; }
   /// One key code, waiting for it; 0 is the first half of an extended key.
   /// With echo the key is shown as it is read.
   virtual int readKey(bool echo) = 0;

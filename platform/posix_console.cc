@@ -210,6 +210,11 @@ class PosixConsole : public Console {
     return key;
   }
 
+  bool outputIsTerminal() override {
+    prepareOutput();
+    return onTerminal_;
+  }
+
   void flushAtExit() { flush(); }
 
  private:

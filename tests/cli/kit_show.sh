@@ -13,11 +13,14 @@ echo "-- a screen in colour, run through"
 tarvelo-kit show --no-pause --set user=Ann --set BOARDNAME=Here SCREEN | od -A n -c
 echo "== exit ${PIPESTATUS[0]}"
 echo "-- answered: Enter, Enter, N (refused under @QOFF@)"
-printf '\r\rn' | tarvelo-kit show SCREEN | tr '\033' '^'
+printf '\r\rn' | tarvelo-kit show --pause SCREEN | tr '\033' '^'
 echo "== exit ${PIPESTATUS[1]}"
 echo "-- stopped at the first prompt"
 printf 'n' | tarvelo-kit show --plain SCREEN > /dev/null; echo "plain never stops: $?"
-printf 'n' | tarvelo-kit show SCREEN | tr '\033' '^'
+printf 'n' | tarvelo-kit show --pause SCREEN | tr '\033' '^'
+echo "== exit ${PIPESTATUS[1]}"
+echo "-- into a pipe without --pause: no stop, no key read"
+printf 'n' | tarvelo-kit show SCREEN | tr '\033' '^' | tail -n 2
 echo "== exit ${PIPESTATUS[1]}"
 echo "-- the web page: nine rows, nothing fetched"
 tarvelo-kit show --html 'C:\PCB\CONF0010\DIR.HTM' DIR
