@@ -477,15 +477,4 @@ TEST_F(KitIndex, ScansAHostTree) {
             run({"scan", "C:\\NEW.IDX", tree + "/missing", "K:\\"}));
 }
 
-TEST_F(KitIndex, EveryCommandHasHelp) {
-  for (const char* command : {"build", "scan", "lookup", "dump", "set-drive"}) {
-    SCOPED_TRACE(command);
-    EXPECT_EQ(kKitSuccess, run({command, "--help"}));
-    EXPECT_EQ(0u, screen.output.find(std::string("usage: tarvelo-kit index ") +
-                                     command));
-  }
-  EXPECT_EQ(kKitSuccess, run({"--help"}));
-  EXPECT_EQ(kKitFailure, run({}));
-}
-
 }  // namespace

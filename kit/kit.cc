@@ -215,11 +215,15 @@ void sayTry(const std::string& what) {
 }
 
 int runVersion(int argc, char** argv) {
+  if (argc > 1 && isHelp(argv[1])) {
+    consoleWrite(
+        "usage: tarvelo-kit version\n\nShows the toolkit's version.\n");
+    return kKitSuccess;
+  }
   if (argc > 1) {
     running = "version";
     return usageError("unexpected argument %s", printableText(argv[1]).c_str());
   }
-  (void)argv;
   consolePrint("tarvelo-kit %s\n", kKitVersion);
   return kKitSuccess;
 }

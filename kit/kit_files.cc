@@ -72,6 +72,8 @@ bool takeFileArgument(const char* argument, FileArgument& file) {
     return false;
   }
   file.path = root + (name.empty() ? "" : dosName);
+  // Found as DOS finds it: a CD mounted on Linux may show lower-case names.
+  file.exists = fileSystem().exists(file.path.c_str());
   return true;
 }
 
