@@ -17,7 +17,7 @@ _tarvelo_kit() {
     fi
   elif [ "$COMP_CWORD" -eq 2 ]; then
     case $group in
-      index) words="build scan lookup dump set-drive --help" ;;
+      index) words="build scan lookup dump set-drive dupes --help" ;;
       list) words="dump --help" ;;
       listing) words="lines check empty --help" ;;
       version) words="--help" ;;
@@ -28,12 +28,18 @@ _tarvelo_kit() {
         case ${COMP_WORDS[COMP_CWORD - 1]} in
           --compare-length | --drives) return 0 ;;
         esac
-        words="--compare-length --drives --help" ;;
+        words="--all --compare-length --drives --help" ;;
+      "index build") words="--unique --help" ;;
+      "index scan")
+        case ${COMP_WORDS[COMP_CWORD - 1]} in
+          --exclude) return 0 ;;
+        esac
+        words="--unique --exclude --help" ;;
       "listing check")
         case ${COMP_WORDS[COMP_CWORD - 1]} in
           --from | --record) return 0 ;;
         esac
-        words="--from --record --index --verbose --help" ;;
+        words="--from --record --index --sizes --verbose --help" ;;
       "listing empty") words="--yes --help" ;;
       *) words="--help" ;;
     esac

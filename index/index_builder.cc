@@ -1,31 +1,59 @@
 #include "index/index_builder.h"
 
 #include <cstring>
-#include <string>
+#include <vector>
 
 #include "index/index_file.h"
 #include "platform/file_system.h"
 
-const char* const kPathTempName = "IDXPATHS.$$$";
 uint16_t pathCount = 0;
-int pathTempHandle = -1;
-int pathTempRemoveError = 0;
 
 namespace {
 
 // Both counts are 16-bit in the file: one more would wrap them.
 constexpr uint16_t kMostRecords = 65535;
 
-int64_t pathTempWriteOffset = 0;
-// The file of path records of the build under way.
-std::string pathTempPath;
+// Records go to the file in blocks of about this size, not one write each.
+constexpr size_t kBlockSize = 64 * 1024;
 
-bool openBuild(const char* pathTemp, int flags) {
+bool buildOpen = false;
+// The path records of the build, which follow the names in the file; at most
+// 65,535 of 64 bytes.
+std::vector<PathRecord> heldPaths;
+// Name records not yet written, and whether an earlier block failed.
+std::vector<NameRecord> pendingNames;
+bool namesWritten = true;
+
+bool writeBlock(const void* bytes, size_t size) {
+  if (size == 0) {
+    return true;
+  }
+  if (fileSystem().writeAt(indexHandle, indexWriteOffset, bytes, size) !=
+      static_cast<long>(size)) {
+    return false;
+  }
+  indexWriteOffset += static_cast<int64_t>(size);
+  return true;
+}
+
+bool writePendingNames() {
+  const bool written =
+      writeBlock(pendingNames.data(), pendingNames.size() * kNameRecordSize);
+  pendingNames.clear();
+  return written;
+}
+
+bool openBuild() {
+  buildOpen = false;
   if (!indexStream) {
     return false;
   }
   std::memset(&indexHeader, 0, sizeof indexHeader);
   pathCount = 0;
+  heldPaths.clear();
+  pendingNames.clear();
+  pendingNames.reserve(kBlockSize / kNameRecordSize);
+  namesWritten = true;
   unsigned char bytes[kIndexHeaderSize];
   encodeIndexHeader(indexHeader, bytes);
   if (fileSystem().writeAt(indexHandle, 0, bytes, sizeof bytes) !=
@@ -33,37 +61,24 @@ bool openBuild(const char* pathTemp, int flags) {
     return false;
   }
   indexWriteOffset = kIndexHeaderSize;
-  if (pathTempHandle >= 0) {
-    fileSystem().close(pathTempHandle);
-  }
-  pathTempHandle = fileSystem().open(pathTemp, flags);
-  if (pathTempHandle < 0) {
-    pathTempHandle = -1;
-    return false;
-  }
-  pathTempWriteOffset = 0;
-  pathTempPath = pathTemp;
+  buildOpen = true;
   return true;
 }
 
 bool addPath(const char* text) {
-  if (pathTempHandle < 0) {
+  if (!buildOpen) {
     return false;
   }
   const size_t length = std::strlen(text);
   if (length >= kPathRecordSize || pathCount == kMostRecords) {
     return false;
   }
-  // Only the bytes up to the zero count; the rest is cleared so that no
-  // earlier path lingers in the file and equal builds give equal files.
-  std::memset(pathBuffer.pathText, 0, sizeof pathBuffer.pathText);
-  std::memcpy(pathBuffer.pathText, text, length);
-  if (fileSystem().writeAt(pathTempHandle, pathTempWriteOffset, &pathBuffer,
-                           sizeof pathBuffer) !=
-      static_cast<long>(sizeof pathBuffer)) {
-    return false;
-  }
-  pathTempWriteOffset += kPathRecordSize;
+  // Only the bytes up to the zero count; the rest is cleared so that equal
+  // builds give equal files.
+  PathRecord record;
+  std::memset(record.pathText, 0, sizeof record.pathText);
+  std::memcpy(record.pathText, text, length);
+  heldPaths.push_back(record);
   ++pathCount;
   return true;
 }
@@ -86,20 +101,24 @@ void finishLetterTable() {
   start[25] = sum;
 }
 
-bool copyPathsAndHeader() {
-  for (uint16_t i = 0; i < pathCount; ++i) {
-    // A record that cannot be read whole is passed over, as it always was.
-    if (fileSystem().readAt(pathTempHandle, int64_t{kPathRecordSize} * i,
-                            &pathBuffer, sizeof pathBuffer) !=
-        static_cast<long>(sizeof pathBuffer)) {
-      continue;
-    }
-    if (fileSystem().writeAt(indexHandle, indexWriteOffset, &pathBuffer,
-                             sizeof pathBuffer) !=
-        static_cast<long>(sizeof pathBuffer)) {
-      return false;
-    }
-    indexWriteOffset += kPathRecordSize;
+bool closeBuild() {
+  if (!buildOpen) {
+    return false;
+  }
+  buildOpen = false;
+  bool finished = writePendingNames() && namesWritten;
+  const size_t perBlock = kBlockSize / kPathRecordSize;
+  for (size_t first = 0; finished && first < heldPaths.size();
+       first += perBlock) {
+    const size_t count = heldPaths.size() - first < perBlock
+                             ? heldPaths.size() - first
+                             : perBlock;
+    finished = writeBlock(&heldPaths[first], count * kPathRecordSize);
+  }
+  std::vector<PathRecord>().swap(heldPaths);
+  std::vector<NameRecord>().swap(pendingNames);
+  if (!finished) {
+    return false;
   }
   finishLetterTable();
   unsigned char bytes[kIndexHeaderSize];
@@ -108,23 +127,11 @@ bool copyPathsAndHeader() {
          static_cast<long>(sizeof bytes);
 }
 
-bool closeBuild() {
-  if (pathTempHandle < 0) {
-    return false;
-  }
-  const bool finished = copyPathsAndHeader();
-  // The records have been read back by now, so a failed close loses nothing.
-  fileSystem().close(pathTempHandle);
-  pathTempHandle = -1;
-  pathTempRemoveError = fileSystem().removeFile(pathTempPath.c_str());
-  return finished && pathTempRemoveError == 0;
-}
-
 }  // namespace
 
 bool indexBuildCommand(const char* text) {
   if (std::strcmp(text, "OPEN") == 0) {
-    return openBuild(kPathTempName, kOpenRead | kOpenWrite | kOpenCreate);
+    return openBuild();
   }
   if (std::strcmp(text, "CLOSE") == 0) {
     return closeBuild();
@@ -132,9 +139,8 @@ bool indexBuildCommand(const char* text) {
   return addPath(text);
 }
 
-bool openIndexBuild(const char* pathTemp) {
-  return openBuild(pathTemp,
-                   kOpenRead | kOpenWrite | kOpenCreate | kOpenExclusive);
+bool isIndexBuildOpen() {
+  return buildOpen;
 }
 
 bool addIndexName(const char* name) {
@@ -151,11 +157,21 @@ bool addIndexName(const char* name) {
   makeNameKey(name);
   std::memcpy(nameRecordBuffer.nameKey, searchKey, kNameKeySize);
   nameRecordBuffer.setPathNumber(static_cast<uint16_t>(pathCount - 1));
-  if (fileSystem().writeAt(indexHandle, indexWriteOffset, &nameRecordBuffer,
-                           sizeof nameRecordBuffer) !=
-      static_cast<long>(sizeof nameRecordBuffer)) {
+  if (!buildOpen) {
+    // Outside a build a name goes to the file at once, as it always did.
+    if (fileSystem().writeAt(indexHandle, indexWriteOffset, &nameRecordBuffer,
+                             sizeof nameRecordBuffer) !=
+        static_cast<long>(sizeof nameRecordBuffer)) {
+      return false;
+    }
+    indexWriteOffset += kNameRecordSize;
+    return true;
+  }
+  pendingNames.push_back(nameRecordBuffer);
+  if (pendingNames.size() * kNameRecordSize >= kBlockSize &&
+      !writePendingNames()) {
+    namesWritten = false;
     return false;
   }
-  indexWriteOffset += kNameRecordSize;
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,6 @@ TEST_F(IndexBuild, WritesHeaderNamesThenPaths) {
                 nameRecordBytes("CHERRY  ZIP", 1) +
                 pathRecordBytes("K:\\ONE\\") + pathRecordBytes("K:\\TWO\\"),
             readFile("N.IDX"));
-  EXPECT_FALSE(hostExists(host("IDXPATHS.$$$")));
 }
 
 TEST_F(IndexBuild, LetterTableFromTheCounts) {
@@ -95,7 +95,7 @@ TEST_F(IndexBuild, PathCommandsAreCheckedWords) {
 
 TEST_F(IndexBuild, OpenNeedsAnOpenIndex) {
   EXPECT_FALSE(indexBuildCommand("OPEN"));
-  EXPECT_FALSE(hostExists(host("IDXPATHS.$$$")));
+  EXPECT_FALSE(isIndexBuildOpen());
   EXPECT_FALSE(addIndexName("LOST.TXT"));
 }
 
@@ -104,17 +104,29 @@ TEST_F(IndexBuild, EmptyBuildIsTheHeaderAlone) {
   EXPECT_EQ(std::string(128, '\0'), readFile("E.IDX"));
 }
 
-TEST_F(IndexBuild, LeftoverPathFileDoesNotDisturb) {
-  writeFile("IDXPATHS.$$$", pathRecordBytes("X:\\OLD1") +
-                                pathRecordBytes("X:\\OLD2") +
-                                pathRecordBytes("X:\\OLD3"));
-  ASSERT_TRUE(build("N.IDX", {"K:\\NEW\\", "A.TXT"}));
-  EXPECT_EQ(headerBytes(1, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}) +
-                nameRecordBytes("A       TXT", 0) +
-                pathRecordBytes("K:\\NEW\\"),
-            readFile("N.IDX"));
-  EXPECT_FALSE(hostExists(host("IDXPATHS.$$$")));
+// Names and paths are gathered and written in blocks; a build larger than
+// one block gives the bytes of one record after the other all the same.
+TEST_F(IndexBuild, ManyRecordsAreWrittenWhole) {
+  ASSERT_TRUE(openIndex("C:\\M.IDX", "w+b"));
+  ASSERT_TRUE(indexBuildCommand("OPEN"));
+  std::string names;
+  std::string paths;
+  for (int n = 0; n < 12000; ++n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "K:\\D%05d\\", n);
+    ASSERT_TRUE(indexBuildCommand(text));
+    paths += pathRecordBytes(text);
+    std::snprintf(text, sizeof text, "F%05d.ZIP", n);
+    ASSERT_TRUE(addIndexName(text));
+    std::snprintf(text, sizeof text, "F%05d  ZIP", n);
+    names += nameRecordBytes(text, static_cast<uint16_t>(n));
+  }
+  ASSERT_TRUE(indexBuildCommand("CLOSE"));
+  closeIndex();
+  const std::string file = readFile("M.IDX");
+  ASSERT_EQ(128 + names.size() + paths.size(), file.size());
+  EXPECT_TRUE(file.compare(128, names.size(), names) == 0);
+  EXPECT_TRUE(file.compare(128 + names.size(), paths.size(), paths) == 0);
 }
 
 // nameCount and pathNumber are 16-bit: a 65,536th name or path would wrap.
@@ -137,81 +149,28 @@ TEST_F(IndexBuild, RefusesMoreRecordsThanTheCountsHold) {
 }
 
 TEST_F(IndexBuild, FailedWritesAreReported) {
-  const struct {
-    int failingWrite;  // writes: 1 zero header, 2 path, 3 name, 4 copied path
-    bool pathAdded;
-    bool nameAdded;
-    bool closed;
-  } cases[] = {
-      {2, false, true, true},
-      {3, true, false, true},
-      {4, true, true, false},
-      {5, true, true, false},  // the finished header
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.failingWrite);
+  // Writes: 1 the zero header, then at "CLOSE" 2 the names, 3 the paths, 4
+  // the finished header.
+  for (const int failingWrite : {1, 2, 3, 4}) {
+    SCOPED_TRACE(failingWrite);
     ASSERT_TRUE(openIndex("C:\\W.IDX", "w+b"));
     FaultyFileSystem faulty(fileSystem());
-    faulty.failCall(FileOp::write, c.failingWrite, kDiskFull);
+    faulty.failCall(FileOp::write, failingWrite, kDiskFull);
     ScopedFileSystem use(faulty);
-    ASSERT_TRUE(indexBuildCommand("OPEN"));
-    EXPECT_EQ(c.pathAdded, indexBuildCommand("K:\\"));
-    EXPECT_EQ(c.nameAdded, addIndexName("NAME"));
-    EXPECT_EQ(1, indexHeader.nameCount);  // counted even when not written
-    EXPECT_EQ(c.closed, indexBuildCommand("CLOSE"));
-    EXPECT_EQ(-1, pathTempHandle);
-    EXPECT_FALSE(hostExists(host("IDXPATHS.$$$")));
+    if (failingWrite == 1) {
+      EXPECT_FALSE(indexBuildCommand("OPEN"));
+      EXPECT_FALSE(isIndexBuildOpen());
+    } else {
+      ASSERT_TRUE(indexBuildCommand("OPEN"));
+      EXPECT_TRUE(indexBuildCommand("K:\\"));
+      EXPECT_TRUE(addIndexName("NAME"));
+      EXPECT_EQ(1, indexHeader.nameCount);
+      EXPECT_FALSE(indexBuildCommand("CLOSE"));
+      EXPECT_FALSE(isIndexBuildOpen());
+    }
     closeIndex();
     ASSERT_EQ(0, fileSystem().removeFile("C:\\W.IDX"));
   }
-}
-
-// A build given its own file of path records creates it new and deletes it;
-// a file that has the name already is not taken over.
-TEST_F(IndexBuild, OwnPathFileIsCreatedNewAndDeleted) {
-  writeFile("IDXPATHS.$$$", "a user's file");
-  writeFile("TAKEN.$$$", "another build's");
-  ASSERT_TRUE(openIndex("C:\\N.IDX", "w+b"));
-  EXPECT_FALSE(openIndexBuild("C:\\TAKEN.$$$"));
-  EXPECT_EQ(-1, pathTempHandle);
-  EXPECT_EQ("another build's", readFile("TAKEN.$$$"));
-  ASSERT_TRUE(openIndexBuild("C:\\SUB.$$$"));
-  EXPECT_TRUE(hostExists(host("SUB.$$$")));
-  ASSERT_TRUE(indexBuildCommand("K:\\ONE\\"));
-  ASSERT_TRUE(addIndexName("A.TXT"));
-  ASSERT_TRUE(indexBuildCommand("CLOSE"));
-  EXPECT_EQ(0, pathTempRemoveError);
-  closeIndex();
-  EXPECT_FALSE(hostExists(host("SUB.$$$")));
-  EXPECT_EQ("a user's file", readFile("IDXPATHS.$$$"));
-  EXPECT_EQ(headerBytes(1, {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-                            1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}) +
-                nameRecordBytes("A       TXT", 0) +
-                pathRecordBytes("K:\\ONE\\"),
-            readFile("N.IDX"));
-}
-
-class RefusingRemoval : public ForwardingFileSystem {
- public:
-  using ForwardingFileSystem::ForwardingFileSystem;
-  int removeFile(const char*) override { return kAccessDenied; }
-};
-
-TEST_F(IndexBuild, CloseReportsAPathFileThatCannotBeDeleted) {
-  ASSERT_TRUE(openIndex("C:\\N.IDX", "w+b"));
-  ASSERT_TRUE(openIndexBuild("C:\\P.$$$"));
-  ASSERT_TRUE(indexBuildCommand("K:\\"));
-  {
-    RefusingRemoval refusing(fileSystem());
-    ScopedFileSystem use(refusing);
-    EXPECT_FALSE(indexBuildCommand("CLOSE"));
-  }
-  EXPECT_EQ(kAccessDenied, pathTempRemoveError);
-  EXPECT_EQ(-1, pathTempHandle);
-  closeIndex();
-  // The index itself is finished.
-  EXPECT_EQ(headerBytes(0, {}) + pathRecordBytes("K:\\"), readFile("N.IDX"));
-  EXPECT_TRUE(hostExists(host("P.$$$")));
 }
 
 }  // namespace

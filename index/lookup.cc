@@ -28,10 +28,7 @@ int16_t compareKeys() {
   return 0;
 }
 
-namespace {
-
-// The records of the name's initial letter, as letterStart gives them. All
-// of it wraps at 16 bits: an index without names gives 0 to 65535.
+// All of it wraps at 16 bits: an index without names gives 0 to 65535.
 void letterRange(signed char initial, uint16_t& first, uint16_t& last) {
   const uint16_t* start = indexHeader.letterStart;
   const uint16_t lastName = static_cast<uint16_t>(indexHeader.nameCount - 1);
@@ -57,8 +54,6 @@ void letterRange(signed char initial, uint16_t& first, uint16_t& last) {
     first = start[25];
   }
 }
-
-}  // namespace
 
 bool searchIndex(const char* name) {
   uint16_t first = 0;

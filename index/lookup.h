@@ -12,6 +12,12 @@ extern uint8_t compareLength;
 /// record, positive after. Bytes compare as signed 8-bit values.
 int16_t compareKeys();
 
+/// The name records of an initial letter, first to last, as the open
+/// index's letterStart gives them: a letter's own range for 'A' to 'Z', the
+/// names before 'A' for a byte below it, every name otherwise. Wraps at 16
+/// bits: an index without names gives 0 to 65535.
+void letterRange(signed char initial, uint16_t& first, uint16_t& last);
+
 /// Searches the open index for a name within the range of its initial letter
 /// by binary search. True when a record matched; nameRecordBuffer holds the
 /// record probed last either way. A failed record read gives false with its

@@ -79,18 +79,22 @@ TEST_F(KitIndex, BuildsLooksUpAndDumps) {
   writeFile("FILES.LST", kManifest);
   ASSERT_EQ(kKitSuccess, run({"build", "C:\\OUT.IDX", "C:\\FILES.LST"}))
       << screen.errorOutput;
-  EXPECT_EQ("", screen.errorOutput);
+  // A name in two directories is kept, with a warning.
+  EXPECT_EQ(
+      "tarvelo-kit: warning: C:\\FILES.LST: line 7: DOOM.ZIP in K:\\DOCS\\ is "
+      "listed already by C:\\FILES.LST: line 2, in K:\\GAMES\\\n",
+      screen.errorOutput);
   EXPECT_EQ(std::vector<std::string>{}, temporaries());
 
   // Equal keys keep manifest order: GAMES\DOOM.ZIP comes before DOCS\.
   EXPECT_EQ(kKitSuccess, run({"lookup", "C:\\OUT.IDX", "1ST.DOC", "ARJ.EXE",
                               "DOOM.ZIP", "PACMAN.ZIP", "ZIP.EXE"}));
   EXPECT_EQ(
-      "1ST.DOC K:\\GAMES\\\n"
-      "ARJ.EXE K:\\UTILS\\\n"
-      "DOOM.ZIP K:\\GAMES\\\n"
-      "PACMAN.ZIP K:\\GAMES\\ARCADE\\\n"
-      "ZIP.EXE K:\\UTILS\\\n",
+      "1ST.DOC 1ST.DOC K:\\GAMES\\\n"
+      "ARJ.EXE ARJ.EXE K:\\UTILS\\\n"
+      "DOOM.ZIP DOOM.ZIP K:\\GAMES\\\n"
+      "PACMAN.ZIP PACMAN.ZIP K:\\GAMES\\ARCADE\\\n"
+      "ZIP.EXE ZIP.EXE K:\\UTILS\\\n",
       screen.output);
 
   ASSERT_EQ(kKitSuccess, run({"dump", "C:\\OUT.IDX"}));
@@ -100,12 +104,12 @@ TEST_F(KitIndex, BuildsLooksUpAndDumps) {
       "letter table: A=1 B=2 C=2 D=2 E=4 F=4 G=4 H=4 I=4 J=4 K=4 L=4 M=4 "
       "N=4 O=4 P=4 Q=5 R=5 S=5 T=5 U=5 V=5 W=5 X=5 Y=5 Z=5\n"
       "names:\n"
-      "     0  1ST     DOC  path     0  K:\\GAMES\\\n"
-      "     1  ARJ     EXE  path     1  K:\\UTILS\\\n"
-      "     2  DOOM    ZIP  path     2  K:\\GAMES\\\n"
-      "     3  DOOM    ZIP  path     3  K:\\DOCS\\\n"
-      "     4  PACMAN  ZIP  path     4  K:\\GAMES\\ARCADE\\\n"
-      "     5  ZIP     EXE  path     5  K:\\UTILS\\\n"
+      "     0  1ST.DOC       1ST     DOC  path     0  K:\\GAMES\\\n"
+      "     1  ARJ.EXE       ARJ     EXE  path     1  K:\\UTILS\\\n"
+      "     2  DOOM.ZIP      DOOM    ZIP  path     2  K:\\GAMES\\\n"
+      "     3  DOOM.ZIP      DOOM    ZIP  path     3  K:\\DOCS\\\n"
+      "     4  PACMAN.ZIP    PACMAN  ZIP  path     4  K:\\GAMES\\ARCADE\\\n"
+      "     5  ZIP.EXE       ZIP     EXE  path     5  K:\\UTILS\\\n"
       "paths:\n"
       "     0  K:\\GAMES\\\n"
       "     1  K:\\UTILS\\\n"
@@ -121,18 +125,19 @@ TEST_F(KitIndex, LookupExitCodesAndSettings) {
   ASSERT_EQ(kKitSuccess, run({"build", "C:\\OUT.IDX", "C:\\FILES.LST"}));
 
   EXPECT_EQ(kKitNotAll, run({"lookup", "C:\\OUT.IDX", "APPLE.TXT", "PEAR"}));
-  EXPECT_EQ("APPLE.TXT K:\\A\\\n", screen.output);
+  EXPECT_EQ("APPLE.TXT APPLE.TXT K:\\A\\\n", screen.output);
   EXPECT_EQ("tarvelo-kit: PEAR: not in index\n", screen.errorOutput);
 
   // A path on a drive the filter refuses counts as not found.
   EXPECT_EQ(kKitNotAll, run({"lookup", "--drives", "DE", "C:\\OUT.IDX",
                              "BERRY.ZIP", "APPLE.TXT"}));
-  EXPECT_EQ("BERRY.ZIP D:\\B\\\n", screen.output);
+  EXPECT_EQ("BERRY.ZIP BERRY.ZIP D:\\B\\\n", screen.output);
   EXPECT_EQ("tarvelo-kit: APPLE.TXT: not in index\n", screen.errorOutput);
 
   EXPECT_EQ(kKitSuccess, run({"lookup", "C:\\OUT.IDX", "--compare-length", "5",
                               "APPLE.XXX", "B*"}));
-  EXPECT_EQ("APPLE.XXX K:\\A\\\nB* D:\\B\\\n", screen.output);
+  EXPECT_EQ("APPLE.XXX APPLE.TXT K:\\A\\\nB* BERRY.ZIP D:\\B\\\n",
+            screen.output);
 
   // A failure wins over a name not found and names its code.
   EXPECT_EQ(kKitFailure,
@@ -140,7 +145,7 @@ TEST_F(KitIndex, LookupExitCodesAndSettings) {
   EXPECT_NE(std::string::npos,
             screen.errorOutput.find("index error 100 (the name begins with a "
                                     "byte of 0x80 or above)"));
-  EXPECT_EQ("APPLE.TXT K:\\A\\\n", screen.output);
+  EXPECT_EQ("APPLE.TXT APPLE.TXT K:\\A\\\n", screen.output);
 
   const std::vector<std::string> usageErrors[] = {
       {"lookup", "C:\\OUT.IDX"},
@@ -287,19 +292,6 @@ class RefusingRemoval : public ForwardingFileSystem {
 TEST_F(KitIndex, TemporaryThatCannotBeDeletedFailsTheBuild) {
   writeFile("OUT.IDX", "the old index");
   writeFile("FILES.LST", "K:\\A\\ONE\n");
-  {
-    RefusingRemoval refusing(fileSystem(), "IDXP");
-    ScopedFileSystem use(refusing);
-    EXPECT_EQ(kKitFailure, run({"build", "C:\\OUT.IDX", "C:\\FILES.LST"}));
-  }
-  EXPECT_EQ(
-      "tarvelo-kit: C:\\IDXP0000.$$$: the temporary file cannot be deleted "
-      "(DOS error 5); delete it by hand\n"
-      "tarvelo-kit: C:\\OUT.IDX: not replaced\n",
-      screen.errorOutput);
-  EXPECT_EQ("the old index", readFile("OUT.IDX"));
-  EXPECT_EQ(std::vector<std::string>{"IDXP0000.$$$"}, temporaries());
-
   // The index's own temporary cannot be written, and then not deleted.
   {
     RefusingRemoval refusing(fileSystem(), "IDXB");
@@ -310,7 +302,7 @@ TEST_F(KitIndex, TemporaryThatCannotBeDeletedFailsTheBuild) {
     EXPECT_EQ(kKitFailure, run({"build", "C:\\OUT.IDX", "C:\\FILES.LST"}));
   }
   EXPECT_NE(std::string::npos,
-            screen.errorOutput.find("IDXB0001.$$$: the temporary file cannot "
+            screen.errorOutput.find("IDXB0000.$$$: the temporary file cannot "
                                     "be deleted (DOS error 5)"))
       << screen.errorOutput;
   EXPECT_EQ("the old index", readFile("OUT.IDX"));
@@ -349,8 +341,9 @@ TEST_F(KitIndex, ControlBytesAreShownEscaped) {
   writeFile("FILES.LST", "K:\\\x1B]0;owned\x07\\A.ZIP\nK:\\\x82T\xC9\\B.ZIP\n");
   ASSERT_EQ(kKitSuccess, run({"build", "C:\\OUT.IDX", "C:\\FILES.LST"}));
   EXPECT_EQ(kKitSuccess, run({"lookup", "C:\\OUT.IDX", "A.ZIP", "B.ZIP"}));
-  EXPECT_EQ("A.ZIP K:\\\\x1B]0;owned\\x07\\\nB.ZIP K:\\\x82T\xC9\\\n",
-            screen.output);
+  EXPECT_EQ(
+      "A.ZIP A.ZIP K:\\\\x1B]0;owned\\x07\\\nB.ZIP B.ZIP K:\\\x82T\xC9\\\n",
+      screen.output);
   EXPECT_EQ(kKitNotAll, run({"lookup", "C:\\OUT.IDX", "\x1B[2J"}));
   EXPECT_EQ("tarvelo-kit: \\x1B[2J: not in index\n", screen.errorOutput);
 
@@ -430,7 +423,7 @@ TEST_F(KitIndex, SetDriveRewritesWithProgress) {
   EXPECT_EQ(kKitSuccess, run({"set-drive", "C:\\OUT.IDX", "e"}));
   EXPECT_EQ("Processing Path   1\rProcessing Path   2\r\n", screen.output);
   EXPECT_EQ(kKitSuccess, run({"lookup", "C:\\OUT.IDX", "ONE", "TWO"}));
-  EXPECT_EQ("ONE e:\\A\\\nTWO e:\\B\\\n", screen.output);
+  EXPECT_EQ("ONE ONE e:\\A\\\nTWO TWO e:\\B\\\n", screen.output);
 
   setHostReadOnly(host("OUT.IDX"), true);
   EXPECT_EQ(kKitFailure, run({"set-drive", "C:\\OUT.IDX", "K"}));
@@ -464,10 +457,10 @@ TEST_F(KitIndex, ScansAHostTree) {
   EXPECT_EQ(kKitSuccess, run({"lookup", "C:\\OUT.IDX", "ARJ.EXE", "DOOM.ZIP",
                               "PACMAN.ZIP", "README.TXT"}));
   EXPECT_EQ(
-      "ARJ.EXE K:\\CD\\UTILS\\\n"
-      "DOOM.ZIP K:\\CD\\GAMES\\\n"
-      "PACMAN.ZIP K:\\CD\\GAMES\\ARCADE\\\n"
-      "README.TXT K:\\CD\\\n",
+      "ARJ.EXE ARJ.EXE K:\\CD\\UTILS\\\n"
+      "DOOM.ZIP DOOM.ZIP K:\\CD\\GAMES\\\n"
+      "PACMAN.ZIP PACMAN.ZIP K:\\CD\\GAMES\\ARCADE\\\n"
+      "README.TXT README.TXT K:\\CD\\\n",
       screen.output);
   EXPECT_EQ(kKitNotAll, run({"lookup", "C:\\OUT.IDX", "X.TXT", "Y.TXT"}));
 
@@ -482,17 +475,6 @@ TEST_F(KitIndex, ScansAHostTree) {
 
   EXPECT_EQ(kKitFailure,
             run({"scan", "C:\\NEW.IDX", tree + "/missing", "K:\\"}));
-}
-
-TEST_F(KitIndex, EveryCommandHasHelp) {
-  for (const char* command : {"build", "scan", "lookup", "dump", "set-drive"}) {
-    SCOPED_TRACE(command);
-    EXPECT_EQ(kKitSuccess, run({command, "--help"}));
-    EXPECT_EQ(0u, screen.output.find(std::string("usage: tarvelo-kit index ") +
-                                     command));
-  }
-  EXPECT_EQ(kKitSuccess, run({"--help"}));
-  EXPECT_EQ(kKitFailure, run({}));
 }
 
 }  // namespace

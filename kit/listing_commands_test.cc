@@ -105,14 +105,16 @@ TEST_F(ListingCommands, CheckReportsFilesMissingFromDirectoryOrIndex) {
       "C:\\DIR001:5: LOST.ZIP missing from C:\\FILES\\\n"
       "C:\\DIR002:2: GONE.ZIP missing from C:\\CD\\\n"
       "C:\\DIR002:3: NOIDX.ZIP not in the index C:\\QUORIN02.IDX\n"
-      "2 listings walked, 6 file entries, 3 missing, 7123 bytes listed\n",
+      "2 listings walked, 6 file entries, 3 present, 3 missing, 0 unchecked, "
+      "7123 bytes listed\n",
       screen.output);
 
   screen.output.clear();
   EXPECT_EQ(1, run({"listing", "check", "--record", "1"}));
   EXPECT_EQ(
       "C:\\DIR001:5: LOST.ZIP missing from C:\\FILES\\\n"
-      "1 listings walked, 3 file entries, 1 missing, 123 bytes listed\n",
+      "1 listings walked, 3 file entries, 2 present, 1 missing, 0 unchecked, "
+      "123 bytes listed\n",
       screen.output);
 
   writeFile("FILES/LOST.ZIP", "z");
@@ -132,8 +134,9 @@ TEST_F(ListingCommands, TotalsGoOnPastFourGigabytes) {
   screen.output.clear();
   EXPECT_EQ(1, run({"listing", "check", "--record", "2"}));
   EXPECT_NE(std::string::npos,
-            screen.output.find("1 listings walked, 5 file entries, 4 missing, "
-                               "4999999995 bytes listed\n"));
+            screen.output.find("1 listings walked, 5 file entries, 1 present, "
+                               "4 missing, 0 unchecked, 4999999995 bytes "
+                               "listed\n"));
 }
 
 TEST_F(ListingCommands, CheckWithoutAnIndexSaysSo) {
@@ -142,8 +145,8 @@ TEST_F(ListingCommands, CheckWithoutAnIndexSaysSo) {
   EXPECT_NE(std::string::npos,
             screen.output.find(
                 "C:\\DIR002: no download path and no index; not checked\n"
-                "2 listings walked, 6 file entries, 1 missing, 7123 bytes "
-                "listed\n"));
+                "2 listings walked, 6 file entries, 2 present, 1 missing, 3 "
+                "unchecked, 7123 bytes listed\n"));
   // Named on the command line, the index is used.
   screen.output.clear();
   EXPECT_EQ(
@@ -151,7 +154,8 @@ TEST_F(ListingCommands, CheckWithoutAnIndexSaysSo) {
   EXPECT_EQ(
       "C:\\DIR002:2: GONE.ZIP missing from C:\\CD\\\n"
       "C:\\DIR002:3: NOIDX.ZIP not in the index QUORIN02.IDX\n"
-      "1 listings walked, 3 file entries, 2 missing, 7000 bytes listed\n",
+      "1 listings walked, 3 file entries, 1 present, 2 missing, 0 unchecked, "
+      "7000 bytes listed\n",
       screen.output);
 }
 
@@ -189,20 +193,27 @@ TEST_F(ListingCommands, CheckFailuresAndAbort) {
   EXPECT_EQ(3, run({"listing", "check"}));
   EXPECT_NE(std::string::npos, screen.output.find("\nUser Aborted!\n"));
 
+  // A read-only list is read all the same, as on a CD.
   setHostReadOnly(host("DIR.LST"), true);
-  screen.errorOutput.clear();
-  EXPECT_EQ(2, run({"listing", "check"}));
-  EXPECT_NE(std::string::npos, screen.errorOutput.find("read-only"));
+  screen.output.clear();
+  EXPECT_EQ(1, run({"listing", "check", "--record", "1"}));
+  EXPECT_NE(std::string::npos, screen.output.find("LOST.ZIP missing"));
 }
 
 TEST_F(ListingCommands, EmptyOnlyNamesTheListingsUnlessTold) {
   ASSERT_EQ(0, fileSystem().removeFile("DIR002"));
   EXPECT_EQ(0, run({"listing", "empty"}));
-  EXPECT_EQ("C:\\DIR001\nC:\\DIR002\n", screen.output);
+  EXPECT_EQ(
+      "C:\\DIR001\nC:\\DIR002\n"
+      "Nothing was changed; `tarvelo-kit listing empty --yes` empties these 2 "
+      "listing files.\n",
+      screen.output);
   EXPECT_NE("", readFile("DIR001"));
   EXPECT_FALSE(hostExists(host("DIR002")));
 
+  screen.output.clear();
   EXPECT_EQ(0, run({"listing", "empty", "--yes"}));
+  EXPECT_EQ("2 listing files emptied\n", screen.output);
   EXPECT_EQ("", readFile("DIR001"));
   EXPECT_TRUE(hostExists(host("DIR002")));
 
@@ -319,7 +330,8 @@ TEST_F(ListingCommands, ControlBytesAreShownEscaped) {
   EXPECT_EQ(
       "C:\\DIR001:1: \\x1B[2J.ZIP missing from C:\\FILES\\\n"
       "C:\\DIR001:2: B.ZIP missing from C:\\FILES\\\n"
-      "1 listings walked, 2 file entries, 2 missing, 3 bytes listed\n",
+      "1 listings walked, 2 file entries, 0 present, 2 missing, 0 unchecked, "
+      "3 bytes listed\n",
       screen.output);
 }
 

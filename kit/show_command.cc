@@ -119,6 +119,16 @@ bool askToGoOn(const DisplayPage& page, bool& nonStop) {
   return !(page.mayStop && (key == 'n' || key == 'N'));
 }
 
+bool wantsHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 ||
+        std::strcmp(argv[i], "-h") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int runShow(int argc, char** argv) {

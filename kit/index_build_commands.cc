@@ -1,0 +1,499 @@
+// index build and index scan: a new index from a manifest of DOS paths or
+// from a host tree, written beside the old one and put in its place whole.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "index/index_builder.h"
+#include "index/index_check.h"
+#include "index/index_file.h"
+#include "kit/kit_commands.h"
+#include "kit/kit_files.h"
+#include "kit/kit_names.h"
+#include "platform/console.h"
+#include "platform/dos_error.h"
+#include "platform/dos_names.h"
+#include "platform/file_system.h"
+#include "platform/host_files.h"
+#include "platform/host_paths.h"
+#include "platform/printable_text.h"
+#include "platform/stream.h"
+
+namespace {
+
+// The format's counts are 16-bit.
+constexpr size_t kMostNames = 65535;
+
+// One name of the new index, small so that 65,535 of them sort fast: its key
+// with the top bit of each byte flipped, so that memcmp orders the keys as
+// the lookup compares them (bytes signed), its directory's number, and where
+// it came from (a manifest line, a host entry), which also keeps equal keys
+// in their order.
+struct BuildEntry {
+  unsigned char key[kNameKeySize];
+  uint32_t directory;
+  uint32_t origin;
+};
+
+struct Build {
+  std::vector<BuildEntry> entries;
+  std::vector<std::string> directories;
+  std::unordered_map<std::string, uint32_t> directoryNumbers;
+
+  void add(const std::string& name, const std::string& directory,
+           uint32_t origin) {
+    BuildEntry entry;
+    makeNameKey(name.c_str());
+    for (size_t b = 0; b < kNameKeySize; ++b) {
+      entry.key[b] = static_cast<unsigned char>(searchKey[b] ^ 0x80);
+    }
+    // Manifests list a directory's files together: the last directory is
+    // tried before the table.
+    if (!directories.empty() && directories.back() == directory) {
+      entry.directory = static_cast<uint32_t>(directories.size() - 1);
+    } else {
+      const auto found = directoryNumbers.emplace(
+          directory, static_cast<uint32_t>(directories.size()));
+      if (found.second) {
+        directories.push_back(directory);
+      }
+      entry.directory = found.first->second;
+    }
+    entry.origin = origin;
+    entries.push_back(entry);
+  }
+
+  void sort() {
+    std::sort(entries.begin(), entries.end(),
+              [](const BuildEntry& a, const BuildEntry& b) {
+                const int order = std::memcmp(a.key, b.key, kNameKeySize);
+                return order != 0 ? order < 0 : a.origin < b.origin;
+              });
+  }
+};
+
+std::string nameOf(const BuildEntry& entry) {
+  char key[kNameKeySize];
+  for (size_t b = 0; b < kNameKeySize; ++b) {
+    key[b] = static_cast<char>(entry.key[b] ^ 0x80);
+  }
+  return keyAsFileName(key);
+}
+
+bool checkOutput(const FileArgument& out) {
+  std::string name;
+  if (!dosFileNameOf(out.path.c_str(), name) || out.isDirectory) {
+    consoleError("%s: not a name the new index can take",
+                 printableText(out.shown).c_str());
+    return false;
+  }
+  if (out.exists && !fileSystem().isReadWrite(out.path.c_str())) {
+    consoleError("%s: read-only; not replaced",
+                 printableText(out.shown).c_str());
+    return false;
+  }
+  return true;
+}
+
+bool buildInto(const std::string& temp, const Build& build) {
+  if (!openIndex(temp.c_str(), "r+b") || !indexBuildCommand("OPEN")) {
+    closeIndex();
+    return false;
+  }
+  bool built = true;
+  uint32_t lastDirectory = UINT32_MAX;
+  for (const BuildEntry& entry : build.entries) {
+    if (entry.directory != lastDirectory) {
+      built = indexBuildCommand(build.directories[entry.directory].c_str());
+      lastDirectory = entry.directory;
+    }
+    built = built && addIndexName(nameOf(entry).c_str());
+    if (!built) {
+      break;
+    }
+  }
+  // A build that stopped half way is still closed, so that it lets go of
+  // what it holds.
+  built = indexBuildCommand("CLOSE") && built;
+  return closeIndex() && built;
+}
+
+// Says every name that two entries share. `where` tells an entry's origin.
+// True when there is none.
+template <typename Where>
+bool reportDuplicates(const Build& build, bool refuse, Where where) {
+  bool unique = true;
+  for (size_t i = 1; i < build.entries.size(); ++i) {
+    const BuildEntry& entry = build.entries[i];
+    const BuildEntry& first = build.entries[i - 1];
+    if (std::memcmp(entry.key, first.key, kNameKeySize) != 0) {
+      continue;
+    }
+    unique = false;
+    consoleError("%s%s: %s in %s is listed already by %s, in %s",
+                 refuse ? "" : "warning: ", where(entry).c_str(),
+                 printableText(nameOf(entry)).c_str(),
+                 printableText(build.directories[entry.directory]).c_str(),
+                 where(first).c_str(),
+                 printableText(build.directories[first.directory]).c_str());
+  }
+  return unique;
+}
+
+int writeIndexFile(const FileArgument& out, Build& build) {
+  const char* shown = out.shown.c_str();
+  if (build.entries.size() > kMostNames) {
+    consoleError("%s: %zu names; an index holds at most 65,535",
+                 printableText(shown).c_str(), build.entries.size());
+    return kKitFailure;
+  }
+  std::string temp;
+  const int error = createTempBeside(out.path.c_str(),
+                                     std::string(kIndexHeaderSize, '\0'), temp);
+  if (error != 0) {
+    consoleError("%s: no temporary file can be made beside it (DOS error %d)",
+                 printableText(shown).c_str(), error);
+    return kKitFailure;
+  }
+  if (!buildInto(temp, build)) {
+    consoleError("%s: the new index cannot be written",
+                 printableText(shown).c_str());
+    removeTemp(temp);
+    return kKitFailure;
+  }
+  return replaceWithTemp(temp, out.path.c_str(), "index");
+}
+
+bool readManifest(const char* manifest, std::string& text) {
+  if (manifest == nullptr || std::strcmp(manifest, "-") == 0) {
+    const int error = readStandardInput(text);
+    if (error != 0) {
+      consoleError("standard input cannot be read (DOS error %d)", error);
+      return false;
+    }
+    return true;
+  }
+  FileArgument file;
+  if (!takeFileArgument(manifest, file)) {
+    return false;
+  }
+  if (!file.exists) {
+    consoleError("%s: no such manifest%s", printableText(manifest).c_str(),
+                 takenAs(file));
+    return false;
+  }
+  if (file.isHost) {
+    // A manifest is plain text of any name: it is read straight from the
+    // host.
+    const int error = readHostFile(manifest, text);
+    if (error != 0) {
+      consoleError("%s: the manifest cannot be read (DOS error %d)",
+                   printableText(manifest).c_str(), error);
+      return false;
+    }
+    return true;
+  }
+  int error = 0;
+  std::unique_ptr<Stream> stream = openStream(file.path.c_str(), "rb", &error);
+  if (!stream) {
+    consoleError("%s: the manifest cannot be opened (DOS error %d)",
+                 printableText(manifest).c_str(), error);
+    return false;
+  }
+  char buffer[65536];
+  size_t got;
+  while ((got = stream->read(buffer, sizeof buffer)) > 0) {
+    text.append(buffer, got);
+  }
+  if (stream->error()) {
+    consoleError("%s: the manifest cannot be read (DOS error %d)",
+                 printableText(manifest).c_str(), stream->lastError());
+    return false;
+  }
+  return true;
+}
+
+// A path record ends its text at the first space or zero byte and holds at
+// most 63 characters with the zero, so no other directory survives in it.
+const char* directoryProblem(const std::string& directory) {
+  if (directory.size() >= kPathRecordSize) {
+    return "has 64 characters or more; a path record holds at most 63";
+  }
+  if (directory.find(' ') != std::string::npos) {
+    return "holds a space, which would end it in the path record";
+  }
+  return nullptr;
+}
+
+std::string upperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return text;
+}
+
+// The name in upper case when it is a DOS 8.3 name as it stands (nothing to
+// cut, no trailing dot); false otherwise.
+bool indexableName(const std::string& name, std::string& dosName) {
+  return dosFileNameOf(name.c_str(), dosName) &&
+         dosName.size() == name.size() &&
+         dosName.find(' ') == std::string::npos;
+}
+
+}  // namespace
+
+int indexBuild(int argc, char** argv) {
+  std::vector<GivenOption> options;
+  std::vector<const char*> operands;
+  if (!readArguments(argc, argv, {{"--unique", false}}, options, operands)) {
+    return kKitFailure;
+  }
+  if (operands.empty() || operands.size() > 2) {
+    return usageError("expected OUT.IDX and at most one MANIFEST");
+  }
+  const bool unique = !options.empty();
+  FileArgument out;
+  if (!takeFileArgument(operands[0], out) || !checkOutput(out)) {
+    return kKitFailure;
+  }
+  const char* manifest = operands.size() == 2 ? operands[1] : nullptr;
+  const std::string source = printableText(
+      manifest == nullptr || std::strcmp(manifest, "-") == 0 ? "standard input"
+                                                             : manifest);
+  std::string text;
+  if (!readManifest(manifest, text)) {
+    return kKitFailure;
+  }
+  // Lines of a DOS text: CR LF or LF ends a line, a Ctrl-Z ends the text.
+  const size_t textEnd = std::min(text.find('\x1A'), text.size());
+  Build build;
+  bool sound = true;
+  uint32_t lineNumber = 0;
+  for (size_t start = 0; start < textEnd;) {
+    size_t stop = text.find('\n', start);
+    if (stop == std::string::npos || stop > textEnd) {
+      stop = textEnd;
+    }
+    ++lineNumber;
+    size_t first = start;
+    size_t last = stop;
+    start = stop + 1;
+    if (last > first && text[last - 1] == '\r') {
+      --last;
+    }
+    while (first < last && (text[first] == ' ' || text[first] == '\t')) {
+      ++first;
+    }
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) {
+      --last;
+    }
+    if (first == last) {
+      continue;
+    }
+    const std::string line = text.substr(first, last - first);
+    const size_t cut = line.rfind('\\');
+    const char* problem = nullptr;
+    std::string directory;
+    std::string name;
+    if (line.find('\0') != std::string::npos) {
+      problem = "holds a zero byte";
+    } else if (cut == std::string::npos) {
+      problem = "has no backslash; each line names a file by its DOS path";
+    } else if (cut + 1 == line.size()) {
+      problem = "has no file name after the last backslash";
+    } else {
+      directory = line.substr(0, cut + 1);
+      if (const char* wrong = directoryProblem(directory)) {
+        consoleError("%s: line %u: directory %s %s", source.c_str(), lineNumber,
+                     printableText(directory).c_str(), wrong);
+        sound = false;
+        continue;
+      }
+      if (!indexableName(line.substr(cut + 1), name)) {
+        consoleError(
+            "%s: line %u: %s is not a DOS 8.3 name (1 to 8 characters, a dot "
+            "and 1 to 3)",
+            source.c_str(), lineNumber,
+            printableText(line.substr(cut + 1)).c_str());
+        sound = false;
+        continue;
+      }
+    }
+    if (problem != nullptr) {
+      consoleError("%s: line %u %s", source.c_str(), lineNumber, problem);
+      sound = false;
+      continue;
+    }
+    build.add(name, directory, lineNumber);
+  }
+  std::string().swap(text);
+  build.sort();
+  const bool noDuplicates =
+      reportDuplicates(build, unique, [&](const BuildEntry& entry) {
+        return source + ": line " + std::to_string(entry.origin);
+      });
+  if (!sound || (unique && !noDuplicates)) {
+    consoleError("%s: not written", printableText(out.shown).c_str());
+    return kKitFailure;
+  }
+  return writeIndexFile(out, build);
+}
+
+namespace {
+
+bool isDosPrefix(const std::string& prefix) {
+  const char drive = static_cast<char>(prefix.empty() ? 0 : prefix[0]);
+  return prefix.size() >= 3 &&
+         ((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')) &&
+         prefix[1] == ':' && prefix[2] == '\\';
+}
+
+}  // namespace
+
+int indexScan(int argc, char** argv) {
+  std::vector<GivenOption> options;
+  std::vector<const char*> operands;
+  if (!readArguments(argc, argv, {{"--unique", false}, {"--exclude", true}},
+                     options, operands)) {
+    return kKitFailure;
+  }
+  if (operands.size() != 3) {
+    return usageError("expected OUT.IDX, HOSTDIR and DRIVE:\\PREFIX\\");
+  }
+  bool unique = false;
+  std::vector<std::string> excluded;
+  for (const GivenOption& option : options) {
+    if (option.value == nullptr) {
+      unique = true;
+      continue;
+    }
+    std::string pattern;
+    if (!patternForm(option.value, pattern)) {
+      return usageError("--exclude takes a DOS name or wildcard, not %s",
+                        printableText(option.value).c_str());
+    }
+    excluded.push_back(pattern);
+  }
+  const std::string hostDir = operands[1];
+  std::string prefix = operands[2];
+  if (!isDosPrefix(prefix)) {
+    return usageError("the prefix must begin with a drive, e.g. K:\\");
+  }
+  if (prefix.back() != '\\') {
+    prefix += '\\';
+  }
+  FileArgument out;
+  if (!takeFileArgument(operands[0], out) || !checkOutput(out)) {
+    return kKitFailure;
+  }
+  std::vector<HostEntry> found;
+  const int error = listHostTree(hostDir.c_str(), found);
+  if (error != 0) {
+    consoleError("%s: the directory tree cannot be read (DOS error %d)",
+                 printableText(hostDir).c_str(), error);
+    return kKitFailure;
+  }
+  Build build;
+  unsigned long skipped = 0;
+  std::vector<std::string> skippedDirs;  // host directories left out
+  std::set<std::string> dosPaths;        // taken DOS names, to catch case twins
+  std::set<std::string> refused;         // directories too long for a record
+  for (size_t i = 0; i < found.size(); ++i) {
+    const HostEntry& entry = found[i];
+    const bool below = std::any_of(
+        skippedDirs.begin(), skippedDirs.end(), [&](const std::string& dir) {
+          return entry.path.compare(0, dir.size() + 1, dir + "/") == 0;
+        });
+    if (below) {
+      skipped += entry.isDirectory ? 0 : 1;
+      continue;
+    }
+    const size_t slash = entry.path.rfind('/');
+    const std::string parent =
+        slash == std::string::npos ? "" : entry.path.substr(0, slash);
+    const std::string name =
+        slash == std::string::npos ? entry.path : entry.path.substr(slash + 1);
+    std::string directory = prefix;
+    size_t from = 0;
+    while (from < parent.size()) {
+      size_t stop = parent.find('/', from);
+      if (stop == std::string::npos) {
+        stop = parent.size();
+      }
+      directory += upperCase(parent.substr(from, stop - from)) + "\\";
+      from = stop + 1;
+    }
+    const std::string hostPath = hostDir + "/" + entry.path;
+    const char* leftOut =
+        entry.isDirectory ? "skipped with all below it" : "skipped";
+    std::string dosName;
+    // Bytes above 0x7E are refused too: a host name holds them as UTF-8,
+    // which no DOS name can show.
+    const bool isDos = indexableName(name, dosName) &&
+                       std::none_of(name.begin(), name.end(), [](char c) {
+                         return static_cast<unsigned char>(c) >= 0x7F;
+                       });
+    bool keep = false;
+    if (!isDos) {
+      consoleError("warning: %s: not a DOS 8.3 name; %s",
+                   printableText(hostPath).c_str(), leftOut);
+    } else if (matchesAnyPattern(excluded, dosName)) {
+      // Left out as asked, without a word.
+    } else if (!entry.isDirectory &&
+               (isKitTempName(dosName) ||
+                isSameHostFile(out.path.c_str(), hostPath.c_str()))) {
+      // The index being written, or one that another run is writing.
+    } else if (!dosPaths.insert(directory + dosName).second) {
+      consoleError("warning: %s: DOS shows it as %s%s, taken already; %s",
+                   printableText(hostPath).c_str(),
+                   printableText(directory).c_str(),
+                   printableText(dosName).c_str(), leftOut);
+    } else {
+      keep = true;
+    }
+    if (!keep) {
+      if (entry.isDirectory) {
+        skippedDirs.push_back(entry.path);
+      } else {
+        ++skipped;
+      }
+      continue;
+    }
+    if (entry.isDirectory) {
+      continue;
+    }
+    if (const char* wrong = directoryProblem(directory)) {
+      if (refused.insert(directory).second) {
+        consoleError("%s: directory %s %s", printableText(hostPath).c_str(),
+                     printableText(directory).c_str(), wrong);
+      }
+      continue;
+    }
+    build.add(dosName, directory, static_cast<uint32_t>(i));
+  }
+  build.sort();
+  const bool noDuplicates =
+      reportDuplicates(build, unique, [&](const BuildEntry& entry) {
+        return printableText(hostDir + "/" + found[entry.origin].path);
+      });
+  if (!refused.empty() || (unique && !noDuplicates)) {
+    consoleError("%s: not written", printableText(out.shown).c_str());
+    return kKitFailure;
+  }
+  const int result = writeIndexFile(out, build);
+  if (result == kKitSuccess) {
+    consolePrint("%s: %zu names, %u paths, %lu skipped\n",
+                 printableText(out.shown).c_str(), build.entries.size(),
+                 pathCount, skipped);
+  }
+  return result;
+}

@@ -1,0 +1,204 @@
+#include "kit/kit_files.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "lists/record_store.h"
+#include "platform/console.h"
+#include "platform/dos_error.h"
+#include "platform/dos_names.h"
+#include "platform/file_system.h"
+#include "platform/host_paths.h"
+#include "platform/printable_text.h"
+#include "platform/stream.h"
+
+namespace {
+
+constexpr unsigned kTempNumbers = 10000;
+
+}  // namespace
+
+bool takeFileArgument(const char* argument, FileArgument& file) {
+  file = FileArgument();
+  file.shown = argument;
+  file.path = argument;
+  const bool hasDrive = argument[0] != '\0' && argument[1] == ':';
+  bool hostIsDirectory = false;
+  if (!isSpelledAsHostPath(argument)) {
+    if (hasDrive || fileSystem().exists(argument) ||
+        !hostEntryExists(argument, &hostIsDirectory)) {
+      file.exists = fileSystem().exists(argument);
+      file.isDirectory = file.exists && fileSystem().isDirectory(argument);
+      return true;
+    }
+  }
+  file.isHost = true;
+  file.exists = hostEntryExists(argument, &hostIsDirectory);
+  file.isDirectory = file.exists && hostIsDirectory;
+  std::string directory = argument;
+  std::string name;
+  if (!file.isDirectory) {
+    const size_t slash = directory.rfind('/');
+    name = slash == std::string::npos ? directory : directory.substr(slash + 1);
+    directory = slash == std::string::npos ? "." : directory.substr(0, slash);
+    if (directory.empty()) {
+      directory = "/";
+    }
+  }
+  std::string root;
+  const int error = driveForHostDirectory(directory.c_str(), root);
+  if (error == kPathNotFound) {
+    consoleError("%s: no such directory %s (taken as a host path)",
+                 printableText(argument).c_str(),
+                 printableText(directory).c_str());
+    return false;
+  }
+  if (error != 0) {
+    consoleError("%s: no drive letter is left to reach it by (DOS error %d)",
+                 printableText(argument).c_str(), error);
+    return false;
+  }
+  // The file is opened by its DOS name on that drive; a name that DOS would
+  // cut or refuse would name another file, or none.
+  std::string dosName;
+  if (!name.empty() &&
+      (!dosFileNameOf(name.c_str(), dosName) || dosName.size() != name.size() ||
+       dosName.find_first_of("*?") != std::string::npos)) {
+    consoleError(
+        "%s: %s is not a DOS 8.3 name; the toolkit reaches host files by "
+        "their DOS names",
+        printableText(argument).c_str(), printableText(name).c_str());
+    return false;
+  }
+  file.path = root + (name.empty() ? "" : dosName);
+  // Found as DOS finds it: a CD mounted on Linux may show lower-case names.
+  file.exists = fileSystem().exists(file.path.c_str());
+  return true;
+}
+
+const char* takenAs(const FileArgument& file) {
+  return file.isHost
+             ? " (taken as a host path)"
+             : " (taken as a DOS path; a host path begins with /, ./ or ../)";
+}
+
+std::string besidePath(const std::string& path, const char* name) {
+  const size_t cut = path.find_last_of("\\/:");
+  return (cut == std::string::npos ? "" : path.substr(0, cut + 1)) + name;
+}
+
+int createTempBeside(const char* beside, const std::string& bytes,
+                     std::string& temp) {
+  for (unsigned number = 0; number < kTempNumbers; ++number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "IDXB%04u.$$$", number);
+    temp = besidePath(beside, name);
+    const int handle = fileSystem().open(
+        temp.c_str(), kOpenWrite | kOpenCreate | kOpenExclusive);
+    if (handle == -kFileExists) {
+      continue;
+    }
+    if (handle < 0) {
+      return -handle;
+    }
+    const long written =
+        bytes.empty()
+            ? 0
+            : fileSystem().writeAt(handle, 0, bytes.data(), bytes.size());
+    const int closed = fileSystem().close(handle);
+    const int error = written < 0 ? static_cast<int>(-written)
+                      : written != static_cast<long>(bytes.size()) ? kDiskFull
+                                                                   : closed;
+    if (error != 0) {
+      // Nothing of it is worth keeping; a delete that fails is said too.
+      removeTemp(temp);
+      return error;
+    }
+    return 0;
+  }
+  return kFileExists;
+}
+
+bool removeTemp(const std::string& temp) {
+  const int error = fileSystem().removeFile(temp.c_str());
+  if (error != 0) {
+    consoleError(
+        "%s: the temporary file cannot be deleted (DOS error %d); delete it "
+        "by hand",
+        printableText(temp).c_str(), error);
+    return false;
+  }
+  return true;
+}
+
+int replaceWithTemp(const std::string& temp, const char* out,
+                    const char* what) {
+  const int error = fileSystem().renameFile(temp.c_str(), out);
+  if (error != 0) {
+    consoleError("%s: the new %s cannot take this name (DOS error %d)",
+                 printableText(out).c_str(), what, error);
+    removeTemp(temp);
+    return 2;
+  }
+  return 0;
+}
+
+bool isKitTempName(const std::string& dosName) {
+  return dosName.size() == 12 && dosName.compare(0, 4, "IDXB") == 0 &&
+         dosName.compare(8, 4, ".$$$") == 0;
+}
+
+bool openListForReading(const FileArgument& list) {
+  closeList();
+  const char* shown = list.shown.c_str();
+  if (!fileSystem().exists(list.path.c_str())) {
+    consoleError("%s: no such directory list%s", printableText(shown).c_str(),
+                 takenAs(list));
+    return false;
+  }
+  // The record store opens a list only with write access, which a CD never
+  // gives; the toolkit's readers open it for reading and read its records
+  // through the store as usual.
+  listStream = openStream(list.path.c_str(), "rb");
+  const int64_t size = listStream ? listStream->size() : -1;
+  if (size < 0) {
+    closeList();
+    consoleError("%s: the directory list cannot be read",
+                 printableText(shown).c_str());
+    return false;
+  }
+  const int64_t records = size / static_cast<int64_t>(kRecordSize);
+  // Records are numbered in 16 bits; a longer list would be walked only up
+  // to where its count wraps.
+  if (records > 65535) {
+    consoleError("%s: holds %lld records; at most 65535 can be read",
+                 printableText(shown).c_str(), static_cast<long long>(records));
+    closeList();
+    return false;
+  }
+  wholeRecordCount = static_cast<uint32_t>(records);
+  recordCount = static_cast<uint16_t>(records);
+  listedBytesTotal = 0;
+  return true;
+}
+
+bool takeListArgument(const char* argument, FileArgument& list) {
+  if (argument == nullptr) {
+    return takeFileArgument("DIR.LST", list);
+  }
+  if (!takeFileArgument(argument, list)) {
+    return false;
+  }
+  if (list.isDirectory) {
+    const char last = list.path.empty() ? '\\' : list.path.back();
+    list.path +=
+        last == '\\' || last == '/' || last == ':' ? "DIR.LST" : "\\DIR.LST";
+    list.shown += list.shown.back() == '/' || list.shown.back() == '\\'
+                      ? "DIR.LST"
+                      : (list.isHost ? "/DIR.LST" : "\\DIR.LST");
+    list.exists = fileSystem().exists(list.path.c_str());
+    list.isDirectory = false;
+  }
+  return true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+/// A file named on the command line, as the toolkit opens it.
+struct FileArgument {
+  /// The DOS path to open: as typed, or through the drive given to a host
+  /// path's directory.
+  std::string path;
+  /// As typed, for messages.
+  std::string shown;
+  /// True when it was taken as a host path.
+  bool isHost = false;
+  /// True when it names an existing entry.
+  bool exists = false;
+  /// True when that entry is a directory.
+  bool isDirectory = false;
+};
+
+/// Takes an argument as a DOS path (`C:\PCB\CONF0010\DIR.LST`, through the
+/// drives) or as a host path: one that begins with `/`, `./` or `../`, or
+/// one without a drive that names an existing host entry where no DOS path
+/// does. A host file is reached through a drive given to its directory, so
+/// its name must be a DOS 8.3 name. False, after saying why, when a host path
+/// cannot be reached that way: its directory does not exist, or its name is
+/// no DOS name.
+bool takeFileArgument(const char* argument, FileArgument& file);
+
+/// The words that tell which kind of path an argument was taken as, for a
+/// message that it names nothing: " (taken as a host path)" or " (taken as a
+/// DOS path; a host path begins with /, ./ or ../)".
+const char* takenAs(const FileArgument& file);
+
+/// The DOS path of `name` in the directory that holds `path`.
+std::string besidePath(const std::string& path, const char* name);
+
+/// Creates a temporary file of the toolkit's beside `beside`, holding `bytes`
+/// (IDXB0000.$$$ and up: a name is taken only by creating its file where
+/// none exists, so two runs side by side never share one). 0 with its path
+/// in `temp`, or the DOS error number that stopped it, with nothing left
+/// behind.
+int createTempBeside(const char* beside, const std::string& bytes,
+                     std::string& temp);
+
+/// Deletes a temporary file of the toolkit's, saying so when it cannot. True
+/// when it is gone.
+bool removeTemp(const std::string& temp);
+
+/// Puts a finished temporary file in the place of `out`: the only step that
+/// replaces the old file. The exit code; on failure, said, the temporary
+/// file is deleted and the old file left.
+int replaceWithTemp(const std::string& temp, const char* out, const char* what);
+
+/// True for a name the toolkit gives its temporary files (IDXBnnnn.$$$).
+bool isKitTempName(const std::string& dosName);
+
+/// Opens a directory list for reading only, as the record store's reader
+/// functions then read it: a list on a CD, or one marked read-only, will do.
+/// False, after saying why, when it does not exist, cannot be read, or holds
+/// more records than can be numbered; no list is open then.
+bool openListForReading(const FileArgument& list);
+
+/// The directory list named on a command line: DIR.LST in the working
+/// directory when `argument` is null, DIR.LST in a folder named, or the
+/// file named. False after saying why when a host path cannot be reached.
+bool takeListArgument(const char* argument, FileArgument& list);

@@ -1,0 +1,66 @@
+// list dump: the records of a directory list, one a line.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kit/kit_commands.h"
+#include "kit/kit_files.h"
+#include "lists/record_store.h"
+#include "platform/console.h"
+#include "platform/printable_text.h"
+
+namespace {
+
+// A field of the current record as the toolkit reads it: copied out with a
+// terminator, so that a field without a space keeps its full width.
+std::string fieldText(const char* field, size_t width, bool cut) {
+  char text[64];
+  std::memcpy(text, field, width);
+  text[width] = '\0';
+  if (cut) {
+    cutAtFirstSpace(text);
+  } else {
+    trimTrailingSpaces(text);
+  }
+  return printableText(text);
+}
+
+}  // namespace
+
+int listDump(int argc, char** argv) {
+  std::vector<GivenOption> options;
+  std::vector<const char*> operands;
+  if (!readArguments(argc, argv, {}, options, operands)) {
+    return kKitFailure;
+  }
+  if (operands.size() > 1) {
+    return usageError("expected at most one DIR.LST or folder");
+  }
+  FileArgument list;
+  if (!takeListArgument(operands.empty() ? nullptr : operands[0], list) ||
+      !openListForReading(list)) {
+    return kKitFailure;
+  }
+  const char* path = list.shown.c_str();
+  int result = kKitSuccess;
+  for (uint32_t n = 1; n <= recordCount; ++n) {
+    if (!readRecord(static_cast<uint16_t>(n))) {
+      consoleError("%s: record %u cannot be read", printableText(path).c_str(),
+                   n);
+      result = kKitFailure;
+      break;
+    }
+    const std::string listing = fieldText(
+        currentRecord.listingPath, sizeof currentRecord.listingPath, true);
+    const std::string download = fieldText(
+        currentRecord.downloadPath, sizeof currentRecord.downloadPath, true);
+    const std::string description = fieldText(
+        currentRecord.description, sizeof currentRecord.description, false);
+    consolePrint("%u\t%s\t%s\t%s\n", n, listing.c_str(), download.c_str(),
+                 description.c_str());
+  }
+  closeList();
+  return result;
+}

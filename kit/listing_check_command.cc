@@ -1,0 +1,436 @@
+// listing check: the files that a conference's listings name, looked for in
+// their download directories or through the index.
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "index/index_check.h"
+#include "index/index_file.h"
+#include "index/lookup.h"
+#include "kit/kit_commands.h"
+#include "kit/kit_files.h"
+#include "listing/listing_line.h"
+#include "listing/walker.h"
+#include "lists/record_store.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/printable_text.h"
+#include "platform/stream.h"
+
+namespace {
+
+const char kDownloadPathList[] = "DLPATH.LST";
+
+// What the check has found so far; the handler has no arguments.
+struct CheckState {
+  const char* indexOption = nullptr;  // --index as given
+  FileArgument list;
+  bool sizes = false;
+  bool indexTried = false;
+  bool indexOpen = false;
+  bool indexRefused = false;  // named, but not one the toolkit can read
+  std::string indexPath;
+  std::string indexShown;
+  bool listingChecked = true;  // false: the listing's files are not looked for
+  unsigned long lineNumber = 0;  // of the listing walked, in full width
+  unsigned long listings = 0;
+  unsigned long entries = 0;
+  unsigned long present = 0;
+  unsigned long missing = 0;
+  unsigned long unchecked = 0;
+  unsigned long otherSize = 0;
+  // A directory or drive that cannot be reached is said once and fails the
+  // run; its files are unchecked, not missing.
+  std::unordered_map<std::string, bool> reachable;
+  bool unreachable = false;
+  // The sizes of every entry walked. The walker's own total is 32 bits
+  // wide and wraps at 4 GiB; a CD collection can list more.
+  int64_t bytesListed = 0;
+};
+CheckState check;
+
+// The index named by the first `%` line of DLPATH.LST beside DIR.LST, as an
+// installation writes it for indirect access; empty when there is none.
+std::string indexFromDownloadPathList() {
+  const std::string path = besidePath(check.list.path, kDownloadPathList);
+  if (!fileSystem().isReadable(path.c_str())) {
+    return "";
+  }
+  std::unique_ptr<Stream> stream = openStream(path.c_str(), "rt");
+  if (!stream) {
+    return "";
+  }
+  std::string found;
+  std::string line;
+  int c;
+  bool more = true;
+  while (more && found.empty()) {
+    line.clear();
+    while ((c = stream->getc()) >= 0 && c != '\n') {
+      line += static_cast<char>(c);
+    }
+    more = c >= 0;
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
+      line.pop_back();
+    }
+    if (line.size() > 1 && line[0] == '%') {
+      found = line.substr(1);
+    }
+  }
+  stream->close();
+  return found;
+}
+
+// Opens the index for records without a download path the first time one
+// is met; false when none can be had.
+bool ensureIndex() {
+  if (check.indexTried) {
+    return check.indexOpen;
+  }
+  check.indexTried = true;
+  std::string problem;
+  if (check.indexOption != nullptr) {
+    FileArgument file;
+    if (!takeFileArgument(check.indexOption, file)) {
+      check.indexRefused = true;
+      return false;
+    }
+    check.indexPath = file.path;
+    check.indexShown = check.indexOption;
+    if (!file.exists) {
+      problem = std::string("no such index") + takenAs(file);
+    }
+  } else {
+    check.indexPath = indexFromDownloadPathList();
+    check.indexShown = check.indexPath;
+  }
+  if (check.indexPath.empty()) {
+    return false;
+  }
+  check.indexOpen = problem.empty() &&
+                    openCheckedIndex(check.indexPath.c_str(), "rb", problem);
+  if (check.indexOpen) {
+    // Every entry of an indirect listing is looked up: some fourteen record
+    // reads each, answered from memory. An index that cannot be read whole
+    // now is read record by record, and its failures reported as they come.
+    holdIndexInMemory();
+  } else {
+    // An index that would be misread checks nothing; the run says so and
+    // fails rather than passing its listings as checked.
+    consoleError("%s: %s", printableText(check.indexShown).c_str(),
+                 problem.c_str());
+    check.indexRefused = true;
+  }
+  return check.indexOpen;
+}
+
+// True when a download directory can be looked in. A drive that cannot be
+// reached is one error for the drive, a directory that does not exist one
+// for the directory, each said once.
+bool isReachable(const std::string& directory) {
+  const auto known = check.reachable.find(directory);
+  if (known != check.reachable.end()) {
+    return known->second;
+  }
+  bool reached = fileSystem().isDirectory(directory.c_str());
+  if (!reached) {
+    const bool hasDrive = directory.size() >= 2 && directory[1] == ':';
+    const std::string root = hasDrive ? directory.substr(0, 2) + "\\" : "";
+    const auto rootKnown = check.reachable.find(root);
+    const bool rootReached =
+        !hasDrive || (rootKnown != check.reachable.end()
+                          ? rootKnown->second
+                          : fileSystem().isDirectory(root.c_str()));
+    if (hasDrive && rootKnown == check.reachable.end()) {
+      check.reachable[root] = rootReached;
+      if (!rootReached) {
+        consoleError(
+            "download drive %s cannot be reached (not mapped, or its "
+            "directory is missing); its files are not checked",
+            printableText(directory.substr(0, 2)).c_str());
+      }
+    }
+    if (rootReached) {
+      consoleError(
+          "download directory %s cannot be found (it does not exist or cannot "
+          "be "
+          "reached); its files are not checked",
+          printableText(directory).c_str());
+    }
+    check.unreachable = true;
+  }
+  check.reachable[directory] = reached;
+  return reached;
+}
+
+// The size of a file, or -1 when it cannot be opened.
+int64_t sizeOf(const std::string& path) {
+  const int handle = fileSystem().open(path.c_str(), kOpenRead);
+  if (handle < 0) {
+    return -1;
+  }
+  const int64_t size = fileSystem().seek(handle, 0, SeekFrom::end);
+  fileSystem().close(handle);
+  return size;
+}
+
+// Looks for the entry's file in a directory under its name, else as .ZIP.
+// With --sizes a file found under its own name has its size compared with the
+// listed one. 0 found, 1 missing, 2 found with another size.
+int lookFor(const std::string& directory, const char* name) {
+  std::string path = directory + name;
+  if (check.sizes) {
+    const int64_t size = sizeOf(path);
+    if (size >= 0) {
+      return size == entrySize ? 0 : (size == 0 ? 3 : 2);
+    }
+  } else if (fileSystem().isReadable(path.c_str())) {
+    return 0;
+  }
+  const size_t dot = path.find('.', directory.size());
+  if (dot == std::string::npos ||
+      path.compare(dot, std::string::npos, ".ZIP") == 0) {
+    return 1;
+  }
+  // The listed size is of the file as listed, not of its .ZIP.
+  path.replace(dot, std::string::npos, ".ZIP");
+  return fileSystem().isReadable(path.c_str()) ? 0 : 1;
+}
+
+// The directory that the index gives for the last entry, or why not.
+bool indexedDirectory(std::string& directory, std::string& problem) {
+  // Index keys are upper case; a listing may show a name in lower case.
+  char name[kEntryNameSize];
+  std::memcpy(name, entryName, sizeof name);
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  // The wildcards of a lookup are no part of a listed name.
+  if (std::strpbrk(name, "?*") != nullptr) {
+    problem = "cannot be looked up in the index";
+    return false;
+  }
+  indexError = 0;
+  char text[kPathRecordSize + 1];
+  if (lookupName(name) && readPathRecord(text)) {
+    directory = text;
+    return true;
+  }
+  problem =
+      indexError != 0 ? "cannot be looked up in the index" : "not in the index";
+  return false;
+}
+
+void reportLine(const char* what) {
+  consolePrint("%s:%lu: %s %s\n", printableText(listingFilePath).c_str(),
+               check.lineNumber, printableText(entryName).c_str(), what);
+}
+
+// The file of the last entry was not found: `missing from DIR`, or why the
+// index could not say where to look.
+void reportMissing(const char* how, const std::string& where) {
+  ++check.missing;
+  reportLine((std::string(how) + " " + printableText(where)).c_str());
+}
+
+// Counts and reports what lookFor found in a directory.
+void reportFound(int found, const std::string& directory) {
+  if (found == 1) {
+    reportMissing("missing from", directory);
+    return;
+  }
+  ++check.present;
+  if (found == 0) {
+    return;
+  }
+  ++check.otherSize;
+  char text[96];
+  if (found == 3) {
+    std::snprintf(text, sizeof text, "is empty, listed as %ld bytes",
+                  static_cast<long>(entrySize));
+  } else {
+    std::snprintf(text, sizeof text, "is %lld bytes, listed as %ld",
+                  static_cast<long long>(sizeOf(directory + entryName)),
+                  static_cast<long>(entrySize));
+  }
+  reportLine(text);
+}
+
+int16_t checkHandler() {
+  if (lineKind != LineKind::ListingStart && lineKind != LineKind::ListingEnd) {
+    ++check.lineNumber;
+  }
+  switch (lineKind) {
+    case LineKind::ListingStart:
+      ++check.listings;
+      check.lineNumber = 0;
+      if (downloadDir[0] != '\0') {
+        check.listingChecked = isReachable(downloadDir);
+      } else {
+        check.listingChecked = ensureIndex();
+        if (!check.listingChecked) {
+          consolePrint("%s: no download path and no index; not checked\n",
+                       printableText(listingFilePath).c_str());
+        }
+      }
+      return 0;
+    case LineKind::FileEntryLine:
+      break;
+    default:
+      return 0;
+  }
+  ++check.entries;
+  check.bytesListed += entrySize;
+  if (!check.listingChecked) {
+    ++check.unchecked;
+    return 0;
+  }
+  if (downloadDir[0] != '\0') {
+    if (!check.sizes) {
+      if (isListedFilePresent()) {
+        ++check.present;
+      } else {
+        reportMissing("missing from", downloadDir);
+      }
+      return 0;
+    }
+    reportFound(lookFor(downloadDir, entryName), downloadDir);
+    return 0;
+  }
+  std::string directory;
+  std::string problem;
+  if (!indexedDirectory(directory, problem)) {
+    reportMissing(problem.c_str(), check.indexShown);
+    return 0;
+  }
+  const int found = lookFor(directory, entryName);
+  if (found == 1 && !isReachable(directory)) {
+    ++check.unchecked;
+    return 0;
+  }
+  reportFound(found, directory);
+  return 0;
+}
+
+}  // namespace
+
+int listingCheck(int argc, char** argv) {
+  check = CheckState();
+  std::vector<GivenOption> options;
+  std::vector<const char*> operands;
+  if (!readArguments(argc, argv,
+                     {{"--from", true},
+                      {"--record", true},
+                      {"--index", true},
+                      {"--sizes", false},
+                      {"--verbose", false}},
+                     options, operands)) {
+    return kKitFailure;
+  }
+  unsigned long first = 1;
+  bool oneRecord = false;
+  bool fromGiven = false;
+  bool verbose = false;
+  for (const GivenOption& option : options) {
+    const std::string name = option.name;
+    if (name == "--from" || name == "--record") {
+      const bool record = name == "--record";
+      if (record ? fromGiven : oneRecord) {
+        return usageError("--from and --record cannot both be given");
+      }
+      if (!parseNumber(option.value, 1, 65535, first)) {
+        return usageError("%s takes a record number 1 to 65535, not %s",
+                          option.name, printableText(option.value).c_str());
+      }
+      (record ? oneRecord : fromGiven) = true;
+    } else if (name == "--index") {
+      if (option.value[0] == '\0') {
+        return usageError("--index takes an index file");
+      }
+      check.indexOption = option.value;
+    } else if (name == "--sizes") {
+      check.sizes = true;
+    } else {
+      verbose = true;
+    }
+  }
+  if (operands.size() > 1) {
+    return usageError("unexpected argument %s",
+                      printableText(operands[1]).c_str());
+  }
+  if (!takeListArgument(operands.empty() ? nullptr : operands[0], check.list)) {
+    return kKitFailure;
+  }
+  if (check.indexOption != nullptr && !ensureIndex()) {
+    return kKitFailure;  // ensureIndex has said why
+  }
+  if (!openListForReading(check.list)) {
+    closeIndex();
+    return kKitFailure;
+  }
+  const char* listShown = check.list.shown.c_str();
+  if (oneRecord && first > recordCount) {
+    consoleError("%s: no record %lu; the list holds %u records",
+                 printableText(listShown).c_str(), first, recordCount);
+    closeList();
+    closeIndex();
+    return kKitFailure;
+  }
+
+  listingVerbose = verbose ? 1 : 0;
+  lastWalkResult = 0;
+  lastWalkRecord = 0;
+  const uint32_t last = oneRecord ? first : recordCount;
+  for (uint32_t n = first; n <= last; ++n) {
+    if (walkListing(checkHandler, "rt", static_cast<uint16_t>(n)) != 0) {
+      break;
+    }
+  }
+  if (verbose) {
+    consolePrint("Total size of files listed = %lu\n",
+                 static_cast<unsigned long>(listedBytesTotal));
+    if (oneRecord && lastWalkResult != 0) {
+      consolePrint("Returning ERROR Code %d\n", lastWalkResult);
+    }
+  }
+  listingVerbose = 0;
+  closeList();
+  closeIndex();
+
+  int exitCode = check.indexRefused || check.unreachable      ? kKitFailure
+                 : check.missing != 0 || check.otherSize != 0 ? kKitNotAll
+                                                              : kKitSuccess;
+  switch (lastWalkResult) {
+    case 0:
+      break;
+    case -2:
+      exitCode = kKitAborted;
+      break;
+    case 1:
+      consoleError("%s: record %u cannot be read",
+                   printableText(listShown).c_str(), lastWalkRecord);
+      exitCode = kKitFailure;
+      break;
+    case 2:
+      consoleError("%s: the listing file of record %u cannot be read",
+                   printableText(listingFilePath).c_str(), lastWalkRecord);
+      exitCode = kKitFailure;
+      break;
+  }
+  consolePrint(
+      "%lu listings walked, %lu file entries, %lu present, %lu missing, %lu "
+      "unchecked, %lld bytes listed",
+      check.listings, check.entries, check.present, check.missing,
+      check.unchecked, static_cast<long long>(check.bytesListed));
+  if (check.sizes) {
+    consolePrint(", %lu of another size", check.otherSize);
+  }
+  consoleWrite("\n");
+  return exitCode;
+}

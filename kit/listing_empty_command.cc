@@ -1,0 +1,138 @@
+// listing empty: every listing file of a conference made an empty file.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kit/kit_commands.h"
+#include "kit/kit_files.h"
+#include "listing/listing_line.h"
+#include "listing/walker.h"
+#include "lists/record_store.h"
+#include "platform/console.h"
+#include "platform/dos_names.h"
+#include "platform/file_system.h"
+#include "platform/printable_text.h"
+
+namespace {
+
+const char kListName[] = "DIR.LST";
+const char kDownloadPathList[] = "DLPATH.LST";
+
+// Why a record's listing path is not one that `listing empty` may empty, or
+// nullptr when it is: a listing file of this conference is DIR and one to
+// three characters, without an extension, beside DIR.LST, as an
+// installation copies and names them. Everything else there (the list
+// itself, DLPATH.LST, the index, the guide DIR.) and everything elsewhere is
+// left alone.
+const char* notAListingFile(const char* path) {
+  std::string name;
+  if (!dosFileNameOf(path, name)) {
+    return "names no file";
+  }
+  if (!inSameDirectory(path, kListName)) {
+    return "does not lie beside DIR.LST";
+  }
+  if (name == kListName) {
+    return "is the directory list itself";
+  }
+  if (name == kDownloadPathList) {
+    return "is the download path list";
+  }
+  const size_t dot = name.find('.');
+  if (dot != std::string::npos &&
+      name.compare(dot, std::string::npos, ".IDX") == 0) {
+    return "is an index";
+  }
+  if (name == "DIR") {
+    return "is the guide DIR.";
+  }
+  if (dot != std::string::npos || name.size() < 4 || name.size() > 6 ||
+      name.compare(0, 3, "DIR") != 0) {
+    return "is not a listing file (DIR and 1 to 3 characters, no extension)";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int listingEmpty(int argc, char** argv) {
+  std::vector<GivenOption> options;
+  std::vector<const char*> operands;
+  if (!readArguments(argc, argv, {{"--yes", false}}, options, operands)) {
+    return kKitFailure;
+  }
+  if (!operands.empty()) {
+    return usageError("unexpected argument %s",
+                      printableText(operands[0]).c_str());
+  }
+  const bool yes = !options.empty();
+  // The list is only read; it is the listing files that need write access.
+  FileArgument list;
+  if (!takeListArgument(nullptr, list) || !openListForReading(list)) {
+    return kKitFailure;
+  }
+  // Every record is read and looked at before any file is touched, and the
+  // files emptied are the ones looked at.
+  std::vector<ListRecord> records;
+  bool refused = false;
+  for (uint32_t n = 1; n <= recordCount; ++n) {
+    if (!readRecord(static_cast<uint16_t>(n))) {
+      consoleError("%s: record %u cannot be read; nothing emptied", kListName,
+                   n);
+      closeList();
+      return kKitFailure;
+    }
+    records.push_back(currentRecord);
+    char path[sizeof currentRecord.listingPath + 1];
+    std::memcpy(path, currentRecord.listingPath, sizeof path - 1);
+    path[sizeof path - 1] = '\0';
+    cutAtFirstSpace(path);
+    if (!yes) {
+      consolePrint("%s\n", printableText(path).c_str());
+    }
+    if (const char* why = notAListingFile(path)) {
+      consoleError("%s: record %u: %s %s; refused", kListName, n,
+                   printableText(path).c_str(), why);
+      refused = true;
+    } else if (fileSystem().exists(path) && !fileSystem().isReadWrite(path)) {
+      consoleError(
+          "%s: record %u: %s is read-only; emptying it needs write access; "
+          "refused",
+          kListName, n, printableText(path).c_str());
+      refused = true;
+    }
+  }
+  closeList();
+  if (refused) {
+    consoleError("%s: nothing emptied", kListName);
+    return kKitFailure;
+  }
+  if (!yes) {
+    consolePrint(
+        "Nothing was changed; `tarvelo-kit listing empty --yes` empties these "
+        "%zu listing files.\n",
+        records.size());
+    return kKitSuccess;
+  }
+  for (size_t i = 0; i < records.size(); ++i) {
+    currentRecord = records[i];
+    const unsigned number = static_cast<unsigned>(i + 1);
+    if (openListing("wt") != 0) {
+      consoleError("%s: the listing file of record %u cannot be written",
+                   printableText(listingFilePath).c_str(), number);
+      return kKitFailure;
+    }
+    const int error = closeListing();
+    if (error != 0) {
+      consoleError(
+          "%s: the listing file of record %u cannot be written (DOS error "
+          "%d)",
+          printableText(listingFilePath).c_str(), number, error);
+      return kKitFailure;
+    }
+  }
+  consolePrint("%zu listing files emptied\n", records.size());
+  return kKitSuccess;
+}

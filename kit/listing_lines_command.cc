@@ -1,0 +1,137 @@
+// listing lines: what each line of a listing file is.
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/kit_commands.h"
+#include "kit/kit_files.h"
+#include "listing/listing_line.h"
+#include "platform/console.h"
+#include "platform/printable_text.h"
+#include "platform/stream.h"
+
+namespace {
+
+// The report of `listing lines` is put together in a large piece that goes
+// to the console whole: a listing may run to many thousands of lines, and a
+// formatted print and a console write per line would cost more than reading
+// them.
+class LinesReport {
+ public:
+  ~LinesReport() { flush(); }
+
+  void line(uint32_t number, LineKind kind) {
+    if (used_ > kFlushAt) {
+      flush();
+    }
+    char* at = buffer_ + used_;
+    at = std::to_chars(at, at + 10, number).ptr;
+    *at++ = '\t';
+    at = append(at, lineKindName(kind));
+    if (kind == LineKind::FileEntryLine) {
+      *at++ = '\t';
+      const std::string_view name(
+          entryName,
+          std::find(entryName, entryName + kEntryNameSize, '\0') - entryName);
+      // A CD's listing may carry control bytes in a name; they are shown
+      // escaped rather than handed to the terminal.
+      if (std::any_of(name.begin(), name.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+          })) {
+        at = append(at, printableText(name));
+      } else {
+        at = append(at, name);
+      }
+      *at++ = '\t';
+      at = std::to_chars(at, at + 11, entrySize).ptr;
+      *at++ = '\t';
+      formatListingDate(at, entryDate);
+      at += 8;
+      total_ += entrySize;
+    }
+    *at++ = '\n';
+    used_ = static_cast<size_t>(at - buffer_);
+  }
+
+  void flush() {
+    if (used_ != 0) {
+      console().write(buffer_, used_);
+      used_ = 0;
+    }
+  }
+
+  /// The sum of the sizes of the entries reported, in full width.
+  int64_t total() const { return total_; }
+
+ private:
+  static char* append(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+  }
+
+  static constexpr size_t kFlushAt = 1 << 16;
+  // One report line at most: a 32-bit line number, the longest kind, a name
+  // (each byte escaped at worst), a signed size and a date with their tabs.
+  static constexpr size_t kLongestLine =
+      10 + 1 + 16 + 1 + 4 * kEntryNameSize + 1 + 11 + 1 + 8 + 1;
+
+  size_t used_ = 0;
+  int64_t total_ = 0;
+  char buffer_[kFlushAt + kLongestLine];
+};
+
+}  // namespace
+
+int listingLines(int argc, char** argv) {
+  std::vector<GivenOption> options;
+  std::vector<const char*> operands;
+  if (!readArguments(argc, argv, {}, options, operands)) {
+    return kKitFailure;
+  }
+  if (operands.size() != 1) {
+    return usageError("expected one listing FILE");
+  }
+  FileArgument file;
+  if (!takeFileArgument(operands[0], file)) {
+    return kKitFailure;
+  }
+  const char* path = operands[0];
+  // The open itself tells a file that cannot be read: asking first would
+  // resolve the path twice for every listing.
+  int error = 0;
+  std::unique_ptr<Stream> stream = openStream(file.path.c_str(), "rt", &error);
+  if (!stream) {
+    consoleError("%s: the listing file cannot be opened%s",
+                 printableText(path).c_str(), file.exists ? "" : takenAs(file));
+    return kKitFailure;
+  }
+  listingLineNumber = 0;
+  listingEndReached = 0;
+  listingTotal = 0;
+  std::unique_ptr<LinesReport> report(new LinesReport);
+  // Counted here in 32 bits: the listing's own 16-bit count starts again
+  // after line 65,535, and people and scripts read these numbers.
+  uint32_t lineNumber = 0;
+  while (readListingLine(*stream)) {
+    report->line(++lineNumber, classifyListingLine());
+  }
+  const bool failed = stream->error();
+  const int readError = stream->lastError();
+  stream->close();
+  report->flush();
+  if (failed) {
+    consoleError("%s: reading stopped at line %lu (DOS error %d)",
+                 printableText(path).c_str(),
+                 static_cast<unsigned long>(lineNumber), readError);
+    return kKitFailure;
+  }
+  // Summed here in 64 bits: the listing's own total wraps at 4 GiB.
+  consolePrint("total\t%lld\n", static_cast<long long>(report->total()));
+  return kKitSuccess;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+// Host paths given on a command line: a publisher works on a folder of this
+// machine (a mounted CD image, say) without mapping a drive for it. The
+// programs reach such a file through a drive of its own, so that everything
+// above the platform still opens DOS paths.
+
+/// True when a command-line argument is spelled as a host path: it begins
+/// with `/`, `./` or `../`.
+bool isSpelledAsHostPath(const char* argument);
+
+/// True when a host path names an existing entry; *isDirectory says whether
+/// it is a directory.
+bool hostEntryExists(const char* hostPath, bool* isDirectory);
+
+/// Gives an existing host directory a drive of its own for the rest of the
+/// run: the last letter that no drive setting uses, the same one again for
+/// the same directory. Its root, `X:\`, in `root`. 0, 3 (path not found)
+/// when the directory does not exist, or 4 (too many open files) when every
+/// letter is taken; nothing is mapped then.
+int driveForHostDirectory(const char* hostDir, std::string& root);
+
+/// Drops the drives that driveForHostDirectory gave out (for tests).
+void forgetHostDrives();
+
+/// True when a DOS path and a host path name one existing file.
+bool isSameHostFile(const char* dosPath, const char* hostPath);
+
+/// Reads a whole host file, byte for byte. 0, or a DOS error number with
+/// what arrived so far in bytes.
+int readHostFile(const char* hostPath, std::string& bytes);
