@@ -15,6 +15,7 @@
 #include "kit/kit_commands.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "platform/dos_names.h"
 #include "platform/file_system.h"
 #include "platform/forwarding_file_system.h"
 #include "platform/host_files.h"
@@ -607,29 +608,17 @@ int indexBuild(int argc, char** argv) {
   return writeIndexFile(out, entries);
 }
 
-// 1 to 8 characters, at most one dot with 1 to 3 after it, none of the
-// characters DOS refuses in names. Bytes above 0x7E are refused too: a host
-// name holds them as UTF-8, which no DOS name can show.
-bool isDosName(const std::string& name) {
-  const size_t dot = name.find('.');
-  const size_t base = dot == std::string::npos ? name.size() : dot;
-  if (base < 1 || base > 8) {
+// A host name the index can hold: a DOS name as it stands, in printable
+// ASCII without blanks. A host name holds bytes above 0x7E as UTF-8, which
+// no DOS name can show, and a blank would split the COPY command line that
+// installs the file.
+bool isIndexableName(const std::string& name) {
+  if (!isDosName(name)) {
     return false;
   }
-  if (dot != std::string::npos) {
-    const size_t extension = name.size() - dot - 1;
-    if (extension < 1 || extension > 3 ||
-        name.find('.', dot + 1) != std::string::npos) {
-      return false;
-    }
-  }
-  for (size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (i == dot) {
-      continue;
-    }
-    if (c <= 0x20 || c >= 0x7F ||
-        std::strchr("\"*+,/:;<=>?[\\]|.", c) != nullptr) {
+  for (const char c : name) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F) {
       return false;
     }
   }
@@ -701,7 +690,7 @@ int indexScan(int argc, char** argv) {
     }
     const std::string hostPath = hostDir + "/" + entry.path;
     const std::string dosName = upperCase(name);
-    if (!isDosName(name)) {
+    if (!isIndexableName(name)) {
       consoleError("warning: %s: not a DOS 8.3 name; %s",
                    printableText(hostPath).c_str(),
                    entry.isDirectory ? "skipped with all below it" : "skipped");
