@@ -2,7 +2,9 @@
 # Builds Tarvelo twice (release, and debug with the address and undefined
 # behaviour sanitizers), runs every unit and whole-program test in both, and
 # checks the house rules: formatting, no trailing blanks or CR bytes in the
-# sources, no POSIX header outside platform/. Then builds the whole tree with
+# sources, no POSIX header outside platform/. Then cross-builds the Windows
+# programs with MinGW-w64 and runs their tests under wine (unit tests and the
+# whole-program tests that need no POSIX host). Then builds the whole tree with
 # clang (warnings are errors there too) and runs each libFuzzer target for
 # FUZZ_SECONDS (default 60), failing on a crash, a sanitizer report, a leak or
 # a hang.
@@ -32,6 +34,22 @@ for preset in ci dev; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== windows build (MinGW-w64), tests under wine"
+# A fresh wine prefix for each run, made before the tests start side by side.
+export WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tarvelo-wine.XXXXXX")
+trap 'rm -rf "$WINEPREFIX"' EXIT
+tools/wine-run.sh cmd /c exit > /dev/null 2>&1 || true
+cmake --preset windows > /dev/null
+cmake --build --preset windows -j "$jobs"
+for program in tarvelo tarvelo-kit; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "build/windows/$program.exe" |
+    awk '/DLL Name:/ {print tolower($3)}' | grep -v -x -E 'kernel32.dll|msvcrt.dll' || true)
+  if [ -n "$dlls" ]; then
+    echo "$program.exe needs DLLs that Windows does not have: $dlls"; exit 1
+  fi
+done
+ctest --preset windows -j "$jobs"
 
 echo "== clang build"
 CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
