@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/printf_format.h"
+
 /// Key codes as DOS delivers them.
 constexpr int kKeyEnter = 13;
 constexpr int kKeyEscape = 27;
@@ -45,12 +47,10 @@ class ScopedConsole {
 /// Writes a terminated text to standard output as it stands.
 void consoleWrite(const char* text);
 /// Formatted write to standard output, as printf.
-void consolePrint(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
+void consolePrint(const char* format, ...) PRINTF_FORMAT(1, 2);
 /// Formatted line to standard error, led by the program's name and ": ",
 /// ended with a line feed.
-void consoleError(const char* format, ...)
-    __attribute__((format(printf, 1, 2)));
+void consoleError(const char* format, ...) PRINTF_FORMAT(1, 2);
 /// Makes the output visible, waits until a key is waiting and reads it.
 int waitForKey(bool echo);
 

@@ -13,10 +13,3 @@ constexpr int kReadFault = 30;
 constexpr int kGeneralFailure = 31;
 constexpr int kDiskFull = 39;
 constexpr int kFileExists = 80;
-
-/// The DOS error number that stands for a host errno value.
-int dosErrorFromErrno(int error);
-
-/// The DOS error number for a host errno met while reading or examining
-/// the disk: an input/output error there is a read fault, not a write fault.
-int readErrorFromErrno(int error);

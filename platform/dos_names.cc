@@ -1,8 +1,63 @@
 #include "platform/dos_names.h"
 
-#include <sys/stat.h>
+#include <algorithm>
+#include <cstring>
 
 #include "platform/dos_path.h"
+#include "platform/host.h"
+
+namespace {
+
+bool isForbiddenInName(unsigned char c) {
+  return c < 0x20 || std::strchr("\"*+,/:;<=>?[\\]|", c) != nullptr;
+}
+
+}  // namespace
+
+char upperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool dosNameOf(std::string_view component, std::string* dosName,
+               bool allowWildcards) {
+  std::string name;
+  std::string extension;
+  bool inExtension = false;
+  for (char c : component) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    bool wildcard = c == '?' || c == '*';
+    if (isForbiddenInName(byte) && !(allowWildcards && wildcard)) {
+      return false;
+    }
+    if (c == '.') {
+      if (inExtension) {
+        return false;
+      }
+      inExtension = true;
+      continue;
+    }
+    (inExtension ? extension : name) += upperAscii(c);
+  }
+  if (name.empty()) {
+    return false;
+  }
+  name.resize(std::min<size_t>(name.size(), 8));
+  extension.resize(std::min<size_t>(extension.size(), 3));
+  *dosName = extension.empty() ? name : name + "." + extension;
+  return true;
+}
 
 bool dosFileNameOf(const char* path, std::string& name) {
   std::string last;
@@ -25,14 +80,64 @@ bool inSameDirectory(const char* first, const char* second) {
   }
   // Two spellings of one directory: the working directory and a drive path
   // to it, say.
-  struct stat infoA;
-  struct stat infoB;
-  return stat(a.host.c_str(), &infoA) == 0 &&
-         stat(b.host.c_str(), &infoB) == 0 && infoA.st_dev == infoB.st_dev &&
-         infoA.st_ino == infoB.st_ino;
+  HostStatus infoA;
+  HostStatus infoB;
+  return hostStatus(a.host, true, &infoA) == 0 &&
+         hostStatus(b.host, true, &infoB) == 0 &&
+         infoA.device == infoB.device && infoA.fileNumber == infoB.fileNumber;
 }
 
 bool isLegalDosName(std::string_view name) {
   std::string dosName;
   return dosNameOf(name, &dosName);
+}
+
+bool isDosName(std::string_view name) {
+  std::string dosName;
+  return dosNameOf(name, &dosName) && equalsIgnoringCase(dosName, name);
+}
+
+bool isDosDeviceName(std::string_view name) {
+  const std::string_view base = name.substr(0, name.find('.'));
+  if (equalsIgnoringCase(base, "CON") || equalsIgnoringCase(base, "PRN") ||
+      equalsIgnoringCase(base, "AUX") || equalsIgnoringCase(base, "NUL")) {
+    return true;
+  }
+  return base.size() == 4 &&
+         (equalsIgnoringCase(base.substr(0, 3), "COM") ||
+          equalsIgnoringCase(base.substr(0, 3), "LPT")) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+std::string dosEntryForm(const std::string& dosName) {
+  std::string form(11, ' ');
+  size_t dot = dosName.find('.');
+  std::string name = dosName.substr(0, dot);
+  std::string extension =
+      dot == std::string::npos ? "" : dosName.substr(dot + 1);
+  auto place = [&form](const std::string& part, size_t start, size_t width) {
+    for (size_t i = 0; i < part.size() && i < width; ++i) {
+      if (part[i] == '*') {
+        for (size_t j = i; j < width; ++j) {
+          form[start + j] = '?';
+        }
+        return;
+      }
+      form[start + i] = part[i];
+    }
+  };
+  place(name, 0, 8);
+  place(extension, 8, 3);
+  return form;
+}
+
+bool matchesDosPattern(const std::string& entryFormPattern,
+                       const std::string& dosName) {
+  const std::string name = dosEntryForm(dosName);
+  for (size_t i = 0; i < 11; ++i) {
+    if (entryFormPattern[i] != '?' && entryFormPattern[i] != name[i]) {
+      return false;
+    }
+  }
+  return true;
 }

@@ -3,6 +3,18 @@
 #include <string>
 #include <string_view>
 
+/// The upper-case form of an ASCII letter; any other byte as it is.
+char upperAscii(char c);
+
+/// True when two texts are equal but for ASCII case, as DOS compares names.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+/// The DOS form of one path component (upper case, 8.3 cut, trailing dot
+/// dropped) in *dosName; false when the component holds a character DOS
+/// does not allow in names. With allowWildcards, `?` and `*` are kept.
+bool dosNameOf(std::string_view component, std::string* dosName,
+               bool allowWildcards = false);
+
 /// The DOS form of the last component of a DOS path, as DOS takes a name
 /// (upper case, the name cut to 8 characters and the extension to 3, a
 /// trailing dot dropped), in `name`. False when the path ends in a separator
@@ -19,3 +31,21 @@ bool inSameDirectory(const char* first, const char* second);
 /// names (control characters, `" * + , / : ; < = > ? [ \ ] |`). Longer parts
 /// are legal; DOS cuts them to 8.3.
 bool isLegalDosName(std::string_view name);
+
+/// True when a name is already a DOS name as it stands: legal, with a name
+/// part of 1 to 8 characters and an extension of 1 to 3 when there is a
+/// dot, so that its DOS form equals it but for ASCII case.
+bool isDosName(std::string_view name);
+
+/// True when a name is one of DOS's devices (CON, PRN, AUX, NUL, COM1 to
+/// COM9, LPT1 to LPT9), with or without an extension, in any case.
+bool isDosDeviceName(std::string_view name);
+
+/// A DOS name or pattern as the 11 characters of a directory entry, blank
+/// padded, with a `*` spread over the rest of its part as `?`.
+std::string dosEntryForm(const std::string& dosName);
+
+/// True when a DOS name matches a pattern given in entry form, `?` standing
+/// for any character (the blank padding included), as DOS matches.
+bool matchesDosPattern(const std::string& entryFormPattern,
+                       const std::string& dosName);

@@ -1,27 +1,18 @@
 #include "platform/dos_path.h"
 
-#include <dirent.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "platform/dos_names.h"
+#include "platform/host.h"
 
 namespace {
 
 bool isSeparator(char c) {
   return c == '\\' || c == '/';
-}
-
-bool isForbiddenInName(unsigned char c) {
-  return c < 0x20 || std::strchr("\"*+,/:;<=>?[\\]|", c) != nullptr;
 }
 
 std::string joinHost(const std::string& dir, const std::string& name) {
@@ -31,15 +22,30 @@ std::string joinHost(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+// A host error that says the entry is not there, as opposed to one that
+// says it could not be looked at.
+bool isAbsence(int error) {
+  return error == kFileNotFound || error == kPathNotFound;
+}
+
+bool sameEntry(const HostStatus& a, const HostStatus& b) {
+  return a.device == b.device && a.fileNumber == b.fileNumber;
+}
+
+bool sameDirectoryState(const HostStatus& a, const HostStatus& b) {
+  return sameEntry(a, b) && a.modified == b.modified;
+}
+
 // The canonical form of a host directory, so that the working directory can
 // be told to lie inside a drive whatever spelling the drive setting uses.
-std::string canonicalHostDir(const char* dir) {
-  char resolved[PATH_MAX];
-  if (realpath(dir, resolved) != nullptr) {
-    return resolved;
+std::string canonicalHostDir(const std::string& dir) {
+  std::string canonical;
+  if (hostCanonicalPath(dir, &canonical) == 0) {
+    return canonical;
   }
   std::string plain = dir;
-  while (plain.size() > 1 && plain.back() == '/') {
+  while (plain.size() > std::max<size_t>(1, hostRootSize(plain)) &&
+         plain.back() == '/') {
     plain.pop_back();
   }
   return plain;
@@ -51,33 +57,32 @@ std::string canonicalHostDir(const char* dir) {
 // again reads every link on the way to it.
 struct CanonicalDir {
   std::string canonical;
-  dev_t device;
-  ino_t inode;
+  HostStatus identity;
 };
 std::map<std::string, CanonicalDir> canonicalCache;
 
 // canonicalHostDir, from the cache while the setting still names the same
-// directory; *info is the directory's stat when it can be had.
-std::string canonicalDriveDir(const char* dir, struct stat* info,
+// directory; *info is the directory's status when it can be had.
+std::string canonicalDriveDir(const std::string& dir, HostStatus* info,
                               bool* infoKnown) {
-  *infoKnown = stat(dir, info) == 0;
+  *infoKnown = hostStatus(dir, true, info) == 0;
   if (!*infoKnown) {
     canonicalCache.erase(dir);
     return canonicalHostDir(dir);
   }
   auto found = canonicalCache.find(dir);
-  if (found != canonicalCache.end() && found->second.device == info->st_dev &&
-      found->second.inode == info->st_ino) {
+  if (found != canonicalCache.end() &&
+      sameEntry(found->second.identity, *info)) {
     return found->second.canonical;
   }
   std::string canonical = canonicalHostDir(dir);
-  canonicalCache[dir] = {canonical, info->st_dev, info->st_ino};
+  canonicalCache[dir] = {canonical, *info};
   return canonical;
 }
 
 bool isInside(const std::string& path, const std::string& dir) {
-  if (dir == "/") {
-    return true;
+  if (!dir.empty() && dir.size() == hostRootSize(dir) && dir.back() == '/') {
+    return path.compare(0, dir.size(), dir) == 0;
   }
   return path.size() >= dir.size() && path.compare(0, dir.size(), dir) == 0 &&
          (path.size() == dir.size() || path[dir.size()] == '/');
@@ -87,50 +92,21 @@ bool unmappedDriveReported[26];
 
 constexpr size_t kDrives = 26;
 
-// The drive settings (TARVELO_DRIVE_A ... _Z) as the environment has them
-// now, in one pass over it: null where a drive is not set. The first entry
-// of a name counts, as getenv finds it.
-void readDriveMappings(const char* mappings[kDrives]) {
-  static constexpr char kPrefix[] = "TARVELO_DRIVE_";
-  constexpr size_t kPrefixSize = sizeof kPrefix - 1;
-  for (size_t i = 0; i < kDrives; ++i) {
-    mappings[i] = nullptr;
-  }
-  if (environ == nullptr) {
-    return;
-  }
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const char* text = *entry;
-    if (std::strncmp(text, kPrefix, kPrefixSize) != 0) {
-      continue;
-    }
-    const char letter = text[kPrefixSize];
-    if (letter < 'A' || letter > 'Z' || text[kPrefixSize + 1] != '=') {
-      continue;
-    }
-    const char*& mapping = mappings[letter - 'A'];
-    if (mapping == nullptr) {
-      mapping = text + kPrefixSize + 2;
-    }
-  }
-}
-
 // The current drive as last found, with the working directory and the drive
-// settings it was found from (an unset drive as empty, which counts the
-// same).
+// settings it was found from.
 struct CurrentDrive {
   bool known = false;
   std::string cwd;
-  std::string mappings[kDrives];
+  std::string drives[kDrives];
   bool onDrive = false;
   std::string driveRoot;
 };
 CurrentDrive currentDrive;
 
-bool sameMappings(const CurrentDrive& current,
-                  const char* const mappings[kDrives]) {
+bool sameDrives(const CurrentDrive& current,
+                const std::string (&drives)[kDrives]) {
   for (size_t i = 0; i < kDrives; ++i) {
-    if (current.mappings[i] != (mappings[i] != nullptr ? mappings[i] : "")) {
+    if (current.drives[i] != drives[i]) {
       return false;
     }
   }
@@ -144,8 +120,8 @@ struct Start {
   std::string floor;
   std::vector<std::string> below;
   const char* rest = nullptr;
-  // The stat of the floor, when startOf had it.
-  struct stat floorInfo;
+  // The status of the floor, when startOf had it.
+  HostStatus floorInfo;
   bool floorInfoKnown = false;
 };
 
@@ -155,9 +131,8 @@ Start startOf(const char* path) {
        (path[0] >= 'a' && path[0] <= 'z')) &&
       path[1] == ':') {
     char letter = upperAscii(path[0]);
-    std::string name = std::string("TARVELO_DRIVE_") + letter;
-    const char* mapping = std::getenv(name.c_str());
-    if (mapping == nullptr || mapping[0] == '\0') {
+    const std::string mapping = hostDriveDirectory(letter);
+    if (mapping.empty()) {
       if (!unmappedDriveReported[letter - 'A']) {
         unmappedDriveReported[letter - 'A'] = true;
         consoleError(
@@ -174,32 +149,31 @@ Start startOf(const char* path) {
     return start;
   }
 
-  char cwdBuffer[PATH_MAX];
-  if (getcwd(cwdBuffer, sizeof cwdBuffer) == nullptr) {
+  std::string cwdNow;
+  if (!hostWorkingDirectory(&cwdNow)) {
     start.error = kPathNotFound;
     return start;
   }
-  const char* mappings[kDrives];
-  readDriveMappings(mappings);
+  std::string drives[kDrives];
+  hostDriveDirectories(drives);
   // The innermost drive that holds the working directory stands for DOS's
-  // current drive. Finding it looks at every mapped drive's directory on the
-  // host, so it is found again only when the working directory or a drive
-  // setting changed since the last time.
+  // current drive. Finding it looks at every drive's directory on the host,
+  // so it is found again only when the working directory or a drive setting
+  // changed since the last time.
   CurrentDrive& current = currentDrive;
-  if (!current.known || current.cwd != cwdBuffer ||
-      !sameMappings(current, mappings)) {
+  if (!current.known || current.cwd != cwdNow || !sameDrives(current, drives)) {
     current.known = true;
-    current.cwd = cwdBuffer;
+    current.cwd = cwdNow;
     current.onDrive = false;
     current.driveRoot.clear();
     for (size_t i = 0; i < kDrives; ++i) {
-      current.mappings[i] = mappings[i] != nullptr ? mappings[i] : "";
-      if (mappings[i] == nullptr || mappings[i][0] == '\0') {
+      current.drives[i] = drives[i];
+      if (drives[i].empty()) {
         continue;
       }
-      struct stat info;
+      HostStatus info;
       bool infoKnown;
-      std::string root = canonicalDriveDir(mappings[i], &info, &infoKnown);
+      std::string root = canonicalDriveDir(drives[i], &info, &infoKnown);
       if (isInside(current.cwd, root) &&
           (!current.onDrive || root.size() > current.driveRoot.size())) {
         current.driveRoot = root;
@@ -224,7 +198,7 @@ Start startOf(const char* path) {
     return start;
   }
   start.floor = driveRoot;
-  size_t at = driveRoot == "/" ? 1 : driveRoot.size() + 1;
+  size_t at = driveRoot.back() == '/' ? driveRoot.size() : driveRoot.size() + 1;
   while (at < cwd.size()) {
     size_t end = cwd.find('/', at);
     if (end == std::string::npos) {
@@ -251,9 +225,7 @@ std::string hostDirOf(const Start& start) {
 // case is a binary search rather than a pass over a directory of a
 // thousand files for every file looked up.
 struct CachedDirectory {
-  dev_t device;
-  ino_t inode;
-  struct timespec modified;
+  HostStatus state;
   std::vector<std::string> names;  // in byte order
   // Every name with its upper-case form, by that form and then byte order;
   // made at the first lookup that ignores case.
@@ -271,64 +243,37 @@ std::string upperAsciiOf(std::string_view text) {
   return upper;
 }
 
-// A host error that says the entry is not there, as opposed to one that
-// says it could not be looked at.
-bool isAbsence(int error) {
-  return error == ENOENT || error == ENOTDIR;
-}
-
 // The cache entry of a host directory in *cached, read again when it
 // changed. 0, kPathNotFound when there is no directory, else the error that
 // kept it from being read: a directory read that fails half way is not its
 // end, or a lookup would take a name it never saw for one not there.
-int cachedDirectory(const std::string& hostDir, const struct stat* fresh,
+int cachedDirectory(const std::string& hostDir, const HostStatus* fresh,
                     CachedDirectory** cached) {
   *cached = nullptr;
-  struct stat info;
+  HostStatus info;
   if (fresh != nullptr) {
     info = *fresh;
-  } else if (stat(hostDir.c_str(), &info) != 0) {
-    const int error = errno;
+  } else if (const int error = hostStatus(hostDir, true, &info); error != 0) {
     directoryCache.erase(hostDir);
-    return isAbsence(error) ? kPathNotFound : readErrorFromErrno(error);
+    return isAbsence(error) ? kPathNotFound : error;
   }
-  if (!S_ISDIR(info.st_mode)) {
+  if (info.kind != HostKind::directory) {
     directoryCache.erase(hostDir);
     return kPathNotFound;
   }
   // The directory's identity and change time keep the cache true when
   // something other than the platform changed the directory.
   auto found = directoryCache.find(hostDir);
-  if (found != directoryCache.end() && found->second.device == info.st_dev &&
-      found->second.inode == info.st_ino &&
-      found->second.modified.tv_sec == info.st_mtim.tv_sec &&
-      found->second.modified.tv_nsec == info.st_mtim.tv_nsec) {
+  if (found != directoryCache.end() &&
+      sameDirectoryState(found->second.state, info)) {
     *cached = &found->second;
     return 0;
   }
   directoryCache.erase(hostDir);
-  DIR* directory = opendir(hostDir.c_str());
-  if (directory == nullptr) {
-    const int error = errno;
-    return isAbsence(error) ? kPathNotFound : readErrorFromErrno(error);
-  }
-  CachedDirectory entry{info.st_dev, info.st_ino, info.st_mtim, {}, {}, {}};
-  int readError = 0;
-  for (;;) {
-    errno = 0;
-    const dirent* item = readdir(directory);
-    if (item == nullptr) {
-      readError = errno;
-      break;
-    }
-    if (std::strcmp(item->d_name, ".") != 0 &&
-        std::strcmp(item->d_name, "..") != 0) {
-      entry.names.push_back(item->d_name);
-    }
-  }
-  closedir(directory);
-  if (readError != 0) {
-    return readErrorFromErrno(readError);
+  CachedDirectory entry{info, {}, {}, {}};
+  const int error = hostListDirectory(hostDir, &entry.names);
+  if (error != 0) {
+    return isAbsence(error) ? kPathNotFound : error;
   }
   std::sort(entry.names.begin(), entry.names.end());
   CachedDirectory& stored = directoryCache[hostDir];
@@ -361,23 +306,25 @@ const std::string* findIgnoringCase(CachedDirectory& cached,
 }
 
 // Finds the host entry that stands for a DOS name in a host directory: the
-// exact name with one lstat, else a match that ignores case, first in byte
-// order. 0 with *found saying whether there is one (its lstat in *info), else
-// the error that kept the directory from being searched.
+// exact name with one look, else a match that ignores case, first in byte
+// order. 0 with *found saying whether there is one (its status, a link not
+// followed, in *info), else the error that kept the directory from being
+// searched.
 int findEntry(const std::string& dir, const std::string& dosName,
-              std::string* hostName, struct stat* info, bool* found,
-              const struct stat* dirInfo = nullptr) {
+              std::string* hostName, HostStatus* info, bool* found,
+              const HostStatus* dirInfo = nullptr) {
   *found = false;
-  if (lstat(joinHost(dir, dosName).c_str(), info) == 0) {
+  int error = hostStatus(joinHost(dir, dosName), false, info);
+  if (error == 0) {
     *hostName = dosName;
     *found = true;
     return 0;
   }
-  if (errno != ENOENT) {
-    return readErrorFromErrno(errno);
+  if (error != kFileNotFound) {
+    return error;
   }
   CachedDirectory* cached;
-  int error = cachedDirectory(dir, dirInfo, &cached);
+  error = cachedDirectory(dir, dirInfo, &cached);
   if (error != 0) {
     return error;
   }
@@ -386,8 +333,9 @@ int findEntry(const std::string& dir, const std::string& dosName,
     return 0;
   }
   *hostName = *name;
-  if (lstat(joinHost(dir, *hostName).c_str(), info) != 0) {
-    return errno == ENOENT ? 0 : readErrorFromErrno(errno);
+  error = hostStatus(joinHost(dir, *hostName), false, info);
+  if (error != 0) {
+    return error == kFileNotFound ? 0 : error;
   }
   *found = true;
   return 0;
@@ -406,47 +354,44 @@ void reportRefusedLink(const std::string& dosPath) {
 // True when a canonical host path lies inside a drive directory or the
 // working directory's tree: where `..` can reach, links may lead.
 bool isInsideDrives(const std::string& canonical) {
-  const char* mappings[kDrives];
-  readDriveMappings(mappings);
+  std::string drives[kDrives];
+  hostDriveDirectories(drives);
   for (size_t i = 0; i < kDrives; ++i) {
-    if (mappings[i] == nullptr || mappings[i][0] == '\0') {
+    if (drives[i].empty()) {
       continue;
     }
-    struct stat info;
+    HostStatus info;
     bool infoKnown;
-    if (isInside(canonical,
-                 canonicalDriveDir(mappings[i], &info, &infoKnown))) {
+    if (isInside(canonical, canonicalDriveDir(drives[i], &info, &infoKnown))) {
       return true;
     }
   }
-  char cwd[PATH_MAX];
-  return getcwd(cwd, sizeof cwd) != nullptr && isInside(canonical, cwd);
+  std::string cwd;
+  return hostWorkingDirectory(&cwd) && isInside(canonical, cwd);
 }
 
 // Where a link whose target is missing would create it: the target's
 // directory resolved, and its name. False when that cannot be told, or when
 // the name is there after all (another link, whose chain is not followed).
 bool danglingLanding(const std::string& link, std::string* landing) {
-  char text[PATH_MAX];
-  const ssize_t size = readlink(link.c_str(), text, sizeof text - 1);
-  if (size <= 0) {
+  std::string target;
+  if (hostReadLink(link, &target) != 0 || target.empty()) {
     return false;
   }
-  std::string target(text, static_cast<size_t>(size));
-  if (target[0] != '/') {
+  if (!hostIsAbsolute(target)) {
     target = joinHost(hostParentOf(link), target);
   }
-  const std::string name = target.substr(target.find_last_of('/') + 1);
+  const std::string name = hostNameOf(target);
   if (name.empty() || name == "." || name == "..") {
     return false;
   }
-  char parent[PATH_MAX];
-  if (realpath(hostParentOf(target).c_str(), parent) == nullptr) {
+  std::string parent;
+  if (hostCanonicalPath(hostParentOf(target), &parent) != 0) {
     return false;
   }
   *landing = joinHost(parent, name);
-  struct stat info;
-  return lstat(landing->c_str(), &info) != 0 && errno == ENOENT;
+  HostStatus info;
+  return hostStatus(*landing, false, &info) == kFileNotFound;
 }
 
 // Follows a symbolic link to the end: 0 when it stays inside (*targetExists
@@ -455,18 +400,19 @@ bool danglingLanding(const std::string& link, std::string* landing) {
 // followed.
 int checkLink(const std::string& link, const std::string& dosPath,
               bool* targetExists) {
-  char resolved[PATH_MAX];
   std::string landing;
   *targetExists = false;
-  if (realpath(link.c_str(), resolved) != nullptr) {
-    landing = resolved;
+  const int error = hostCanonicalPath(link, &landing);
+  if (error == 0) {
     *targetExists = true;
-  } else if (errno == ENOENT) {
+  } else if (error == kFileNotFound) {
     if (!danglingLanding(link, &landing)) {
       landing.clear();
     }
-  } else if (errno != ELOOP) {
-    return readErrorFromErrno(errno);
+  } else if (error == kHostLinkLoop) {
+    landing.clear();
+  } else {
+    return error;
   }
   if (landing.empty() || !isInsideDrives(landing)) {
     reportRefusedLink(dosPath);
@@ -475,14 +421,14 @@ int checkLink(const std::string& link, const std::string& dosPath,
   return 0;
 }
 
-// Fills in what an entry found by lstat is, following it when it is a link
-// that stays inside; *followed gets the stat of what it names. 0, or the
-// error that refuses the entry.
-int describeEntry(const std::string& host, const struct stat& entryInfo,
+// Fills in what an entry found unfollowed is, following it when it is a
+// link that stays inside; *followed gets the status of what it names. 0, or
+// the error that refuses the entry.
+int describeEntry(const std::string& host, const HostStatus& entryInfo,
                   const std::string& dosPath, HostPath* result,
-                  struct stat* followed) {
+                  HostStatus* followed) {
   *followed = entryInfo;
-  if (S_ISLNK(entryInfo.st_mode)) {
+  if (entryInfo.kind == HostKind::link) {
     result->isLink = true;
     bool targetExists;
     int error = checkLink(host, dosPath, &targetExists);
@@ -492,27 +438,28 @@ int describeEntry(const std::string& host, const struct stat& entryInfo,
     if (!targetExists) {
       return 0;
     }
-    if (stat(host.c_str(), followed) != 0) {
-      return isAbsence(errno) ? 0 : readErrorFromErrno(errno);
+    error = hostStatus(host, true, followed);
+    if (error != 0) {
+      return isAbsence(error) ? 0 : error;
     }
   }
   result->exists = true;
-  result->isDirectory = S_ISDIR(followed->st_mode);
-  result->isRegular = S_ISREG(followed->st_mode);
+  result->isDirectory = followed->kind == HostKind::directory;
+  result->isRegular = followed->kind == HostKind::regular;
   return 0;
 }
 
 // The final entry of a path: the one found for a DOS name in a host
 // directory, or where that name would be created.
 HostPath finalEntry(const std::string& dir, const std::string& dosName,
-                    const std::string& dosPath, const struct stat* dirInfo) {
+                    const std::string& dosPath, const HostStatus* dirInfo) {
   HostPath result;
   std::string hostName;
-  struct stat info;
+  HostStatus info;
   bool found;
   int error = findEntry(dir, dosName, &hostName, &info, &found, dirInfo);
   if (error == 0 && found) {
-    struct stat followed;
+    HostStatus followed;
     error = describeEntry(joinHost(dir, hostName), info, dosPath, &result,
                           &followed);
   }
@@ -545,12 +492,6 @@ std::vector<std::string_view> componentsOf(const char* rest) {
   return components;
 }
 
-bool sameDirectoryState(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
 // The directories that DOS names were resolved to in this run, by host
 // directory and DOS name: a listing check resolves the same download
 // directory for every file it looks for. An entry holds while the host
@@ -558,35 +499,35 @@ bool sameDirectoryState(const struct stat& a, const struct stat& b) {
 // and the entry found is still that directory.
 struct ResolvedStep {
   std::string hostName;
-  struct stat parent;
-  dev_t device;
-  ino_t inode;
+  HostStatus parent;
+  HostStatus identity;
 };
 std::map<std::string, std::map<std::string, ResolvedStep>> stepCache;
 
 // The host name of the directory that stands for a DOS name in a host
-// directory whose stat is *dirInfo, with the directory's stat in *info. 0,
-// kPathNotFound when there is no such directory, else the error that keeps
-// the path from going on (a link out, a directory that cannot be read).
-int findDirectory(const std::string& dir, const struct stat& dirInfo,
+// directory whose status is dirInfo, with the directory's status in *info.
+// 0, kPathNotFound when there is no such directory, else the error that
+// keeps the path from going on (a link out, a directory that cannot be
+// read).
+int findDirectory(const std::string& dir, const HostStatus& dirInfo,
                   const std::string& dosName, const std::string& dosPath,
-                  std::string* hostName, struct stat* info) {
+                  std::string* hostName, HostStatus* info) {
   auto inDir = stepCache.find(dir);
   if (inDir != stepCache.end()) {
     auto step = inDir->second.find(dosName);
     if (step != inDir->second.end()) {
       const ResolvedStep& known = step->second;
       if (sameDirectoryState(known.parent, dirInfo) &&
-          stat(joinHost(dir, known.hostName).c_str(), info) == 0 &&
-          S_ISDIR(info->st_mode) && info->st_dev == known.device &&
-          info->st_ino == known.inode) {
+          hostStatus(joinHost(dir, known.hostName), true, info) == 0 &&
+          info->kind == HostKind::directory &&
+          sameEntry(*info, known.identity)) {
         *hostName = known.hostName;
         return 0;
       }
       inDir->second.erase(step);
     }
   }
-  struct stat entryInfo;
+  HostStatus entryInfo;
   bool found;
   int error = findEntry(dir, dosName, hostName, &entryInfo, &found, &dirInfo);
   if (error != 0) {
@@ -606,7 +547,7 @@ int findDirectory(const std::string& dir, const struct stat& dirInfo,
   }
   // A link is checked once: the entry holds while its directory and the
   // directory it leads to stay the same.
-  stepCache[dir][dosName] = {*hostName, dirInfo, info->st_dev, info->st_ino};
+  stepCache[dir][dosName] = {*hostName, dirInfo, *info};
   return 0;
 }
 
@@ -615,8 +556,8 @@ int findDirectory(const std::string& dir, const struct stat& dirInfo,
 HostPath resolveComponents(Start start, const std::string& spelled,
                            const std::vector<std::string_view>& components) {
   HostPath result;
-  // The stat of the directory reached so far, while it is known.
-  struct stat dirInfo;
+  // The status of the directory reached so far, while it is known.
+  HostStatus dirInfo;
   bool dirInfoKnown = start.floorInfoKnown && start.below.empty();
   if (dirInfoKnown) {
     dirInfo = start.floorInfo;
@@ -649,14 +590,15 @@ HostPath resolveComponents(Start start, const std::string& spelled,
       return finalEntry(dir, dosName, dosPath,
                         dirInfoKnown ? &dirInfo : nullptr);
     }
-    if (!dirInfoKnown && stat(dir.c_str(), &dirInfo) != 0) {
-      result.error =
-          isAbsence(errno) ? kPathNotFound : readErrorFromErrno(errno);
-      return result;
+    if (!dirInfoKnown) {
+      if (const int error = hostStatus(dir, true, &dirInfo); error != 0) {
+        result.error = isAbsence(error) ? kPathNotFound : error;
+        return result;
+      }
     }
     dirInfoKnown = true;
     std::string hostName;
-    struct stat info;
+    HostStatus info;
     int error = findDirectory(dir, dirInfo, dosName, dosPath, &hostName, &info);
     if (error != 0) {
       result.error = error;
@@ -667,66 +609,23 @@ HostPath resolveComponents(Start start, const std::string& spelled,
   }
   result.host = hostDirOf(start);
   result.parent = start.below.empty() ? result.host : hostParentOf(result.host);
-  if (!dirInfoKnown && stat(result.host.c_str(), &dirInfo) != 0) {
-    if (isAbsence(errno)) {
-      return result;
+  if (!dirInfoKnown) {
+    if (const int error = hostStatus(result.host, true, &dirInfo); error != 0) {
+      if (isAbsence(error)) {
+        return result;
+      }
+      HostPath failed;
+      failed.error = error;
+      return failed;
     }
-    HostPath failed;
-    failed.error = readErrorFromErrno(errno);
-    return failed;
   }
   result.exists = true;
-  result.isDirectory = S_ISDIR(dirInfo.st_mode);
-  result.isRegular = S_ISREG(dirInfo.st_mode);
+  result.isDirectory = dirInfo.kind == HostKind::directory;
+  result.isRegular = dirInfo.kind == HostKind::regular;
   return result;
 }
 
 }  // namespace
-
-char upperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upperAscii(a[i]) != upperAscii(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool dosNameOf(std::string_view component, std::string* dosName,
-               bool allowWildcards) {
-  std::string name;
-  std::string extension;
-  bool inExtension = false;
-  for (char c : component) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    bool wildcard = c == '?' || c == '*';
-    if (isForbiddenInName(byte) && !(allowWildcards && wildcard)) {
-      return false;
-    }
-    if (c == '.') {
-      if (inExtension) {
-        return false;
-      }
-      inExtension = true;
-      continue;
-    }
-    (inExtension ? extension : name) += upperAscii(c);
-  }
-  if (name.empty()) {
-    return false;
-  }
-  name.resize(std::min<size_t>(name.size(), 8));
-  extension.resize(std::min<size_t>(extension.size(), 3));
-  *dosName = extension.empty() ? name : name + "." + extension;
-  return true;
-}
 
 HostPath resolveEntryIn(const std::string& hostDir, const std::string& dosName,
                         const std::string& dosPath) {
@@ -738,14 +637,12 @@ HostPath examineEntry(const std::string& hostDir, const std::string& hostName,
   HostPath result;
   result.host = joinHost(hostDir, hostName);
   result.parent = hostDir;
-  struct stat info;
-  int error = 0;
-  if (lstat(result.host.c_str(), &info) != 0) {
-    if (errno != ENOENT) {
-      error = readErrorFromErrno(errno);
-    }
-  } else {
-    struct stat followed;
+  HostStatus info;
+  int error = hostStatus(result.host, false, &info);
+  if (error == kFileNotFound) {
+    error = 0;
+  } else if (error == 0) {
+    HostStatus followed;
     error = describeEntry(result.host, info, dosPath, &result, &followed);
   }
   if (error != 0) {
@@ -758,11 +655,6 @@ HostPath examineEntry(const std::string& hostDir, const std::string& hostName,
 
 void forgetReportedLink() {
   linkReported = false;
-}
-
-bool isDosName(std::string_view hostName) {
-  std::string dosName;
-  return dosNameOf(hostName, &dosName) && equalsIgnoringCase(dosName, hostName);
 }
 
 int directoryNames(const std::string& hostDir,
@@ -782,13 +674,10 @@ DirectoryChange beforeDirectoryChange(const std::string& hostDir) {
   DirectoryChange change;
   change.hostDir = hostDir;
   auto found = directoryCache.find(hostDir);
-  struct stat info;
+  HostStatus info;
   change.current = found != directoryCache.end() &&
-                   stat(hostDir.c_str(), &info) == 0 &&
-                   found->second.device == info.st_dev &&
-                   found->second.inode == info.st_ino &&
-                   found->second.modified.tv_sec == info.st_mtim.tv_sec &&
-                   found->second.modified.tv_nsec == info.st_mtim.tv_nsec;
+                   hostStatus(hostDir, true, &info) == 0 &&
+                   sameDirectoryState(found->second.state, info);
   return change;
 }
 
@@ -798,23 +687,23 @@ void afterDirectoryChange(const DirectoryChange& change,
   // adding what the platform itself did: a change by anyone else since the
   // directory was read must still be seen.
   auto found = directoryCache.find(change.hostDir);
-  struct stat info;
+  HostStatus info;
   if (!change.current || found == directoryCache.end() ||
-      stat(change.hostDir.c_str(), &info) != 0 ||
-      found->second.device != info.st_dev ||
-      found->second.inode != info.st_ino) {
+      hostStatus(change.hostDir, true, &info) != 0 ||
+      !sameEntry(found->second.state, info)) {
     forgetDirectory(change.hostDir);
     return;
   }
-  struct stat entryInfo;
+  HostStatus entryInfo;
   const std::string entry = joinHost(change.hostDir, hostName);
-  bool present = lstat(entry.c_str(), &entryInfo) == 0;
-  if (!present && errno != ENOENT) {
+  const int entryError = hostStatus(entry, false, &entryInfo);
+  const bool present = entryError == 0;
+  if (!present && entryError != kFileNotFound) {
     forgetDirectory(change.hostDir);
     return;
   }
   CachedDirectory& cached = found->second;
-  cached.modified = info.st_mtim;
+  cached.state = info;
   auto at =
       std::lower_bound(cached.names.begin(), cached.names.end(), hostName);
   const bool listed = at != cached.names.end() && *at == hostName;
@@ -859,8 +748,8 @@ std::string hostParentOf(const std::string& hostPath) {
   if (slash == std::string::npos) {
     return ".";
   }
-  if (slash == 0) {
-    return "/";
+  if (slash < hostRootSize(hostPath)) {
+    return hostPath.substr(0, hostRootSize(hostPath));
   }
   return hostPath.substr(0, slash);
 }

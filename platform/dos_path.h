@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_names.h"
+
 /// A DOS path turned into the host path that stands for it.
 struct HostPath {
   /// 0 when the path names a place on a mapped drive; otherwise the DOS
@@ -31,12 +33,6 @@ struct HostPath {
   bool isLink = false;
 };
 
-/// The upper-case form of an ASCII letter; any other byte as it is.
-char upperAscii(char c);
-
-/// True when two texts are equal but for ASCII case, as DOS compares names.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
-
 /// Resolves a DOS path component by component, as the drive settings
 /// (TARVELO_DRIVE_<X>) and the working directory say.
 HostPath resolveDosPath(const char* path);
@@ -45,16 +41,6 @@ HostPath resolveDosPath(const char* path);
 /// *lastComponent as typed (wildcards and all); `directory` names the
 /// directory that would hold it. Used where the last part is a pattern.
 HostPath resolveDosDirectory(const char* path, std::string* lastComponent);
-
-/// The DOS form of one path component (upper case, 8.3 cut, trailing dot
-/// dropped) in *dosName; false when the component holds a character DOS
-/// does not allow in names. With allowWildcards, `?` and `*` are kept.
-bool dosNameOf(std::string_view component, std::string* dosName,
-               bool allowWildcards = false);
-
-/// True when `hostName` is a valid DOS name and its DOS form equals it but
-/// for ASCII case.
-bool isDosName(std::string_view hostName);
 
 /// The entry that stands for a DOS name in a host directory, found as
 /// resolution finds the last component of a path: `host` is the existing

@@ -1,55 +1,33 @@
 #include "platform/host_files.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 
-#include "platform/dos_error.h"
+#include "platform/host.h"
 
 namespace {
 
 int listBelow(const std::string& hostDir, const std::string& prefix,
               std::vector<HostEntry>& entries) {
-  DIR* directory = opendir(hostDir.c_str());
-  if (directory == nullptr) {
-    return readErrorFromErrno(errno);
-  }
   std::vector<std::string> names;
-  int readError = 0;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(directory);
-    if (entry == nullptr) {
-      // A read that fails half way is not the end of the directory.
-      readError = errno;
-      break;
-    }
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") {
-      names.push_back(name);
-    }
-  }
-  closedir(directory);
-  if (readError != 0) {
-    return readErrorFromErrno(readError);
+  const int error = hostListDirectory(hostDir, &names);
+  if (error != 0) {
+    return error;
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     const std::string hostPath = hostDir + "/" + name;
-    struct stat status;
-    if (lstat(hostPath.c_str(), &status) != 0) {
-      return readErrorFromErrno(errno);
+    HostStatus status;
+    if (const int statusError = hostStatus(hostPath, false, &status);
+        statusError != 0) {
+      return statusError;
     }
-    if (S_ISREG(status.st_mode)) {
+    if (status.kind == HostKind::regular) {
       entries.push_back({prefix + name, false});
-    } else if (S_ISDIR(status.st_mode)) {
+    } else if (status.kind == HostKind::directory) {
       entries.push_back({prefix + name, true});
-      const int error = listBelow(hostPath, prefix + name + "/", entries);
-      if (error != 0) {
-        return error;
+      const int below = listBelow(hostPath, prefix + name + "/", entries);
+      if (below != 0) {
+        return below;
       }
     }
   }
@@ -64,18 +42,5 @@ int listHostTree(const char* hostDir, std::vector<HostEntry>& entries) {
 }
 
 int readStandardInput(std::string& bytes) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got == 0) {
-      return 0;
-    }
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return dosErrorFromErrno(errno);
-    }
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
+  return hostReadStandardInput(bytes);
 }

@@ -1,16 +1,10 @@
 #include "platform/host_paths.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -25,19 +19,21 @@ bool isSpelledAsHostPath(const char* argument) {
 }
 
 bool hostEntryExists(const char* hostPath, bool* isDirectory) {
-  struct stat info;
-  if (stat(hostPath, &info) != 0) {
+  HostStatus status;
+  if (hostStatus(hostPath, true, &status) != 0 ||
+      status.kind == HostKind::missing) {
     return false;
   }
-  *isDirectory = S_ISDIR(info.st_mode);
+  *isDirectory = status.kind == HostKind::directory;
   return true;
 }
 
 int driveForHostDirectory(const char* hostDir, std::string& root) {
-  char resolved[PATH_MAX];
-  struct stat info;
-  if (realpath(hostDir, resolved) == nullptr || stat(resolved, &info) != 0 ||
-      !S_ISDIR(info.st_mode)) {
+  std::string resolved;
+  HostStatus status;
+  if (hostCanonicalPath(hostDir, &resolved) != 0 ||
+      hostStatus(resolved, true, &status) != 0 ||
+      status.kind != HostKind::directory) {
     return kPathNotFound;
   }
   for (int k = 25; k >= 0; --k) {
@@ -46,15 +42,16 @@ int driveForHostDirectory(const char* hostDir, std::string& root) {
       return 0;
     }
   }
+  std::string drives[26];
+  hostDriveDirectories(drives);
   for (int k = 25; k >= 0; --k) {
-    const std::string name =
-        std::string("TARVELO_DRIVE_") + static_cast<char>('A' + k);
-    const char* setting = std::getenv(name.c_str());
-    if (setting != nullptr && setting[0] != '\0') {
+    if (!drives[k].empty()) {
       continue;
     }
-    if (setenv(name.c_str(), resolved, 1) != 0) {
-      return dosErrorFromErrno(errno);
+    const std::string name =
+        std::string("TARVELO_DRIVE_") + static_cast<char>('A' + k);
+    if (!hostSetEnvironment(name, resolved.c_str())) {
+      return kGeneralFailure;
     }
     givenDrives[k] = resolved;
     root = std::string(1, static_cast<char>('A' + k)) + ":\\";
@@ -66,8 +63,8 @@ int driveForHostDirectory(const char* hostDir, std::string& root) {
 void forgetHostDrives() {
   for (int k = 0; k < 26; ++k) {
     if (!givenDrives[k].empty()) {
-      unsetenv(
-          (std::string("TARVELO_DRIVE_") + static_cast<char>('A' + k)).c_str());
+      hostSetEnvironment(
+          std::string("TARVELO_DRIVE_") + static_cast<char>('A' + k), nullptr);
       givenDrives[k].clear();
     }
   }
@@ -75,37 +72,32 @@ void forgetHostDrives() {
 
 bool isSameHostFile(const char* dosPath, const char* hostPath) {
   const HostPath resolved = resolveDosPath(dosPath);
-  struct stat a;
-  struct stat b;
+  HostStatus a;
+  HostStatus b;
   return resolved.error == 0 && resolved.exists &&
-         stat(resolved.host.c_str(), &a) == 0 && stat(hostPath, &b) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+         hostStatus(resolved.host, true, &a) == 0 &&
+         hostStatus(hostPath, true, &b) == 0 && a.kind != HostKind::missing &&
+         a.device == b.device && a.fileNumber == b.fileNumber;
 }
 
 int readHostFile(const char* hostPath, std::string& bytes) {
-  int handle;
-  do {
-    handle = open(hostPath, O_RDONLY | O_CLOEXEC);
-  } while (handle < 0 && errno == EINTR);
+  const int handle = hostOpen(hostPath, kOpenRead, true);
   if (handle < 0) {
-    return dosErrorFromErrno(errno);
+    return -handle;
   }
   char buffer[65536];
   int error = 0;
   for (;;) {
-    const ssize_t got = ::read(handle, buffer, sizeof buffer);
+    const long got = hostRead(handle, buffer, sizeof buffer);
     if (got == 0) {
       break;
     }
     if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      error = readErrorFromErrno(errno);
+      error = static_cast<int>(-got);
       break;
     }
     bytes.append(buffer, static_cast<size_t>(got));
   }
-  close(handle);
+  hostClose(handle);
   return error;
 }

@@ -1,21 +1,47 @@
+// The POSIX host half of the file system: calls to the host, nothing else.
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/file_system.h"
+#include "platform/host.h"
+#include "platform/posix_errors.h"
 
 namespace {
 
-// Root may write to anything, so the owner write bit alone stands for DOS's
-// read-only attribute.
-bool isMarkedReadOnly(const struct stat& info) {
-  return (info.st_mode & S_IWUSR) == 0;
+constexpr size_t kCopyBlock = 1024 * 1024;
+
+HostKind kindOf(mode_t mode) {
+  if (S_ISREG(mode)) {
+    return HostKind::regular;
+  }
+  if (S_ISDIR(mode)) {
+    return HostKind::directory;
+  }
+  if (S_ISLNK(mode)) {
+    return HostKind::link;
+  }
+  return HostKind::other;
+}
+
+void describe(const struct stat& info, HostStatus* status) {
+  status->kind = kindOf(info.st_mode);
+  status->device = static_cast<uint64_t>(info.st_dev);
+  status->fileNumber = static_cast<uint64_t>(info.st_ino);
+  status->modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+                     info.st_mtim.tv_nsec;
+  // Root may write to anything, so the owner write bit alone stands for
+  // DOS's read-only attribute.
+  status->readOnly = (info.st_mode & S_IWUSR) == 0;
 }
 
 // Repeats a host transfer until all of it has moved, the file ends or an
@@ -46,252 +72,302 @@ long transferAll(size_t count, int (*errorOf)(int), Transfer transfer,
   return static_cast<long>(done);
 }
 
-class PosixFileSystem : public FileSystem {
- public:
-  bool exists(const char* path) override {
-    HostPath resolved = resolveDosPath(path);
-    return resolved.error == 0 && resolved.exists;
-  }
-
-  bool isReadable(const char* path) override {
-    HostPath resolved = resolveDosPath(path);
-    return resolved.error == 0 && resolved.exists &&
-           access(resolved.host.c_str(), R_OK) == 0;
-  }
-
-  bool isReadWrite(const char* path) override {
-    HostPath resolved = resolveDosPath(path);
-    struct stat info;
-    return resolved.error == 0 && resolved.exists &&
-           access(resolved.host.c_str(), R_OK) == 0 &&
-           stat(resolved.host.c_str(), &info) == 0 && !isMarkedReadOnly(info);
-  }
-
-  bool isDirectory(const char* path) override {
-    HostPath resolved = resolveDosPath(path);
-    return resolved.error == 0 && resolved.isDirectory;
-  }
-
-  int makeDirectory(const char* path) override {
-    HostPath resolved = resolveDosPath(path);
-    if (resolved.error != 0) {
-      return resolved.error == kFileNotFound ? kPathNotFound : resolved.error;
-    }
-    // DOS refuses to make a directory whose name is already taken.
-    if (resolved.exists) {
-      return kAccessDenied;
-    }
-    const DirectoryChange change = beforeDirectoryChange(resolved.parent);
-    int result =
-        mkdir(resolved.host.c_str(), 0777) == 0 ? 0 : dosErrorFromErrno(errno);
-    afterDirectoryChange(change, hostNameOf(resolved.host));
-    return result;
-  }
-
-  int removeFile(const char* path) override {
-    HostPath resolved = resolveDosPath(path);
-    if (resolved.error != 0) {
-      return resolved.error;
-    }
-    struct stat info;
-    if (!resolved.exists || lstat(resolved.host.c_str(), &info) != 0) {
-      return kFileNotFound;
-    }
-    if (S_ISDIR(info.st_mode) ||
-        (S_ISREG(info.st_mode) && isMarkedReadOnly(info))) {
-      return kAccessDenied;
-    }
-    const DirectoryChange change = beforeDirectoryChange(resolved.parent);
-    int result =
-        unlink(resolved.host.c_str()) == 0 ? 0 : dosErrorFromErrno(errno);
-    afterDirectoryChange(change, hostNameOf(resolved.host));
-    return result;
-  }
-
-  int renameFile(const char* from, const char* to) override {
-    HostPath source = resolveDosPath(from);
-    if (source.error != 0) {
-      return source.error;
-    }
-    if (!source.exists) {
-      return kFileNotFound;
-    }
-    HostPath target = resolveDosPath(to);
-    if (target.error != 0) {
-      return target.error == kFileNotFound ? kPathNotFound : target.error;
-    }
-    struct stat info;
-    if (target.exists && stat(target.host.c_str(), &info) == 0 &&
-        (S_ISDIR(info.st_mode) || isMarkedReadOnly(info))) {
-      return kAccessDenied;
-    }
-    const DirectoryChange sourceChange = beforeDirectoryChange(source.parent);
-    const DirectoryChange targetChange = beforeDirectoryChange(target.parent);
-    int result = ::rename(source.host.c_str(), target.host.c_str()) == 0
-                     ? 0
-                     : dosErrorFromErrno(errno);
-    afterDirectoryChange(sourceChange, hostNameOf(source.host));
-    afterDirectoryChange(targetChange, hostNameOf(target.host));
-    return result;
-  }
-
-  int open(const char* path, int flags) override {
-    HostPath resolved = resolveDosPath(path);
-    if (resolved.error != 0) {
-      return -resolved.error;
-    }
-    bool writing = (flags & kOpenWrite) != 0;
-    // A file opened for writing is looked at first, since an open that
-    // empties it must not happen to a read-only one; one opened only for
-    // reading is looked at through its handle.
-    if (!resolved.exists && (flags & kOpenCreate) == 0) {
-      return -kFileNotFound;
-    }
-    if (resolved.exists && (flags & kOpenExclusive) != 0) {
-      return -kFileExists;
-    }
-    if (resolved.exists && writing) {
-      struct stat info;
-      if (stat(resolved.host.c_str(), &info) != 0) {
-        return -readErrorFromErrno(errno);
-      }
-      if (S_ISDIR(info.st_mode) || isMarkedReadOnly(info)) {
-        return -kAccessDenied;
-      }
-    }
-    int hostFlags = O_CLOEXEC;
-    if (writing) {
-      hostFlags |= (flags & kOpenRead) != 0 ? O_RDWR : O_WRONLY;
-      if ((flags & kOpenTruncate) != 0) {
-        hostFlags |= O_TRUNC;
-      }
-      if ((flags & kOpenAppend) != 0) {
-        hostFlags |= O_APPEND;
-      }
-    } else {
-      hostFlags |= O_RDONLY;
-    }
-    if ((flags & kOpenCreate) != 0) {
-      hostFlags |= O_CREAT;
-    }
-    // A link that was checked is followed; one put in the entry's place
-    // since is not.
-    if (!resolved.isLink) {
-      hostFlags |= O_NOFOLLOW;
-    }
-    // The host makes the test and the creation one step, so that of two
-    // programs after one name only one gets it.
-    if ((flags & kOpenExclusive) != 0) {
-      hostFlags |= O_EXCL;
-    }
-    DirectoryChange change;
-    if (!resolved.exists) {
-      change = beforeDirectoryChange(resolved.parent);
-    }
-    int handle;
-    do {
-      handle = ::open(resolved.host.c_str(), hostFlags, 0666);
-    } while (handle < 0 && errno == EINTR);
-    if (!resolved.exists) {
-      const int openError = errno;
-      afterDirectoryChange(change, hostNameOf(resolved.host));
-      errno = openError;
-    }
-    if (handle < 0) {
-      return -(writing ? dosErrorFromErrno(errno) : readErrorFromErrno(errno));
-    }
-    if (!writing) {
-      struct stat info;
-      if (fstat(handle, &info) != 0) {
-        const int error = readErrorFromErrno(errno);
-        ::close(handle);
-        return -error;
-      }
-      if (S_ISDIR(info.st_mode)) {
-        ::close(handle);
-        return -kAccessDenied;
-      }
-    }
-    return handle;
-  }
-
-  long read(int handle, void* buffer, size_t count) override {
-    return transferAll(count, readErrorFromErrno, [&](size_t done) {
-      return ::read(handle, static_cast<char*>(buffer) + done, count - done);
-    });
-  }
-
-  long write(int handle, const void* buffer, size_t count) override {
-    return transferAll(count, dosErrorFromErrno, [&](size_t done) {
-      return ::write(handle, static_cast<const char*>(buffer) + done,
-                     count - done);
-    });
-  }
-
-  long readAt(int handle, int64_t offset, void* buffer, size_t count) override {
-    return transferAll(
-        count, readErrorFromErrno,
-        [&](size_t done) {
-          return ::pread(handle, static_cast<char*>(buffer) + done,
-                         count - done, static_cast<off_t>(offset + done));
-        },
-        true);
-  }
-
-  long writeAt(int handle, int64_t offset, const void* buffer,
-               size_t count) override {
-    return transferAll(count, dosErrorFromErrno, [&](size_t done) {
-      return ::pwrite(handle, static_cast<const char*>(buffer) + done,
-                      count - done, static_cast<off_t>(offset + done));
-    });
-  }
-
-  int64_t seek(int handle, int64_t offset, SeekFrom from) override {
-    int whence = from == SeekFrom::start     ? SEEK_SET
-                 : from == SeekFrom::current ? SEEK_CUR
-                                             : SEEK_END;
-    off_t position = lseek(handle, static_cast<off_t>(offset), whence);
-    if (position < 0) {
-      return -dosErrorFromErrno(errno);
-    }
-    return position;
-  }
-
-  int close(int handle) override {
-    // Linux releases the handle even when close is interrupted, so it is
-    // never retried.
-    if (::close(handle) != 0 && errno != EINTR) {
-      return dosErrorFromErrno(errno);
-    }
-    return 0;
-  }
-};
-
-PosixFileSystem posixFileSystem;
-FileSystem* fileSystemInForce = &posixFileSystem;
-// A plain buffer, so that messages written while the process ends still
-// find the name.
-char currentProgramName[64] = "tarvelo";
+int writeErrorFromErrno(int error) {
+  int dosError = dosErrorFromErrno(error);
+  return dosError == kGeneralFailure ? kWriteFault : dosError;
+}
 
 }  // namespace
 
-FileSystem& fileSystem() {
-  return *fileSystemInForce;
+int hostStatus(const std::string& path, bool followLinks, HostStatus* status) {
+  struct stat info;
+  const int result =
+      followLinks ? stat(path.c_str(), &info) : lstat(path.c_str(), &info);
+  if (result != 0) {
+    *status = HostStatus();
+    return readErrorFromErrno(errno);
+  }
+  describe(info, status);
+  return 0;
 }
 
-ScopedFileSystem::ScopedFileSystem(FileSystem& replacement)
-    : previous_(fileSystemInForce) {
-  fileSystemInForce = &replacement;
+int hostListDirectory(const std::string& path,
+                      std::vector<std::string>* names) {
+  names->clear();
+  DIR* directory = opendir(path.c_str());
+  if (directory == nullptr) {
+    return readErrorFromErrno(errno);
+  }
+  int readError = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* item = readdir(directory);
+    if (item == nullptr) {
+      // A read that fails half way is not the end of the directory.
+      readError = errno;
+      break;
+    }
+    if (std::strcmp(item->d_name, ".") != 0 &&
+        std::strcmp(item->d_name, "..") != 0) {
+      names->push_back(item->d_name);
+    }
+  }
+  closedir(directory);
+  return readError != 0 ? readErrorFromErrno(readError) : 0;
 }
 
-ScopedFileSystem::~ScopedFileSystem() {
-  fileSystemInForce = previous_;
+int hostCanonicalPath(const std::string& path, std::string* canonical) {
+  char resolved[PATH_MAX];
+  if (realpath(path.c_str(), resolved) == nullptr) {
+    return errno == ELOOP ? kHostLinkLoop : readErrorFromErrno(errno);
+  }
+  *canonical = resolved;
+  return 0;
 }
 
-void setProgramName(const char* name) {
-  std::snprintf(currentProgramName, sizeof currentProgramName, "%s", name);
+int hostReadLink(const std::string& path, std::string* target) {
+  char text[PATH_MAX];
+  const ssize_t size = readlink(path.c_str(), text, sizeof text - 1);
+  if (size < 0) {
+    return readErrorFromErrno(errno);
+  }
+  target->assign(text, static_cast<size_t>(size));
+  return 0;
 }
 
-const char* programName() {
-  return currentProgramName;
+bool hostIsAbsolute(const std::string& path) {
+  return !path.empty() && path[0] == '/';
+}
+
+size_t hostRootSize(const std::string& path) {
+  return hostIsAbsolute(path) ? 1 : 0;
+}
+
+bool hostMayRead(const std::string& path) {
+  return access(path.c_str(), R_OK) == 0;
+}
+
+bool hostWorkingDirectory(std::string* dir) {
+  char buffer[PATH_MAX];
+  if (getcwd(buffer, sizeof buffer) == nullptr) {
+    return false;
+  }
+  *dir = buffer;
+  return true;
+}
+
+void hostDriveDirectories(std::string (&dirs)[26]) {
+  // The first entry of a name counts, as getenv finds it.
+  static constexpr char kPrefix[] = "TARVELO_DRIVE_";
+  constexpr size_t kPrefixSize = sizeof kPrefix - 1;
+  bool seen[26] = {};
+  for (std::string& dir : dirs) {
+    dir.clear();
+  }
+  if (environ == nullptr) {
+    return;
+  }
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const char* text = *entry;
+    if (std::strncmp(text, kPrefix, kPrefixSize) != 0) {
+      continue;
+    }
+    const char letter = text[kPrefixSize];
+    if (letter < 'A' || letter > 'Z' || text[kPrefixSize + 1] != '=') {
+      continue;
+    }
+    if (!seen[letter - 'A']) {
+      seen[letter - 'A'] = true;
+      dirs[letter - 'A'] = text + kPrefixSize + 2;
+    }
+  }
+}
+
+std::string hostDriveDirectory(char letter) {
+  const std::string name = std::string("TARVELO_DRIVE_") + letter;
+  const char* mapping = std::getenv(name.c_str());
+  return mapping != nullptr ? mapping : "";
+}
+
+int hostMakeDirectory(const std::string& path) {
+  return mkdir(path.c_str(), 0777) == 0 ? 0 : dosErrorFromErrno(errno);
+}
+
+int hostRemoveFile(const std::string& path) {
+  return unlink(path.c_str()) == 0 ? 0 : dosErrorFromErrno(errno);
+}
+
+int hostRename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : dosErrorFromErrno(errno);
+}
+
+int hostOpen(const std::string& path, int flags, bool followLink) {
+  const bool writing = (flags & kOpenWrite) != 0;
+  int hostFlags = O_CLOEXEC;
+  if (writing) {
+    hostFlags |= (flags & kOpenRead) != 0 ? O_RDWR : O_WRONLY;
+    if ((flags & kOpenTruncate) != 0) {
+      hostFlags |= O_TRUNC;
+    }
+    if ((flags & kOpenAppend) != 0) {
+      hostFlags |= O_APPEND;
+    }
+  } else {
+    hostFlags |= O_RDONLY;
+  }
+  if ((flags & kOpenCreate) != 0) {
+    hostFlags |= O_CREAT;
+  }
+  if (!followLink) {
+    hostFlags |= O_NOFOLLOW;
+  }
+  // The host makes the test and the creation one step, so that of two
+  // programs after one name only one gets it.
+  if ((flags & kOpenExclusive) != 0) {
+    hostFlags |= O_EXCL;
+  }
+  int handle;
+  do {
+    handle = ::open(path.c_str(), hostFlags, 0666);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) {
+    return -(writing ? dosErrorFromErrno(errno) : readErrorFromErrno(errno));
+  }
+  return handle;
+}
+
+int hostHandleStatus(int handle, HostStatus* status) {
+  struct stat info;
+  if (fstat(handle, &info) != 0) {
+    return readErrorFromErrno(errno);
+  }
+  describe(info, status);
+  return 0;
+}
+
+long hostRead(int handle, void* buffer, size_t count) {
+  return transferAll(count, readErrorFromErrno, [&](size_t done) {
+    return ::read(handle, static_cast<char*>(buffer) + done, count - done);
+  });
+}
+
+long hostWrite(int handle, const void* buffer, size_t count) {
+  return transferAll(count, dosErrorFromErrno, [&](size_t done) {
+    return ::write(handle, static_cast<const char*>(buffer) + done,
+                   count - done);
+  });
+}
+
+long hostReadAt(int handle, int64_t offset, void* buffer, size_t count) {
+  return transferAll(
+      count, readErrorFromErrno,
+      [&](size_t done) {
+        return ::pread(handle, static_cast<char*>(buffer) + done, count - done,
+                       static_cast<off_t>(offset + done));
+      },
+      true);
+}
+
+long hostWriteAt(int handle, int64_t offset, const void* buffer, size_t count) {
+  return transferAll(count, dosErrorFromErrno, [&](size_t done) {
+    return ::pwrite(handle, static_cast<const char*>(buffer) + done,
+                    count - done, static_cast<off_t>(offset + done));
+  });
+}
+
+int64_t hostSeek(int handle, int64_t offset, SeekFrom from) {
+  const int whence = from == SeekFrom::start     ? SEEK_SET
+                     : from == SeekFrom::current ? SEEK_CUR
+                                                 : SEEK_END;
+  const off_t position = lseek(handle, static_cast<off_t>(offset), whence);
+  if (position < 0) {
+    return -dosErrorFromErrno(errno);
+  }
+  return position;
+}
+
+int hostClose(int handle) {
+  // Linux releases the handle even when close is interrupted, so it is
+  // never retried.
+  if (::close(handle) != 0 && errno != EINTR) {
+    return dosErrorFromErrno(errno);
+  }
+  return 0;
+}
+
+int hostCopyContents(int in, int out) {
+  bool rangeCopy = true;
+  std::vector<char> block;
+  for (;;) {
+    ssize_t copied;
+    if (rangeCopy) {
+      copied = copy_file_range(in, nullptr, out, nullptr, kCopyBlock, 0);
+      if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                         errno == EOPNOTSUPP)) {
+        rangeCopy = false;
+        continue;
+      }
+      if (copied < 0 && errno == EINTR) {
+        continue;
+      }
+      if (copied < 0) {
+        return writeErrorFromErrno(errno);
+      }
+    } else {
+      block.resize(kCopyBlock);
+      copied = ::read(in, block.data(), block.size());
+      if (copied < 0 && errno == EINTR) {
+        continue;
+      }
+      if (copied < 0) {
+        return readErrorFromErrno(errno);
+      }
+      size_t done = 0;
+      while (done < static_cast<size_t>(copied)) {
+        ssize_t n = ::write(out, block.data() + done,
+                            static_cast<size_t>(copied) - done);
+        if (n < 0 && errno == EINTR) {
+          continue;
+        }
+        if (n <= 0) {
+          return n == 0 ? kDiskFull : writeErrorFromErrno(errno);
+        }
+        done += static_cast<size_t>(n);
+      }
+    }
+    if (copied == 0) {
+      return 0;
+    }
+  }
+}
+
+int hostCopyDates(int in, int out) {
+  struct stat info;
+  if (fstat(in, &info) != 0) {
+    return kReadFault;
+  }
+  struct timespec times[2] = {info.st_atim, info.st_mtim};
+  return futimens(out, times) == 0 ? 0 : writeErrorFromErrno(errno);
+}
+
+bool hostSetEnvironment(const std::string& name, const char* value) {
+  return (value != nullptr ? setenv(name.c_str(), value, 1)
+                           : unsetenv(name.c_str())) == 0;
+}
+
+int hostReadStandardInput(std::string& bytes) {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got == 0) {
+      return 0;
+    }
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return dosErrorFromErrno(errno);
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/file_system.h"
+#include "platform/printf_format.h"
 
 /// A buffered stream over a low-level handle, as DOS's C library gives them.
 /// Binary modes (`rb`, `r+b`, `wb` ...) are byte for byte. Text modes (`rt`,
@@ -49,7 +50,7 @@ class Stream {
   /// Writes a terminated text; true when all of it was taken.
   bool puts(const char* text);
   /// Formatted write as fprintf; characters written, or -1 on an error.
-  int print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  int print(const char* format, ...) PRINTF_FORMAT(2, 3);
   /// Writes what is buffered; true when it reached the file.
   bool flush();
   /// Moves to an offset; true on success. Clears the end-of-file indicator.

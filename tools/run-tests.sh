@@ -4,10 +4,12 @@
 # checks the house rules: formatting, no trailing blanks or CR bytes in the
 # sources, no POSIX header outside platform/, manual pages that lint clean.
 # Builds the release preset as a user would, without the test libraries,
-# and installs and runs its .deb (tests/package/deb_test.sh). Then builds
-# the whole tree with clang (warnings are errors there too) and runs each
-# libFuzzer target for FUZZ_SECONDS (default 60), failing on a crash, a
-# sanitizer report, a leak or a hang.
+# and installs and runs its .deb (tests/package/deb_test.sh). Cross-builds the
+# Windows programs with MinGW-w64 and runs their tests under wine (unit tests
+# and the whole-program tests that need no POSIX host). Then builds the whole
+# tree with clang (warnings are errors there too) and runs each libFuzzer
+# target for FUZZ_SECONDS (default 60), failing on a crash, a sanitizer
+# report, a leak or a hang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -61,6 +63,22 @@ cmake --preset release -B build/release-check -DCMAKE_DISABLE_FIND_PACKAGE_GTest
   -DTARVELO_BENCHMARKS=OFF > /dev/null
 cmake --build build/release-check -j "$jobs" > /dev/null
 bash tests/package/deb_test.sh build/release-check
+
+echo "== windows build (MinGW-w64), tests under wine"
+# A fresh wine prefix for each run, made before the tests start side by side.
+export WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tarvelo-wine.XXXXXX")
+trap 'rm -rf "$WINEPREFIX"' EXIT
+tools/wine-run.sh cmd /c exit > /dev/null 2>&1 || true
+cmake --preset windows > /dev/null
+cmake --build --preset windows -j "$jobs"
+for program in tarvelo tarvelo-kit; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "build/windows/$program.exe" |
+    awk '/DLL Name:/ {print tolower($3)}' | grep -v -x -E 'kernel32.dll|msvcrt.dll' || true)
+  if [ -n "$dlls" ]; then
+    echo "$program.exe needs DLLs that Windows does not have: $dlls"; exit 1
+  fi
+done
+ctest --preset windows -j "$jobs"
 
 echo "== clang build"
 CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

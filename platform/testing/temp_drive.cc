@@ -1,30 +1,63 @@
 #include "platform/testing/temp_drive.h"
 
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "platform/dos_path.h"
+#include "platform/host.h"
+
+namespace {
+
+void setEnvironment(const std::string& name, const std::string* value) {
+#if defined(_WIN32)
+  // The C library's copy and the host's environment both change.
+  _putenv_s(name.c_str(), value != nullptr ? value->c_str() : "");
+#else
+  if (value != nullptr) {
+    setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    unsetenv(name.c_str());
+  }
+#endif
+}
+
+// A host path as the platform spells it, with '/' between components.
+std::string platformForm(const std::filesystem::path& path) {
+  return path.generic_string();
+}
+
+}  // namespace
 
 TempDrive::TempDrive(char letter)
     : letter_(static_cast<char>(
           letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter)) {
+  std::error_code error;
+  std::filesystem::path base;
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") +
-      "/tarvelo-drive-XXXXXX";
-  if (mkdtemp(pattern.data()) != nullptr) {
-    char resolved[PATH_MAX];
-    hostDir_ =
-        realpath(pattern.c_str(), resolved) != nullptr ? resolved : pattern;
+  if (tmp != nullptr && tmp[0] != '\0') {
+    base = tmp;
   } else {
-    std::perror("mkdtemp");
+    base = std::filesystem::temp_directory_path(error);
+  }
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && hostDir_.empty(); ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tarvelo-drive-%08x",
+                  static_cast<unsigned>(random()));
+    const std::filesystem::path dir = base / name;
+    if (std::filesystem::create_directory(dir, error)) {
+      std::string canonical;
+      hostDir_ = hostCanonicalPath(platformForm(dir), &canonical) == 0
+                     ? canonical
+                     : platformForm(dir);
+    }
+  }
+  if (hostDir_.empty()) {
+    std::perror("temporary drive");
     std::abort();
   }
   std::string name = std::string("TARVELO_DRIVE_") + letter_;
@@ -32,17 +65,15 @@ TempDrive::TempDrive(char letter)
     hadPrevious_ = true;
     previous_ = old;
   }
-  setenv(name.c_str(), hostDir_.c_str(), 1);
+  setEnvironment(name, &hostDir_);
 }
 
 TempDrive::~TempDrive() {
   std::string name = std::string("TARVELO_DRIVE_") + letter_;
-  if (hadPrevious_) {
-    setenv(name.c_str(), previous_.c_str(), 1);
-  } else {
-    unsetenv(name.c_str());
-  }
+  setEnvironment(name, hadPrevious_ ? &previous_ : nullptr);
   std::error_code ignored;
+  std::filesystem::permissions(hostDir_, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(hostDir_, ignored);
 }
 
@@ -51,18 +82,21 @@ std::string TempDrive::hostPath(const std::string& relative) const {
 }
 
 ScopedWorkingDirectory::ScopedWorkingDirectory(const std::string& hostDir) {
-  char buffer[PATH_MAX];
-  if (getcwd(buffer, sizeof buffer) != nullptr) {
-    previous_ = buffer;
-  }
-  if (chdir(hostDir.c_str()) != 0) {
+  std::error_code error;
+  previous_ = std::filesystem::current_path(error).string();
+  std::filesystem::current_path(hostDir, error);
+  if (error) {
     std::perror(hostDir.c_str());
   }
 }
 
 ScopedWorkingDirectory::~ScopedWorkingDirectory() {
-  if (!previous_.empty() && chdir(previous_.c_str()) != 0) {
-    std::perror(previous_.c_str());
+  std::error_code error;
+  if (!previous_.empty()) {
+    std::filesystem::current_path(previous_, error);
+    if (error) {
+      std::perror(previous_.c_str());
+    }
   }
 }
 
@@ -77,8 +111,8 @@ bool writeHostFile(const std::string& hostPath, const std::string& bytes) {
   out.close();
   // The platform caches directory listings; a file made behind its back must
   // be seen at once.
-  for (std::string dir = hostParentOf(hostPath); dir != "/" && dir != ".";
-       dir = hostParentOf(dir)) {
+  for (std::string dir = hostParentOf(hostPath);
+       dir != "." && dir.size() > hostRootSize(dir); dir = hostParentOf(dir)) {
     forgetDirectory(dir);
   }
   return static_cast<bool>(out);
@@ -94,17 +128,19 @@ std::string readHostFile(const std::string& hostPath) {
 }
 
 bool hostExists(const std::string& hostPath) {
-  struct stat info;
-  return lstat(hostPath.c_str(), &info) == 0;
+  HostStatus status;
+  return hostStatus(hostPath, false, &status) == 0;
 }
 
 void setHostReadOnly(const std::string& hostPath, bool readOnly) {
-  struct stat info;
-  if (stat(hostPath.c_str(), &info) != 0) {
-    return;
-  }
-  mode_t mode = info.st_mode & 07777;
-  mode = readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH))
-                  : (mode | S_IWUSR);
-  chmod(hostPath.c_str(), mode);
+  // The owner write bit on POSIX, the read-only attribute on Windows.
+  std::error_code ignored;
+  using std::filesystem::perms;
+  std::filesystem::permissions(
+      hostPath,
+      readOnly ? perms::owner_write | perms::group_write | perms::others_write
+               : perms::owner_write,
+      readOnly ? std::filesystem::perm_options::remove
+               : std::filesystem::perm_options::add,
+      ignored);
 }

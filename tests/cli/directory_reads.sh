@@ -1,5 +1,9 @@
 # Installing 300 listing files reads each directory once, not once for every
 # file the copy creates in it.
+if [ -n "${TARVELO_EMULATED:-}" ]; then
+  echo "skipped under emulation: it traces the program's system calls with strace" >&2
+  exit 77
+fi
 source "$CLI_DIR/lib.sh"
 if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; then
   echo "strace cannot trace here" >&2

@@ -2,6 +2,10 @@
 # neither writes nor reads through them, and the toolkit's check does not take
 # files outside for present. Links that stay inside work as their targets do,
 # and a drive may itself be given as a link.
+if [ -n "${TARVELO_EMULATED:-}" ]; then
+  echo "skipped under emulation: it makes POSIX symbolic links" >&2
+  exit 77
+fi
 source "$CLI_DIR/lib.sh"
 exec 2>&1
 out="$SCRATCH/outside"

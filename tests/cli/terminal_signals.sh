@@ -1,6 +1,10 @@
 # The installer waiting for a key on a terminal: the terminal is put back as
 # it was found when a signal ends the program, and when Ctrl-Z stops it;
 # continued, it reads single keys again; Ctrl-@ is a whole key.
+if [ -n "${TARVELO_EMULATED:-}" ]; then
+  echo "skipped under emulation: it needs a POSIX terminal" >&2
+  exit 77
+fi
 command -v python3 > /dev/null || { echo "python3 is not available" >&2; exit 77; }
 exec python3 - "$(command -v tarvelo)" <<'PYTHON'
 import atexit, os, pty, resource, select, signal, sys, termios, time

@@ -1,6 +1,8 @@
-#include "platform/dos_error.h"
+#include "platform/posix_errors.h"
 
 #include <cerrno>
+
+#include "platform/dos_error.h"
 
 int dosErrorFromErrno(int error) {
   switch (error) {

@@ -1,21 +1,21 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// COPY as DOS runs it: the command line, its wildcards, the choice of
+// sources and the copy of each file, over the host's file calls.
 
-#include <cerrno>
+#include "platform/command_interpreter.h"
+
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/command_interpreter.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
+#include "platform/dos_names.h"
 #include "platform/dos_path.h"
+#include "platform/file_system.h"
+#include "platform/host.h"
 
 namespace {
-
-constexpr size_t kCopyBlock = 1024 * 1024;
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
@@ -54,40 +54,6 @@ bool hasWildcard(std::string_view name) {
   return name.find_first_of("?*") != std::string_view::npos;
 }
 
-// A name as the 11 characters of a DOS directory entry, blank padded, with a
-// `*` spread over the rest of its part as `?`.
-std::string entryForm(const std::string& dosName) {
-  std::string form(11, ' ');
-  size_t dot = dosName.find('.');
-  std::string name = dosName.substr(0, dot);
-  std::string extension =
-      dot == std::string::npos ? "" : dosName.substr(dot + 1);
-  auto place = [&form](const std::string& part, size_t start, size_t width) {
-    for (size_t i = 0; i < part.size() && i < width; ++i) {
-      if (part[i] == '*') {
-        for (size_t j = i; j < width; ++j) {
-          form[start + j] = '?';
-        }
-        return;
-      }
-      form[start + i] = part[i];
-    }
-  };
-  place(name, 0, 8);
-  place(extension, 8, 3);
-  return form;
-}
-
-bool matchesPattern(const std::string& pattern, const std::string& dosName) {
-  std::string name = entryForm(dosName);
-  for (size_t i = 0; i < 11; ++i) {
-    if (pattern[i] != '?' && pattern[i] != name[i]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 struct SourceFile {
   std::string host;
   std::string dosName;
@@ -118,7 +84,7 @@ std::string dosPathIn(const std::string& word, bool wordIsDirectory,
 int filesMatching(const std::string& dir, const std::string& patternName,
                   const std::string& source, bool sourceIsDirectory,
                   std::vector<SourceFile>* files) {
-  std::string pattern = entryForm(patternName);
+  std::string pattern = dosEntryForm(patternName);
   const std::vector<std::string>* names;
   int error = directoryNames(dir, &names);
   if (error != 0) {
@@ -129,7 +95,7 @@ int filesMatching(const std::string& dir, const std::string& patternName,
   for (const std::string& name : *names) {
     std::string dosName;
     if (!isDosName(name) || !dosNameOf(name, &dosName) ||
-        !matchesPattern(pattern, dosName)) {
+        !matchesDosPattern(pattern, dosName)) {
       continue;
     }
     HostPath entry =
@@ -197,47 +163,39 @@ int sourceFiles(const std::string& source, std::vector<SourceFile>* files) {
   return files->empty() ? kFileNotFound : 0;
 }
 
-int writeErrorFromErrno(int error) {
-  int dosError = dosErrorFromErrno(error);
-  return dosError == kGeneralFailure ? kWriteFault : dosError;
-}
-
-// Copies one file in large blocks; the target is a new file with ordinary
-// permissions, or an existing one that may be written. A failed copy leaves
-// no partial target behind. An entry that was no link when it was looked at
-// is not followed should one have been put in its place since.
+// Copies one file; the target is a new file with ordinary permissions, or
+// an existing one that may be written. A failed copy leaves no partial
+// target behind. An entry that was no link when it was looked at is not
+// followed should one have been put in its place since.
 int copyFile(const SourceFile& source, const HostPath& target) {
   const std::string& targetHost = target.host;
-  int in = ::open(source.host.c_str(),
-                  O_RDONLY | O_CLOEXEC | (source.isLink ? 0 : O_NOFOLLOW));
+  const int in = hostOpen(source.host, kOpenRead, source.isLink);
   if (in < 0) {
-    return errno == ENOENT ? kFileNotFound : readErrorFromErrno(errno);
+    return -in;
   }
   // A source whose size cannot be had cannot be copied whole.
-  struct stat sourceInfo;
-  if (fstat(in, &sourceInfo) != 0) {
-    ::close(in);
+  HostStatus sourceInfo;
+  if (hostHandleStatus(in, &sourceInfo) != 0) {
+    hostClose(in);
     return kReadFault;
   }
-  struct stat targetInfo;
-  bool targetExists = stat(targetHost.c_str(), &targetInfo) == 0;
-  if (!targetExists && errno != ENOENT) {
+  HostStatus targetInfo;
+  const int targetError = hostStatus(targetHost, true, &targetInfo);
+  const bool targetExists = targetError == 0;
+  if (!targetExists && targetError != kFileNotFound) {
     // The read-only test cannot be made of a target that cannot be looked at.
-    const int error = readErrorFromErrno(errno);
-    ::close(in);
-    return error;
+    hostClose(in);
+    return targetError;
   }
   if (targetExists) {
     // Truncating the target would destroy the source when both are one file.
-    if (targetInfo.st_dev == sourceInfo.st_dev &&
-        targetInfo.st_ino == sourceInfo.st_ino) {
-      ::close(in);
+    if (targetInfo.device == sourceInfo.device &&
+        targetInfo.fileNumber == sourceInfo.fileNumber) {
+      hostClose(in);
       return kAccessDenied;
     }
-    // Root may write to anything, so the owner write bit alone stands for
-    // DOS's read-only attribute.
-    if (S_ISDIR(targetInfo.st_mode) || (targetInfo.st_mode & S_IWUSR) == 0) {
-      ::close(in);
+    if (targetInfo.kind == HostKind::directory || targetInfo.readOnly) {
+      hostClose(in);
       return kAccessDenied;
     }
   }
@@ -246,83 +204,28 @@ int copyFile(const SourceFile& source, const HostPath& target) {
   if (!targetExists) {
     created = beforeDirectoryChange(targetDir);
   }
-  int out = ::open(targetHost.c_str(),
-                   O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC |
-                       (target.isLink ? 0 : O_NOFOLLOW),
-                   0666);
-  const int openError = errno;
+  const int out = hostOpen(targetHost, kOpenWrite | kOpenCreate | kOpenTruncate,
+                           target.isLink);
   if (!targetExists) {
     afterDirectoryChange(created, hostNameOf(targetHost));
   }
   if (out < 0) {
-    int error = dosErrorFromErrno(openError);
-    ::close(in);
-    return error;
+    hostClose(in);
+    return -out;
   }
-  int error = 0;
-  bool rangeCopy = true;
-  std::vector<char> block;
-  for (;;) {
-    ssize_t copied;
-    if (rangeCopy) {
-      copied = copy_file_range(in, nullptr, out, nullptr, kCopyBlock, 0);
-      if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
-                         errno == EOPNOTSUPP)) {
-        rangeCopy = false;
-        continue;
-      }
-      if (copied < 0 && errno == EINTR) {
-        continue;
-      }
-      if (copied < 0) {
-        error = writeErrorFromErrno(errno);
-        break;
-      }
-    } else {
-      block.resize(kCopyBlock);
-      copied = ::read(in, block.data(), block.size());
-      if (copied < 0 && errno == EINTR) {
-        continue;
-      }
-      if (copied < 0) {
-        error = readErrorFromErrno(errno);
-        break;
-      }
-      size_t done = 0;
-      while (done < static_cast<size_t>(copied)) {
-        ssize_t n = ::write(out, block.data() + done,
-                            static_cast<size_t>(copied) - done);
-        if (n < 0 && errno == EINTR) {
-          continue;
-        }
-        if (n <= 0) {
-          error = n == 0 ? kDiskFull : writeErrorFromErrno(errno);
-          break;
-        }
-        done += static_cast<size_t>(n);
-      }
-      if (error != 0) {
-        break;
-      }
-    }
-    if (copied == 0) {
-      break;
-    }
-  }
+  int error = hostCopyContents(in, out);
   if (error == 0) {
     // COPY keeps the file's date and time.
-    struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
-    if (futimens(out, times) != 0) {
-      error = writeErrorFromErrno(errno);
-    }
+    error = hostCopyDates(in, out);
   }
-  if (::close(out) != 0 && error == 0 && errno != EINTR) {
-    error = writeErrorFromErrno(errno);
+  const int closeError = hostClose(out);
+  if (closeError != 0 && error == 0) {
+    error = closeError == kGeneralFailure ? kWriteFault : closeError;
   }
-  ::close(in);
+  hostClose(in);
   if (error != 0) {
     const DirectoryChange removed = beforeDirectoryChange(targetDir);
-    unlink(targetHost.c_str());
+    hostRemoveFile(targetHost);
     afterDirectoryChange(removed, hostNameOf(targetHost));
   }
   return error;
@@ -390,7 +293,7 @@ int copyCommand(const std::string& source, const std::string& destination,
   return 0;
 }
 
-class PosixCommandInterpreter : public CommandInterpreter {
+class DosCommandInterpreter : public CommandInterpreter {
  public:
   int run(const char* commandLine) override {
     std::string_view line = trimmed(commandLine);
@@ -416,8 +319,8 @@ class PosixCommandInterpreter : public CommandInterpreter {
   }
 };
 
-PosixCommandInterpreter posixCommandInterpreter;
-CommandInterpreter* interpreterInForce = &posixCommandInterpreter;
+DosCommandInterpreter dosCommandInterpreter;
+CommandInterpreter* interpreterInForce = &dosCommandInterpreter;
 
 }  // namespace
 

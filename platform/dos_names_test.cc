@@ -1,0 +1,74 @@
+#include "platform/dos_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(DosNames, NamesAsTheyStandAndAsDosCutsThem) {
+  struct Case {
+    const char* name;
+    bool isDos;        // a DOS name as it stands
+    const char* form;  // the DOS form; null when the name is not legal
+  };
+  const Case cases[] = {
+      {"README.TXT", true, "README.TXT"},
+      {"readme.txt", true, "README.TXT"},
+      {"DIR", true, "DIR"},
+      {"DIR.", false, "DIR"},
+      {"CONFERENCE10", false, "CONFEREN"},
+      {"README.TEXT", false, "README.TEX"},
+      {"A B.ZIP", true, "A B.ZIP"},
+      {"\x81"
+       "BER.TXT",
+       true,
+       "\x81"
+       "BER.TXT"},
+      {".ZIP", false, nullptr},
+      {"A.B.C", false, nullptr},
+      {"A+B", false, nullptr},
+      {"A*B", false, nullptr},
+      {"TAB\tX", false, nullptr},
+      {"", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(isDosName(c.name), c.isDos);
+    std::string form;
+    EXPECT_EQ(dosNameOf(c.name, &form), c.form != nullptr);
+    if (c.form != nullptr) {
+      EXPECT_EQ(form, c.form);
+    }
+  }
+}
+
+TEST(DosNames, DeviceNamesWithOrWithoutAnExtension) {
+  for (const char* name : {"CON", "con", "PRN", "AUX", "NUL", "NUL.TXT", "COM1",
+                           "com9.log", "LPT1", "LPT9"}) {
+    EXPECT_TRUE(isDosDeviceName(name)) << name;
+  }
+  for (const char* name :
+       {"CONF", "COM", "COM0", "LPT10", "NULL", "XCON", "DIR.LST", "CON1"}) {
+    EXPECT_FALSE(isDosDeviceName(name)) << name;
+  }
+}
+
+TEST(DosNames, WildcardsMatchAsInADirectoryEntry) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*.*", "DIR001", true},          {"*.*", "README.TXT", true},
+      {"DIR???.", "DIR001", true},      {"DIR???.", "DIR", true},
+      {"DIR???.", "DIR001.BAK", false}, {"DIR???.", "DIR0001", false},
+      {"*.TXT", "README.TXT", true},    {"*.TXT", "README", false},
+      {"R*E.TXT", "README.TXT", true},  {"?.*", "AB", false},
+  };
+  for (const Case& c : cases) {
+    std::string pattern;
+    ASSERT_TRUE(dosNameOf(c.pattern, &pattern, true)) << c.pattern;
+    EXPECT_EQ(matchesDosPattern(dosEntryForm(pattern), c.name), c.matches)
+        << c.pattern << " " << c.name;
+  }
+}
