@@ -267,7 +267,7 @@ bool parseNumber(const char* text, unsigned long least, unsigned long most,
 }
 
 bool readArguments(int argc, char** argv,
-                   std::initializer_list<OptionSpec> specs,
+                   std::initializer_list<OptionSpec> accepted,
                    std::vector<GivenOption>& options,
                    std::vector<const char*>& operands) {
   bool optionsEnded = false;
@@ -285,33 +285,33 @@ bool readArguments(int argc, char** argv,
     const size_t nameLength = equals != nullptr
                                   ? static_cast<size_t>(equals - argument)
                                   : std::strlen(argument);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& candidate : specs) {
+    const OptionSpec* known = nullptr;
+    for (const OptionSpec& candidate : accepted) {
       if (std::strlen(candidate.name) == nameLength &&
           std::strncmp(candidate.name, argument, nameLength) == 0) {
-        spec = &candidate;
+        known = &candidate;
       }
     }
-    if (spec == nullptr) {
+    if (known == nullptr) {
       usageError("unexpected argument %s", printableText(argument).c_str());
       return false;
     }
-    if (!spec->takesValue) {
+    if (!known->takesValue) {
       if (equals != nullptr) {
-        usageError("%s takes no value", spec->name);
+        usageError("%s takes no value", known->name);
         return false;
       }
-      options.push_back({spec->name, nullptr});
+      options.push_back({known->name, nullptr});
       continue;
     }
     const char* value = equals != nullptr ? equals + 1
                         : i + 1 < argc    ? argv[++i]
                                           : nullptr;
     if (value == nullptr) {
-      usageError("%s takes a value", spec->name);
+      usageError("%s takes a value", known->name);
       return false;
     }
-    options.push_back({spec->name, value});
+    options.push_back({known->name, value});
   }
   return true;
 }

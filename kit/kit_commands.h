@@ -70,7 +70,7 @@ struct OptionSpec {
 
 /// An option found on a command line, in the order given.
 struct GivenOption {
-  const char* name;   ///< the spec's name
+  const char* name;   ///< the option's name, as the command accepts it
   const char* value;  ///< null for an option without a value
 };
 
@@ -79,7 +79,7 @@ struct GivenOption {
 /// has been said (an unknown option, a value missing or given to an option
 /// that takes none).
 bool readArguments(int argc, char** argv,
-                   std::initializer_list<OptionSpec> specs,
+                   std::initializer_list<OptionSpec> accepted,
                    std::vector<GivenOption>& options,
                    std::vector<const char*>& operands);
 
