@@ -191,9 +191,8 @@ int IsoImage::list(const IsoEntry& directory,
         kIsoSectorSize;
     entry.size = littleEndian32(record + 10);
     entry.recorded = recordedTime(record + 18);
-    if (entry.offset > size_ || entry.size > size_ - entry.offset) {
-      return fault("a record points past the end of the image");
-    }
+    // An entry whose bytes lie past the end is listed all the same: it is
+    // its read that fails, as a bad sector of a CD would.
     found.push_back(std::move(entry));
   }
   std::stable_sort(
