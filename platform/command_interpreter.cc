@@ -14,6 +14,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/host.h"
+#include "platform/media.h"
 
 namespace {
 
@@ -169,33 +170,33 @@ int sourceFiles(const std::string& source, std::vector<SourceFile>* files) {
 // followed should one have been put in its place since.
 int copyFile(const SourceFile& source, const HostPath& target) {
   const std::string& targetHost = target.host;
-  const int in = hostOpen(source.host, kOpenRead, source.isLink);
+  const int in = mediaOpen(source.host, kOpenRead, source.isLink);
   if (in < 0) {
     return -in;
   }
   // A source whose size cannot be had cannot be copied whole.
   HostStatus sourceInfo;
-  if (hostHandleStatus(in, &sourceInfo) != 0) {
-    hostClose(in);
+  if (mediaHandleStatus(in, &sourceInfo) != 0) {
+    mediaClose(in);
     return kReadFault;
   }
   HostStatus targetInfo;
-  const int targetError = hostStatus(targetHost, true, &targetInfo);
+  const int targetError = mediaStatus(targetHost, true, &targetInfo);
   const bool targetExists = targetError == 0;
   if (!targetExists && targetError != kFileNotFound) {
     // The read-only test cannot be made of a target that cannot be looked at.
-    hostClose(in);
+    mediaClose(in);
     return targetError;
   }
   if (targetExists) {
     // Truncating the target would destroy the source when both are one file.
     if (targetInfo.device == sourceInfo.device &&
         targetInfo.fileNumber == sourceInfo.fileNumber) {
-      hostClose(in);
+      mediaClose(in);
       return kAccessDenied;
     }
     if (targetInfo.kind == HostKind::directory || targetInfo.readOnly) {
-      hostClose(in);
+      mediaClose(in);
       return kAccessDenied;
     }
   }
@@ -204,28 +205,28 @@ int copyFile(const SourceFile& source, const HostPath& target) {
   if (!targetExists) {
     created = beforeDirectoryChange(targetDir);
   }
-  const int out = hostOpen(targetHost, kOpenWrite | kOpenCreate | kOpenTruncate,
-                           target.isLink);
+  const int out = mediaOpen(
+      targetHost, kOpenWrite | kOpenCreate | kOpenTruncate, target.isLink);
   if (!targetExists) {
     afterDirectoryChange(created, hostNameOf(targetHost));
   }
   if (out < 0) {
-    hostClose(in);
+    mediaClose(in);
     return -out;
   }
-  int error = hostCopyContents(in, out);
+  int error = mediaCopyContents(in, out);
   if (error == 0) {
     // COPY keeps the file's date and time.
-    error = hostCopyDates(in, out);
+    error = mediaCopyDates(in, out);
   }
-  const int closeError = hostClose(out);
+  const int closeError = mediaClose(out);
   if (closeError != 0 && error == 0) {
     error = closeError == kGeneralFailure ? kWriteFault : closeError;
   }
-  hostClose(in);
+  mediaClose(in);
   if (error != 0) {
     const DirectoryChange removed = beforeDirectoryChange(targetDir);
-    hostRemoveFile(targetHost);
+    mediaRemoveFile(targetHost);
     afterDirectoryChange(removed, hostNameOf(targetHost));
   }
   return error;

@@ -1,6 +1,7 @@
 #include "platform/dos_path.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -8,6 +9,8 @@
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
 #include "platform/host.h"
+#include "platform/media.h"
+#include "platform/printable_text.h"
 
 namespace {
 
@@ -40,7 +43,7 @@ bool sameDirectoryState(const HostStatus& a, const HostStatus& b) {
 // be told to lie inside a drive whatever spelling the drive setting uses.
 std::string canonicalHostDir(const std::string& dir) {
   std::string canonical;
-  if (hostCanonicalPath(dir, &canonical) == 0) {
+  if (mediaCanonicalPath(dir, &canonical) == 0) {
     return canonical;
   }
   std::string plain = dir;
@@ -65,7 +68,7 @@ std::map<std::string, CanonicalDir> canonicalCache;
 // directory; *info is the directory's status when it can be had.
 std::string canonicalDriveDir(const std::string& dir, HostStatus* info,
                               bool* infoKnown) {
-  *infoKnown = hostStatus(dir, true, info) == 0;
+  *infoKnown = mediaStatus(dir, true, info) == 0;
   if (!*infoKnown) {
     canonicalCache.erase(dir);
     return canonicalHostDir(dir);
@@ -125,20 +128,93 @@ struct Start {
   bool floorInfoKnown = false;
 };
 
+Start startOf(const char* path);
+
+bool dosCwdReported = false;
+
+// Where a path without a drive starts when TARVELO_CWD gives DOS's current
+// drive and directory: as `K:` and then `CD \QUORIN02` would have left it.
+Start startOfDosCurrentDirectory(const char* dosCwd, const char* path) {
+  Start start;
+  const bool hasDrive = ((dosCwd[0] >= 'A' && dosCwd[0] <= 'Z') ||
+                         (dosCwd[0] >= 'a' && dosCwd[0] <= 'z')) &&
+                        dosCwd[1] == ':';
+  HostPath cwd;
+  if (hasDrive) {
+    const std::string rooted =
+        dosCwd[2] == '\\' || dosCwd[2] == '/'
+            ? std::string(dosCwd)
+            : std::string(dosCwd, 2) + "\\" + std::string(dosCwd + 2);
+    cwd = resolveDosPath(rooted.c_str());
+  }
+  if (!hasDrive || cwd.error != 0 || !cwd.isDirectory) {
+    // A drive that cannot be read was named already.
+    if (!dosCwdReported && cwd.error != kReadFault) {
+      dosCwdReported = true;
+      consoleError(
+          "TARVELO_CWD=%s: not a directory on a drive (a DOS path such as "
+          "K:\\QUORIN02)",
+          printableText(dosCwd).c_str());
+    }
+    start.error = hasDrive && cwd.error != 0 && cwd.error != kFileNotFound
+                      ? cwd.error
+                      : kPathNotFound;
+    return start;
+  }
+  const char drive[3] = {dosCwd[0], ':', '\0'};
+  start = startOf(drive);
+  if (start.error != 0) {
+    return start;
+  }
+  start.rest = path;
+  if (isSeparator(path[0])) {
+    return start;
+  }
+  // The directories between the drive's root and the current one, by their
+  // host names as resolution found them.
+  const std::string& floor = start.floor;
+  size_t at = cwd.host.size() > floor.size() &&
+                      cwd.host.compare(0, floor.size(), floor) == 0
+                  ? floor.size()
+                  : cwd.host.size();
+  while (at < cwd.host.size()) {
+    if (cwd.host[at] == '/') {
+      ++at;
+      continue;
+    }
+    size_t end = cwd.host.find('/', at);
+    if (end == std::string::npos) {
+      end = cwd.host.size();
+    }
+    start.below.push_back(cwd.host.substr(at, end - at));
+    at = end;
+  }
+  return start;
+}
+
 Start startOf(const char* path) {
   Start start;
   if (((path[0] >= 'A' && path[0] <= 'Z') ||
        (path[0] >= 'a' && path[0] <= 'z')) &&
       path[1] == ':') {
     char letter = upperAscii(path[0]);
-    const std::string mapping = hostDriveDirectory(letter);
+    const std::string mapping = mediaDriveDirectory(letter);
     if (mapping.empty()) {
       if (!unmappedDriveReported[letter - 'A']) {
         unmappedDriveReported[letter - 'A'] = true;
-        consoleError(
-            "drive %c: is not mapped; set TARVELO_DRIVE_%c to the directory "
-            "that stands for it",
-            letter, letter);
+        const std::string config = dosboxConfigInForce();
+        if (config.empty()) {
+          consoleError(
+              "drive %c: is not mapped; set TARVELO_DRIVE_%c to the "
+              "directory that stands for it",
+              letter, letter);
+        } else {
+          consoleError(
+              "drive %c: is not mapped, nor mounted in the DOSBox "
+              "configuration %s; set TARVELO_DRIVE_%c to the directory that "
+              "stands for it",
+              letter, printableText(config).c_str(), letter);
+        }
       }
       start.error = kPathNotFound;
       return start;
@@ -149,13 +225,17 @@ Start startOf(const char* path) {
     return start;
   }
 
+  if (const char* dosCwd = std::getenv("TARVELO_CWD");
+      dosCwd != nullptr && *dosCwd != '\0') {
+    return startOfDosCurrentDirectory(dosCwd, path);
+  }
   std::string cwdNow;
   if (!hostWorkingDirectory(&cwdNow)) {
     start.error = kPathNotFound;
     return start;
   }
   std::string drives[kDrives];
-  hostDriveDirectories(drives);
+  mediaDriveDirectories(drives);
   // The innermost drive that holds the working directory stands for DOS's
   // current drive. Finding it looks at every drive's directory on the host,
   // so it is found again only when the working directory or a drive setting
@@ -253,7 +333,7 @@ int cachedDirectory(const std::string& hostDir, const HostStatus* fresh,
   HostStatus info;
   if (fresh != nullptr) {
     info = *fresh;
-  } else if (const int error = hostStatus(hostDir, true, &info); error != 0) {
+  } else if (const int error = mediaStatus(hostDir, true, &info); error != 0) {
     directoryCache.erase(hostDir);
     return isAbsence(error) ? kPathNotFound : error;
   }
@@ -271,7 +351,7 @@ int cachedDirectory(const std::string& hostDir, const HostStatus* fresh,
   }
   directoryCache.erase(hostDir);
   CachedDirectory entry{info, {}, {}, {}};
-  const int error = hostListDirectory(hostDir, &entry.names);
+  const int error = mediaListDirectory(hostDir, &entry.names);
   if (error != 0) {
     return isAbsence(error) ? kPathNotFound : error;
   }
@@ -314,7 +394,7 @@ int findEntry(const std::string& dir, const std::string& dosName,
               std::string* hostName, HostStatus* info, bool* found,
               const HostStatus* dirInfo = nullptr) {
   *found = false;
-  int error = hostStatus(joinHost(dir, dosName), false, info);
+  int error = mediaStatus(joinHost(dir, dosName), false, info);
   if (error == 0) {
     *hostName = dosName;
     *found = true;
@@ -333,7 +413,7 @@ int findEntry(const std::string& dir, const std::string& dosName,
     return 0;
   }
   *hostName = *name;
-  error = hostStatus(joinHost(dir, *hostName), false, info);
+  error = mediaStatus(joinHost(dir, *hostName), false, info);
   if (error != 0) {
     return error == kFileNotFound ? 0 : error;
   }
@@ -355,7 +435,7 @@ void reportRefusedLink(const std::string& dosPath) {
 // working directory's tree: where `..` can reach, links may lead.
 bool isInsideDrives(const std::string& canonical) {
   std::string drives[kDrives];
-  hostDriveDirectories(drives);
+  mediaDriveDirectories(drives);
   for (size_t i = 0; i < kDrives; ++i) {
     if (drives[i].empty()) {
       continue;
@@ -375,7 +455,7 @@ bool isInsideDrives(const std::string& canonical) {
 // the name is there after all (another link, whose chain is not followed).
 bool danglingLanding(const std::string& link, std::string* landing) {
   std::string target;
-  if (hostReadLink(link, &target) != 0 || target.empty()) {
+  if (mediaReadLink(link, &target) != 0 || target.empty()) {
     return false;
   }
   if (!hostIsAbsolute(target)) {
@@ -386,12 +466,12 @@ bool danglingLanding(const std::string& link, std::string* landing) {
     return false;
   }
   std::string parent;
-  if (hostCanonicalPath(hostParentOf(target), &parent) != 0) {
+  if (mediaCanonicalPath(hostParentOf(target), &parent) != 0) {
     return false;
   }
   *landing = joinHost(parent, name);
   HostStatus info;
-  return hostStatus(*landing, false, &info) == kFileNotFound;
+  return mediaStatus(*landing, false, &info) == kFileNotFound;
 }
 
 // Follows a symbolic link to the end: 0 when it stays inside (*targetExists
@@ -402,7 +482,7 @@ int checkLink(const std::string& link, const std::string& dosPath,
               bool* targetExists) {
   std::string landing;
   *targetExists = false;
-  const int error = hostCanonicalPath(link, &landing);
+  const int error = mediaCanonicalPath(link, &landing);
   if (error == 0) {
     *targetExists = true;
   } else if (error == kFileNotFound) {
@@ -438,7 +518,7 @@ int describeEntry(const std::string& host, const HostStatus& entryInfo,
     if (!targetExists) {
       return 0;
     }
-    error = hostStatus(host, true, followed);
+    error = mediaStatus(host, true, followed);
     if (error != 0) {
       return isAbsence(error) ? 0 : error;
     }
@@ -518,7 +598,7 @@ int findDirectory(const std::string& dir, const HostStatus& dirInfo,
     if (step != inDir->second.end()) {
       const ResolvedStep& known = step->second;
       if (sameDirectoryState(known.parent, dirInfo) &&
-          hostStatus(joinHost(dir, known.hostName), true, info) == 0 &&
+          mediaStatus(joinHost(dir, known.hostName), true, info) == 0 &&
           info->kind == HostKind::directory &&
           sameEntry(*info, known.identity)) {
         *hostName = known.hostName;
@@ -591,7 +671,7 @@ HostPath resolveComponents(Start start, const std::string& spelled,
                         dirInfoKnown ? &dirInfo : nullptr);
     }
     if (!dirInfoKnown) {
-      if (const int error = hostStatus(dir, true, &dirInfo); error != 0) {
+      if (const int error = mediaStatus(dir, true, &dirInfo); error != 0) {
         result.error = isAbsence(error) ? kPathNotFound : error;
         return result;
       }
@@ -610,7 +690,8 @@ HostPath resolveComponents(Start start, const std::string& spelled,
   result.host = hostDirOf(start);
   result.parent = start.below.empty() ? result.host : hostParentOf(result.host);
   if (!dirInfoKnown) {
-    if (const int error = hostStatus(result.host, true, &dirInfo); error != 0) {
+    if (const int error = mediaStatus(result.host, true, &dirInfo);
+        error != 0) {
       if (isAbsence(error)) {
         return result;
       }
@@ -638,7 +719,7 @@ HostPath examineEntry(const std::string& hostDir, const std::string& hostName,
   result.host = joinHost(hostDir, hostName);
   result.parent = hostDir;
   HostStatus info;
-  int error = hostStatus(result.host, false, &info);
+  int error = mediaStatus(result.host, false, &info);
   if (error == kFileNotFound) {
     error = 0;
   } else if (error == 0) {
@@ -676,7 +757,7 @@ DirectoryChange beforeDirectoryChange(const std::string& hostDir) {
   auto found = directoryCache.find(hostDir);
   HostStatus info;
   change.current = found != directoryCache.end() &&
-                   hostStatus(hostDir, true, &info) == 0 &&
+                   mediaStatus(hostDir, true, &info) == 0 &&
                    sameDirectoryState(found->second.state, info);
   return change;
 }
@@ -689,14 +770,14 @@ void afterDirectoryChange(const DirectoryChange& change,
   auto found = directoryCache.find(change.hostDir);
   HostStatus info;
   if (!change.current || found == directoryCache.end() ||
-      hostStatus(change.hostDir, true, &info) != 0 ||
+      mediaStatus(change.hostDir, true, &info) != 0 ||
       !sameEntry(found->second.state, info)) {
     forgetDirectory(change.hostDir);
     return;
   }
   HostStatus entryInfo;
   const std::string entry = joinHost(change.hostDir, hostName);
-  const int entryError = hostStatus(entry, false, &entryInfo);
+  const int entryError = mediaStatus(entry, false, &entryInfo);
   const bool present = entryError == 0;
   if (!present && entryError != kFileNotFound) {
     forgetDirectory(change.hostDir);

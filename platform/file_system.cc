@@ -6,6 +6,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/host.h"
+#include "platform/media.h"
 
 namespace {
 
@@ -21,15 +22,16 @@ class DosFileSystem : public FileSystem {
 
   bool isReadable(const char* path) override {
     HostPath resolved = resolveDosPath(path);
-    return resolved.error == 0 && resolved.exists && hostMayRead(resolved.host);
+    return resolved.error == 0 && resolved.exists &&
+           mediaMayRead(resolved.host);
   }
 
   bool isReadWrite(const char* path) override {
     HostPath resolved = resolveDosPath(path);
     HostStatus info;
     return resolved.error == 0 && resolved.exists &&
-           hostMayRead(resolved.host) &&
-           hostStatus(resolved.host, true, &info) == 0 && !info.readOnly;
+           mediaMayRead(resolved.host) &&
+           mediaStatus(resolved.host, true, &info) == 0 && !info.readOnly;
   }
 
   bool isDirectory(const char* path) override {
@@ -47,7 +49,7 @@ class DosFileSystem : public FileSystem {
       return kAccessDenied;
     }
     const DirectoryChange change = beforeDirectoryChange(resolved.parent);
-    const int result = hostMakeDirectory(resolved.host);
+    const int result = mediaMakeDirectory(resolved.host);
     afterDirectoryChange(change, hostNameOf(resolved.host));
     return result;
   }
@@ -58,7 +60,7 @@ class DosFileSystem : public FileSystem {
       return resolved.error;
     }
     HostStatus info;
-    if (!resolved.exists || hostStatus(resolved.host, false, &info) != 0) {
+    if (!resolved.exists || mediaStatus(resolved.host, false, &info) != 0) {
       return kFileNotFound;
     }
     if (info.kind == HostKind::directory ||
@@ -66,7 +68,7 @@ class DosFileSystem : public FileSystem {
       return kAccessDenied;
     }
     const DirectoryChange change = beforeDirectoryChange(resolved.parent);
-    const int result = hostRemoveFile(resolved.host);
+    const int result = mediaRemoveFile(resolved.host);
     afterDirectoryChange(change, hostNameOf(resolved.host));
     return result;
   }
@@ -84,13 +86,13 @@ class DosFileSystem : public FileSystem {
       return target.error == kFileNotFound ? kPathNotFound : target.error;
     }
     HostStatus info;
-    if (target.exists && hostStatus(target.host, true, &info) == 0 &&
+    if (target.exists && mediaStatus(target.host, true, &info) == 0 &&
         (info.kind == HostKind::directory || info.readOnly)) {
       return kAccessDenied;
     }
     const DirectoryChange sourceChange = beforeDirectoryChange(source.parent);
     const DirectoryChange targetChange = beforeDirectoryChange(target.parent);
-    const int result = hostRename(source.host, target.host);
+    const int result = mediaRename(source.host, target.host);
     afterDirectoryChange(sourceChange, hostNameOf(source.host));
     afterDirectoryChange(targetChange, hostNameOf(target.host));
     return result;
@@ -113,7 +115,7 @@ class DosFileSystem : public FileSystem {
     }
     if (resolved.exists && writing) {
       HostStatus info;
-      if (const int error = hostStatus(resolved.host, true, &info);
+      if (const int error = mediaStatus(resolved.host, true, &info);
           error != 0) {
         return -error;
       }
@@ -127,7 +129,7 @@ class DosFileSystem : public FileSystem {
     }
     // A link that was checked is followed; one put in the entry's place
     // since is not.
-    const int handle = hostOpen(resolved.host, flags, resolved.isLink);
+    const int handle = mediaOpen(resolved.host, flags, resolved.isLink);
     if (!resolved.exists) {
       afterDirectoryChange(change, hostNameOf(resolved.host));
     }
@@ -135,39 +137,39 @@ class DosFileSystem : public FileSystem {
       return handle;
     }
     HostStatus info;
-    if (const int error = hostHandleStatus(handle, &info); error != 0) {
-      hostClose(handle);
+    if (const int error = mediaHandleStatus(handle, &info); error != 0) {
+      mediaClose(handle);
       return -error;
     }
     if (info.kind == HostKind::directory) {
-      hostClose(handle);
+      mediaClose(handle);
       return -kAccessDenied;
     }
     return handle;
   }
 
   long read(int handle, void* buffer, size_t count) override {
-    return hostRead(handle, buffer, count);
+    return mediaRead(handle, buffer, count);
   }
 
   long write(int handle, const void* buffer, size_t count) override {
-    return hostWrite(handle, buffer, count);
+    return mediaWrite(handle, buffer, count);
   }
 
   long readAt(int handle, int64_t offset, void* buffer, size_t count) override {
-    return hostReadAt(handle, offset, buffer, count);
+    return mediaReadAt(handle, offset, buffer, count);
   }
 
   long writeAt(int handle, int64_t offset, const void* buffer,
                size_t count) override {
-    return hostWriteAt(handle, offset, buffer, count);
+    return mediaWriteAt(handle, offset, buffer, count);
   }
 
   int64_t seek(int handle, int64_t offset, SeekFrom from) override {
-    return hostSeek(handle, offset, from);
+    return mediaSeek(handle, offset, from);
   }
 
-  int close(int handle) override { return hostClose(handle); }
+  int close(int handle) override { return mediaClose(handle); }
 };
 
 DosFileSystem dosFileSystem;

@@ -113,6 +113,9 @@ int hostClose(int handle);
 int hostCopyContents(int in, int out);
 /// Gives `out` the dates and times of `in`; 0 or a DOS error.
 int hostCopyDates(int in, int out);
+/// Gives `out` a time of last change in seconds since 1970-01-01 UTC (the
+/// last access too); 0 or a DOS error.
+int hostSetModified(int out, int64_t seconds);
 
 // ---- Standard handles and the console
 

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "platform/host.h"
+#include "platform/media.h"
 
 namespace {
 
 int listBelow(const std::string& hostDir, const std::string& prefix,
               std::vector<HostEntry>& entries) {
   std::vector<std::string> names;
-  const int error = hostListDirectory(hostDir, &names);
+  const int error = mediaListDirectory(hostDir, &names);
   if (error != 0) {
     return error;
   }
@@ -17,7 +18,7 @@ int listBelow(const std::string& hostDir, const std::string& prefix,
   for (const std::string& name : names) {
     const std::string hostPath = hostDir + "/" + name;
     HostStatus status;
-    if (const int statusError = hostStatus(hostPath, false, &status);
+    if (const int statusError = mediaStatus(hostPath, false, &status);
         statusError != 0) {
       return statusError;
     }
@@ -38,6 +39,14 @@ int listBelow(const std::string& hostDir, const std::string& prefix,
 
 int listHostTree(const char* hostDir, std::vector<HostEntry>& entries) {
   entries.clear();
+  // An image file stands for the tree it holds.
+  HostStatus status;
+  if (hostStatus(hostDir, true, &status) == 0 &&
+      status.kind == HostKind::regular) {
+    if (const int error = mediaTakeImage(hostDir); error != 0) {
+      return error;
+    }
+  }
   return listBelow(hostDir, "", entries);
 }
 

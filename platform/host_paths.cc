@@ -5,6 +5,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/host.h"
+#include "platform/media.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ bool isSpelledAsHostPath(const char* argument) {
 
 bool hostEntryExists(const char* hostPath, bool* isDirectory) {
   HostStatus status;
-  if (hostStatus(hostPath, true, &status) != 0 ||
+  if (mediaStatus(hostPath, true, &status) != 0 ||
       status.kind == HostKind::missing) {
     return false;
   }
@@ -31,8 +32,8 @@ bool hostEntryExists(const char* hostPath, bool* isDirectory) {
 int driveForHostDirectory(const char* hostDir, std::string& root) {
   std::string resolved;
   HostStatus status;
-  if (hostCanonicalPath(hostDir, &resolved) != 0 ||
-      hostStatus(resolved, true, &status) != 0 ||
+  if (mediaCanonicalPath(hostDir, &resolved) != 0 ||
+      mediaStatus(resolved, true, &status) != 0 ||
       status.kind != HostKind::directory) {
     return kPathNotFound;
   }
@@ -43,7 +44,7 @@ int driveForHostDirectory(const char* hostDir, std::string& root) {
     }
   }
   std::string drives[26];
-  hostDriveDirectories(drives);
+  mediaDriveDirectories(drives);
   for (int k = 25; k >= 0; --k) {
     if (!drives[k].empty()) {
       continue;
@@ -75,20 +76,20 @@ bool isSameHostFile(const char* dosPath, const char* hostPath) {
   HostStatus a;
   HostStatus b;
   return resolved.error == 0 && resolved.exists &&
-         hostStatus(resolved.host, true, &a) == 0 &&
-         hostStatus(hostPath, true, &b) == 0 && a.kind != HostKind::missing &&
+         mediaStatus(resolved.host, true, &a) == 0 &&
+         mediaStatus(hostPath, true, &b) == 0 && a.kind != HostKind::missing &&
          a.device == b.device && a.fileNumber == b.fileNumber;
 }
 
 int readHostFile(const char* hostPath, std::string& bytes) {
-  const int handle = hostOpen(hostPath, kOpenRead, true);
+  const int handle = mediaOpen(hostPath, kOpenRead, true);
   if (handle < 0) {
     return -handle;
   }
   char buffer[65536];
   int error = 0;
   for (;;) {
-    const long got = hostRead(handle, buffer, sizeof buffer);
+    const long got = mediaRead(handle, buffer, sizeof buffer);
     if (got == 0) {
       break;
     }
@@ -98,6 +99,6 @@ int readHostFile(const char* hostPath, std::string& bytes) {
     }
     bytes.append(buffer, static_cast<size_t>(got));
   }
-  hostClose(handle);
+  mediaClose(handle);
   return error;
 }

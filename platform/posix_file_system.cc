@@ -350,6 +350,14 @@ int hostCopyDates(int in, int out) {
   return futimens(out, times) == 0 ? 0 : writeErrorFromErrno(errno);
 }
 
+int hostSetModified(int out, int64_t seconds) {
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(seconds);
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  return futimens(out, times) == 0 ? 0 : writeErrorFromErrno(errno);
+}
+
 bool hostSetEnvironment(const std::string& name, const char* value) {
   return (value != nullptr ? setenv(name.c_str(), value, 1)
                            : unsetenv(name.c_str())) == 0;

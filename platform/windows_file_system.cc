@@ -625,6 +625,22 @@ int hostCopyDates(int in, int out) {
              : writeError(dosErrorFromWindows(GetLastError()));
 }
 
+int hostSetModified(int out, int64_t seconds) {
+  HostFile* target = fileOf(out);
+  if (target == nullptr) {
+    return kInvalidHandle;
+  }
+  // FILETIME counts 100-nanosecond steps from 1601-01-01.
+  const uint64_t ticks =
+      (static_cast<uint64_t>(seconds) + 11644473600ull) * 10000000ull;
+  FILETIME written;
+  written.dwLowDateTime = static_cast<DWORD>(ticks);
+  written.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return SetFileTime(target->handle, nullptr, &written, &written)
+             ? 0
+             : writeError(dosErrorFromWindows(GetLastError()));
+}
+
 bool hostSetEnvironment(const std::string& name, const char* value) {
   // An empty value removes the variable.
   return _putenv_s(name.c_str(), value != nullptr ? value : "") == 0;

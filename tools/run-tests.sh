@@ -86,7 +86,7 @@ CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/clang -j "$jobs"
 
 echo "== fuzzers, $fuzz_seconds s each"
-fuzzers="listing_line_fuzz lookup_fuzz"
+fuzzers="listing_line_fuzz lookup_fuzz iso_image_fuzz"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVELO_WERROR=ON -DTARVELO_FUZZ=ON > /dev/null
 cmake --build build/fuzz -j "$jobs" --target $fuzzers
@@ -95,14 +95,27 @@ cmake --build build/fuzz -j "$jobs" --target $fuzzers
 root=$PWD
 run=$root/build/fuzz/run
 rm -rf "$run"
-mkdir -p "$run/cd" "$run/listing_line_fuzz" "$run/lookup_fuzz"
+mkdir -p "$run/cd" "$run/listing_line_fuzz" "$run/lookup_fuzz" "$run/iso_image_fuzz"
 (cd "$run/cd" && "$root/build/ci/tarvelo-mkcd" < "$root/examples/sample-cd.txt" > /dev/null)
 cp "$run"/cd/DIR[0-9][0-9][0-9] "$run/listing_line_fuzz/"
 { printf '\010'; cat "$run/cd/QUORIN02.IDX"; } > "$run/lookup_fuzz/sample"
+# A small image of a few of the CD's files, in a directory and at the root.
+if command -v genisoimage > /dev/null; then
+  mkdir -p "$run/small/GAMES"
+  cp "$run/cd/DIR.LST" "$run/cd/DIR001" "$run/small/"
+  cp "$run/cd/DIR002" "$run/small/GAMES/"
+  genisoimage -quiet -o "$run/iso_image_fuzz/small.iso" "$run/small"
+fi
 # Side by side: each fuzzer is one process.
 declare -A fuzzing
 for fuzzer in $fuzzers; do
-  build/fuzz/$fuzzer -max_total_time="$fuzz_seconds" -timeout=25 -print_final_stats=1 \
+  seconds=$fuzz_seconds
+  # The image reader's inputs are small and its paths few: half a minute
+  # covers them.
+  if [ "$fuzzer" = iso_image_fuzz ] && [ "$seconds" -gt 30 ]; then
+    seconds=30
+  fi
+  build/fuzz/$fuzzer -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
     -artifact_prefix="$run/$fuzzer-" "$run/$fuzzer" > "$run/$fuzzer.log" 2>&1 &
   fuzzing[$fuzzer]=$!
 done

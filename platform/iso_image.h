@@ -1,0 +1,78 @@
+#pragma once
+
+// Private to the platform: the file tree of an ISO 9660 image (a CD-ROM's
+// image file), read as a DOS CD-ROM driver shows it. Only the primary
+// volume's names count: Joliet's and Rock Ridge's were never seen by DOS.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+/// The size of a CD-ROM sector, the one block size an image may use.
+constexpr int64_t kIsoSectorSize = 2048;
+
+/// One entry of an image directory.
+struct IsoEntry {
+  /// The name as DOS shows it: the version (`;1`) and a trailing dot
+  /// dropped, upper case, cut to 8.3.
+  std::string name;
+  bool isDirectory = false;
+  /// Where the entry's bytes begin in the image, and how many there are.
+  int64_t offset = 0;
+  int64_t size = 0;
+  /// The recorded date and time as seconds since 1970-01-01 UTC, the zone
+  /// the record gives taken into account.
+  int64_t recorded = 0;
+};
+
+/// Reads `count` bytes at `offset` of the image; the bytes read (fewer at
+/// its end), or a negative DOS error number.
+using IsoReadAt =
+    std::function<long(int64_t offset, void* buffer, size_t count)>;
+
+/// The tree of one image. Every read is bounded by the image's size: a
+/// record that points past the end, a truncated image or one that is no ISO
+/// 9660 image is a read fault (30), never a read out of bounds or a loop
+/// without end.
+class IsoImage {
+ public:
+  /// Takes the image of `size` bytes read through readAt and finds its
+  /// primary volume. 0, or 30 with the reason in problem().
+  int open(IsoReadAt readAt, int64_t size);
+
+  /// The root directory (valid after a successful open).
+  const IsoEntry& root() const { return root_; }
+
+  /// The entries of a directory, `.` and `..` left out, sorted by name; a
+  /// name taken twice (two long names cut to one 8.3 name) is shown once,
+  /// the first. 0, or 30 with *entries null.
+  int list(const IsoEntry& directory, const std::vector<IsoEntry>** entries);
+
+  /// The entry a name names in a directory; 0 with *found telling whether
+  /// there is one, or 30.
+  int find(const IsoEntry& directory, const std::string& name, IsoEntry* entry,
+           bool* found);
+
+  /// Reads a file's bytes from `position` into buffer; the bytes read (0 at
+  /// the file's end), or -30 when the image cannot give them.
+  long read(const IsoEntry& file, int64_t position, void* buffer, size_t count);
+
+  /// Why the last read fault happened, in words (empty before one).
+  const std::string& problem() const { return problem_; }
+
+ private:
+  int fault(const char* why);
+  int readFully(int64_t offset, void* buffer, size_t count);
+
+  IsoReadAt readAt_;
+  int64_t size_ = 0;
+  IsoEntry root_;
+  std::map<int64_t, std::vector<IsoEntry>> directories_;
+  std::string problem_;
+};
+
+/// The DOS form of an ISO 9660 file identifier.
+std::string isoDosName(const char* identifier, size_t length);
