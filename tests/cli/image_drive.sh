@@ -49,9 +49,12 @@ install_from ROCKRR "$images/rock.iso"
 install_from FOLDRD folder /D
 install_from IMAGED "$images/level1.iso" /D
 c=$TARVELO_DRIVE_C
-same() {  # A B: same files, same bytes, same dates to the second
+# Same files, same bytes, and the same dates to the second for the listing
+# files that COPY carries over (those the installer rewrites or writes get
+# the time of the run).
+same() {  # A B
   if diff -r "$c/$1" "$c/$2" > /dev/null &&
-    [ "$(cd "$c/$1" && stat -c '%n %Y' *)" = "$(cd "$c/$2" && stat -c '%n %Y' *)" ] &&
+    [ "$(cd "$c/$1" && stat -c '%n %Y' DIR[0-9]*)" = "$(cd "$c/$2" && stat -c '%n %Y' DIR[0-9]*)" ] &&
     cmp -s "$SCRATCH/$1.out" "$SCRATCH/$2.out"; then
     echo "$2 as $1"
   else
