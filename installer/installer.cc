@@ -124,7 +124,7 @@ void installIndex() {
   if (closeIndex() && rewritten) {
     consoleWrite("CD-ROM Drive Letter adjusted in .IDX file\n");
   } else {
-    consoleWrite("ERROR - Unable to adjust .IDX file drive letters\n");
+    consoleWrite(kDriveLettersNotAdjustedMessage);
     exitCode = kDriveLetterNotWritten;
   }
 }

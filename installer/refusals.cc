@@ -13,6 +13,8 @@ const char* const kThirdIgnoredWarning = "WARNING - Parameter 3 ignored\n";
 const char* const kCreateFailedMessage = "ERROR - Failed to Create Directory\n";
 const char* const kIndexNotOpenedMessage =
     "ERROR - Can't open Index File Template in BBS SubDir\n";
+const char* const kDriveLettersNotAdjustedMessage =
+    "ERROR - Unable to adjust .IDX file drive letters\n";
 const char* const kGuideNotCreatedMessage =
     "ERROR - Unable to open the DIR File\n";
 

@@ -69,6 +69,9 @@ std::string tooManyRecordsMessage(uint32_t records);
 bool isTooManyRecords(uint32_t records);
 /// Shown when the installed index cannot be opened (exit 23).
 extern const char* const kIndexNotOpenedMessage;
+/// Shown when the drive letters of the installed index cannot all be
+/// written (exit 22).
+extern const char* const kDriveLettersNotAdjustedMessage;
 /// Shown when the guide DIR. cannot be created (exit 51).
 extern const char* const kGuideNotCreatedMessage;
 /// The line that ends a failed installation after its step's message.

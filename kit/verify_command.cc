@@ -1,0 +1,5 @@
+#include "kit/kit_commands.h"
+
+int runVerify(int, char**) {
+  return kKitFailure;
+}
