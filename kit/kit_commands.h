@@ -98,5 +98,7 @@ int listDump(int argc, char** argv);
 int listingLines(int argc, char** argv);
 int listingCheck(int argc, char** argv);
 int listingEmpty(int argc, char** argv);
+/// The files the last listing check found missing or of another size.
+unsigned long listingCheckFindings();
 int runPlan(int argc, char** argv);
 int runVerify(int argc, char** argv);
