@@ -343,11 +343,10 @@ void makePlan(Plan& plan) {
     char name[16];
     std::snprintf(name, sizeof name, "DIR%03u", record.number);
     named.insert(name);
-  }
-  for (const std::string& name : named) {
     if (!std::binary_search(listings.begin(), listings.end(), name)) {
-      plan.warnings.push_back("record " + name.substr(3) + " names listing " +
-                              name + ", which the CD lacks");
+      plan.warnings.push_back("record " + std::to_string(record.number) +
+                              " names listing " + name +
+                              ", which the CD lacks");
     }
   }
   bool refused = false;
