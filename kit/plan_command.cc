@@ -189,9 +189,12 @@ bool planTarget(Plan& plan) {
 // leaves them, and looks on the CD for the directories and files it names.
 void planIndex(Plan& plan, MemoryFiles& memory, const std::string& indexPath) {
   const std::string& before = memory.bytesOf(indexPath);
-  IndexHeader header;
-  decodeIndexHeader(reinterpret_cast<const unsigned char*>(before.data()),
-                    header);
+  // An index shorter than its header fails the installer's open below.
+  IndexHeader header{};
+  if (before.size() >= kIndexHeaderSize) {
+    decodeIndexHeader(reinterpret_cast<const unsigned char*>(before.data()),
+                      header);
+  }
   const size_t base = kIndexHeaderSize + kNameRecordSize * header.nameCount;
   const size_t count =
       before.size() > base ? (before.size() - base) / kPathRecordSize : 0;

@@ -84,7 +84,12 @@ std::string hostPathOf(const char* dosPath) {
   if (!dosNameOf(path.substr(cut + 1), &name)) {
     return "";
   }
-  const std::string parent = hostPathOf(path.substr(0, cut + 1).c_str());
+  const std::string parentPath = path.substr(0, cut + 1);
+  const HostPath above = resolveDosPath(parentPath.c_str());
+  if (above.error == 0 && above.exists && !above.isDirectory) {
+    return "";  // a file stands where the directory would be made
+  }
+  const std::string parent = hostPathOf(parentPath.c_str());
   if (parent.empty()) {
     return "";
   }
