@@ -11,8 +11,8 @@ namespace {
 // download path, or targetPath and a file name.
 constexpr size_t kWorkPathSize = 64;
 
-}  // namespace
-
+// One record as an installation leaves it; its new listing path also as
+// text in listingPath (kWorkPathSize bytes).
 void rewriteListRecord(ListRecord& record, uint16_t number,
                        const char* targetPath, char cdDriveLetter,
                        bool directAccess, char* listingPath) {
@@ -33,6 +33,8 @@ void rewriteListRecord(ListRecord& record, uint16_t number,
     std::memset(record.downloadPath, ' ', sizeof record.downloadPath);
   }
 }
+
+}  // namespace
 
 std::string downloadPathLine(const ListRecord& record) {
   char line[kWorkPathSize];

@@ -14,15 +14,6 @@
 /// DIR001 to DIR999.
 constexpr uint32_t kMaxListRecords = 999;
 
-/// Rewrites one record as an installation does (targetPath ends with a
-/// backslash, at most 24 characters): the listing path becomes targetPath,
-/// "DIR" and the three-digit record number; the download path is blanked,
-/// or with directAccess becomes cdDriveLetter, a colon and the first 28 bytes
-/// of the old one. The new listing path, as text, in listingPath (64 bytes).
-void rewriteListRecord(ListRecord& record, uint16_t number,
-                       const char* targetPath, char cdDriveLetter,
-                       bool directAccess, char* listingPath);
-
 /// The line of DLPATH.LST for a record in direct access, without its line
 /// feed: the download path up to its first space.
 std::string downloadPathLine(const ListRecord& record);
