@@ -5,12 +5,22 @@ _tarvelo_kit() {
   local group=${COMP_WORDS[1]:-} command=${COMP_WORDS[2]:-}
   local words=""
   if [ "$COMP_CWORD" -eq 1 ]; then
-    words="index list listing show version --help --version"
+    words="index list listing plan verify show version --help --version"
   elif [ "$group" = show ]; then
     case ${COMP_WORDS[COMP_CWORD - 1]} in
       --set) return 0 ;;
     esac
     words="--no-pause --pause --plain --set --html --png --help"
+    if [[ $cur != -* ]]; then
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return 0
+    fi
+  elif [ "$group" = plan ] || [ "$group" = verify ]; then
+    if [ "$group" = plan ]; then
+      words="--json --strict --help"
+    else
+      words="--fix-guide --help"
+    fi
     if [[ $cur != -* ]]; then
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return 0

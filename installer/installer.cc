@@ -5,6 +5,7 @@
 #include "index/drive_letters.h"
 #include "index/index_file.h"
 #include "installer/exit_codes.h"
+#include "installer/refusals.h"
 #include "installer/screens.h"
 #include "installer/steps.h"
 #include "installer/target_dir.h"
@@ -45,46 +46,11 @@ const char kUsage[] =
     "(the tens digit); 96 to 100 when the command line or the standard\n"
     "handles are refused. See tarvelo(1).\n";
 
-// The longest target path whose listing paths (targetPath, "DIR" and three
-// digits) still fit the 30 bytes of a DIR.LST record's listing path.
-constexpr size_t kMaxTargetPath = 24;
-
 uint16_t exitCode = kInstalled;
 uint8_t step = 0;
 
-bool isAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-// A target is written into every listing path of DIR.LST and handed to COPY,
-// so it must be a full DOS path (drive, colon, backslash) made of names DOS
-// allows. A blank would split COPY's command line; bash leaves
-// C:\PCB\CONF0010 unquoted as C:PCBCONF0010, which names the drive's current
-// directory. The trailing backslash has been added by now.
-bool isFullDosPath(const std::string& path) {
-  if (path.size() < 3 || !isAsciiLetter(path[0]) || path[1] != ':' ||
-      path[2] != '\\') {
-    return false;
-  }
-  size_t at = 3;
-  while (at < path.size()) {
-    size_t end = path.find('\\', at);
-    if (end == std::string::npos) {
-      end = path.size();
-    }
-    const std::string name = path.substr(at, end - at);
-    const bool dotName = name == "." || name == "..";
-    if (name.find(' ') != std::string::npos ||
-        (!dotName && !isLegalDosName(name))) {
-      return false;
-    }
-    at = end + 1;
-  }
-  return true;
-}
-
 void askToOverwrite() {
-  consolePrint("Overwrite files in %s (Y or N) ? ", targetPath.c_str());
+  consoleWrite(overwritePrompt(targetPath).c_str());
   const int key = waitForKey(false);
   if (key == kKeyExtended) {
     consoleWrite("\nProgram Aborted, a simple Y or N would do!\n");
@@ -108,21 +74,16 @@ bool copyToTarget(const char* source) {
       std::string("COPY ") + source + " " + targetDir + " >NUL";
   const int status = commandInterpreter().run(commandLine.c_str());
   if (status != 0) {
-    consolePrint("ERROR - Copy failed, DOS Error %u\n",
-                 static_cast<unsigned>(static_cast<uint16_t>(status)));
+    consoleWrite(copyFailedMessage(status).c_str());
     return false;
   }
   return true;
 }
 
 void checkTemplates() {
-  if (!fileReadable("DIR.LST")) {
-    consoleWrite("ERROR - DIR.LST Template File not found\n");
-    exitCode = kListTemplateMissing;
-  } else if (!fileReadable(indexFileName)) {
-    consoleWrite("ERROR - QUORIN02.IDX Template File not found\n");
-    exitCode = kIndexTemplateMissing;
-  }
+  const InstallRefusal refusal = refuseTemplates();
+  consoleWrite(refusal.message.c_str());
+  exitCode = refusal.code;
 }
 
 void installList() {
@@ -150,7 +111,7 @@ void installIndex() {
   }
   const std::string workPath = targetPath + indexFileName;
   if (!openIndex(workPath.c_str(), "r+b")) {
-    consoleWrite("ERROR - Can't open Index File Template in BBS SubDir\n");
+    consoleWrite(kIndexNotOpenedMessage);
     exitCode = kInstalledIndexNotOpened;
     // An open that failed at the header read leaves its stream behind.
     closeIndex();
@@ -163,7 +124,7 @@ void installIndex() {
   if (closeIndex() && rewritten) {
     consoleWrite("CD-ROM Drive Letter adjusted in .IDX file\n");
   } else {
-    consoleWrite("ERROR - Unable to adjust .IDX file drive letters\n");
+    consoleWrite(kDriveLettersNotAdjustedMessage);
     exitCode = kDriveLetterNotWritten;
   }
 }
@@ -218,52 +179,20 @@ uint16_t runInstallation(int16_t argc, char** argv) {
     showHelp();
     return kInstalled;
   }
-  if (argc > 3) {
-    const char* option = argv[3];
-    if ((option[0] == '/' || option[0] == '-') &&
-        (option[1] == 'D' || option[1] == 'd')) {
-      directAccess = true;
-    } else {
-      consoleWrite("WARNING - Parameter 3 ignored\n");
-    }
+  const InstallCommand command = readInstallCommand(argc, argv);
+  directAccess = command.directAccess;
+  if (command.thirdIgnored) {
+    consoleWrite(kThirdIgnoredWarning);
   }
-  cdDriveLetter = argv[2][0];
-  targetPath = argv[1];
-  // Only backslashes may reach DIR.LST and DLPATH.LST.
-  for (char& c : targetPath) {
-    if (c == '/') {
-      c = '\\';
-    }
-  }
-  if (targetPath.empty() || targetPath.back() != '\\') {
-    targetPath += '\\';
-  }
-  consoleWrite(directAccess
-                   ? "Tarvelo - Building Direct Access File System\n"
-                   : "Tarvelo - Building In-Direct Access File System\n");
-  if (targetPath.size() > kMaxTargetPath) {
-    consoleWrite("ERROR - Path Specified is too long to Build DIR.LST\n");
-    consolePrint("      - Mustbe shorted by %u characters\n",
-                 static_cast<unsigned>(targetPath.size() - kMaxTargetPath));
-    return kTargetPathTooLong;
-  }
-  if (!isFullDosPath(targetPath)) {
-    consoleWrite(
-        "ERROR - Target must be a full DOS path of DOS names without "
-        "blanks, as C:\\PCB\\CONF0010\n");
-    return kTargetNotFullPath;
-  }
-  if (!isAsciiLetter(cdDriveLetter)) {
-    consoleWrite("ERROR - CD-ROM Drive must be a letter from A to Z\n");
-    return kDriveNotLetter;
+  cdDriveLetter = command.cdDriveLetter;
+  targetPath = command.targetPath;
+  consoleWrite(buildingLine(directAccess).c_str());
+  const InstallRefusal refusal = refuseCommand(command);
+  if (refusal.code != kInstalled) {
+    consoleWrite(refusal.message.c_str());
+    return refusal.code;
   }
   if (directoryExists(targetPath.c_str())) {
-    // A file of the target's name would be replaced by DIR.LST.
-    if (!fileSystem().isDirectory(
-            targetPath.substr(0, targetPath.size() - 1).c_str())) {
-      consolePrint("ERROR - %s is not a directory\n", targetPath.c_str());
-      return kTargetIsFile;
-    }
     askToOverwrite();
   } else if (!createDirectoryPath(targetPath.c_str())) {
     exitCode = kTargetNotCreated;
@@ -275,7 +204,7 @@ uint16_t runInstallation(int16_t argc, char** argv) {
   for (step = 0; step <= 5; ++step) {
     runStep();
     if (exitCode != kInstalled) {
-      consolePrint("Tarvelo terminated with Error Code %u\n", exitCode);
+      consoleWrite(terminationLine(exitCode).c_str());
       return exitCode;
     }
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "installer/refusals.h"
 #include "lists/guide.h"
 #include "lists/list_paths.h"
 #include "platform/console.h"
@@ -45,10 +46,7 @@ ExitCode rewriteListPaths(const char* targetPath, char cdDriveLetter,
     case ListRewriteEnd::listNotOpened:
       return kListNotOpened;
     case ListRewriteEnd::tooManyRecords:
-      consolePrint(
-          "ERROR - DIR.LST holds %lu records; no more than 999 can be "
-          "installed\n",
-          static_cast<unsigned long>(result.record));
+      consoleWrite(tooManyRecordsMessage(result.record).c_str());
       return kTooManyListRecords;
     case ListRewriteEnd::recordNotRead:
       return kListRecordNotRead;
@@ -96,7 +94,7 @@ ExitCode writeGuide(const char* targetPath) {
   std::snprintf(workPath, sizeof workPath, "%sDIR.", targetPath);
   std::unique_ptr<Stream> guide = openStream(workPath, "wt");
   if (!guide) {
-    consoleWrite("ERROR - Unable to open the DIR File\n");
+    consoleWrite(kGuideNotCreatedMessage);
     return kGuideNotCreated;
   }
   GuidePages shown;

@@ -153,6 +153,43 @@ const KitCommand kToolkitCommands[] = {
      "<command> [arguments]\n", runListCommand},
     {"listing", "read the listing files that a directory list names",
      "<command> [arguments]\n", runListingCommand},
+    {"plan", "what an installation would do here, changing nothing",
+     "[--json] [--strict] TARGET DRIVE [/D]\n"
+     "\n"
+     "Run where the installer would run (the CD's template directory), tells\n"
+     "in order what `tarvelo TARGET DRIVE [/D]` would do, and changes "
+     "nothing:\n"
+     "the refusal or the step that would fail, with the installer's exit code\n"
+     "and message; the directories it would ask to create, or the overwrite\n"
+     "question; each file it would copy (DOS source and destination, the host\n"
+     "path behind each, the size, a file it would replace and whether that is\n"
+     "read-only, which fails the copy); each DIR.LST record with its new\n"
+     "listing path, download path and description; the index's path records\n"
+     "and their drive letters now and after; DLPATH.LST as it would be\n"
+     "written; the number of guide pages. Then warnings the installer does "
+     "not\n"
+     "give: a listing file a record names that the CD lacks, a listing file\n"
+     "no record names, and, when the CD's drive is mapped, index directories\n"
+     "and indexed files that are not on it. --json prints the same as one\n"
+     "JSON object.\n"
+     "Exit: the installer's code when it would fail, else 0 (1 when there are\n"
+     "warnings and --strict is given); 2 for a wrong command line.\n",
+     runPlan},
+    {"verify", "check an installed conference",
+     "[--fix-guide] [TARGET]\n"
+     "\n"
+     "Checks the conference installed in TARGET (the working directory when\n"
+     "none is named): each DIR.LST record's listing file exists; download "
+     "paths\n"
+     "are blank, or name existing directories; DLPATH.LST is what the\n"
+     "installer writes for that DIR.LST; the index opens and its paths carry\n"
+     "one drive letter; the guide DIR. is byte for byte what the installer\n"
+     "would build from DIR.LST; and what `listing check` finds. One line per\n"
+     "problem, then `verify: N problems`. --fix-guide rewrites a guide that\n"
+     "differs, the only thing verify repairs.\n"
+     "Exit 0 when the conference is whole, 1 with problems, 2 when DIR.LST\n"
+     "cannot be read or the command line is wrong.\n",
+     runVerify},
     {"show", "a display file as callers see it, or as a web page or picture",
      "[options] FILE\n", runShow},
     {"version", "the toolkit's version", "\n\nShows the toolkit's version.\n",
@@ -343,6 +380,26 @@ int runGroup(const KitGroup& group, int argc, char** argv) {
   return usageError("unknown command %s", printableText(name).c_str());
 }
 
+bool showHelpIfAsked(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      break;
+    }
+    if (!isHelp(argv[i])) {
+      continue;
+    }
+    for (const KitCommand& command : kToolkitCommands) {
+      if (std::strcmp(argv[0], command.name) == 0) {
+        const std::string text = std::string("usage: tarvelo-kit ") +
+                                 command.name + " " + command.usage;
+        consoleWrite(text.c_str());
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 int runIndexCommand(int argc, char** argv) {
   return runGroup(kKitGroups[0], argc, argv);
 }
@@ -372,6 +429,7 @@ int runKit(int argc, char** argv) {
   }
   for (const KitCommand& command : kToolkitCommands) {
     if (std::strcmp(argv[1], command.name) == 0) {
+      running = command.name;
       return command.run(argc - 1, argv + 1);
     }
   }

@@ -40,6 +40,10 @@ int runGroup(const KitGroup& group, int argc, char** argv);
 
 /// `tarvelo-kit ...` as started. The command's exit code.
 int runKit(int argc, char** argv);
+/// For a command of the toolkit's own table (argv[0] its name): shows its
+/// usage from the table when --help or -h is among its arguments, and says
+/// so.
+bool showHelpIfAsked(int argc, char** argv);
 /// `tarvelo-kit index ...`; argv[0] is "index".
 int runIndexCommand(int argc, char** argv);
 /// `tarvelo-kit listing ...`; argv[0] is "listing".
@@ -94,3 +98,7 @@ int listDump(int argc, char** argv);
 int listingLines(int argc, char** argv);
 int listingCheck(int argc, char** argv);
 int listingEmpty(int argc, char** argv);
+/// The files the last listing check found missing or of another size.
+unsigned long listingCheckFindings();
+int runPlan(int argc, char** argv);
+int runVerify(int argc, char** argv);

@@ -202,3 +202,33 @@ bool takeListArgument(const char* argument, FileArgument& list) {
   }
   return true;
 }
+
+int readDosFile(const char* path, std::string& bytes) {
+  bytes.clear();
+  int error = 0;
+  std::unique_ptr<Stream> file = openStream(path, "rb", &error);
+  if (!file) {
+    return error != 0 ? error : kFileNotFound;
+  }
+  char buffer[65536];
+  for (;;) {
+    const size_t got = file->read(buffer, sizeof buffer);
+    bytes.append(buffer, got);
+    if (got < sizeof buffer) {
+      break;
+    }
+  }
+  error = file->error() ? file->lastError() : 0;
+  file->close();
+  return error;
+}
+
+long long dosFileSize(const char* path) {
+  std::unique_ptr<Stream> file = openStream(path, "rb");
+  if (!file) {
+    return -1;
+  }
+  const long long size = file->size();
+  file->close();
+  return size;
+}

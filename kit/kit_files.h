@@ -64,3 +64,10 @@ bool openListForReading(const FileArgument& list);
 /// directory when `argument` is null, DIR.LST in a folder named, or the
 /// file named. False after saying why when a host path cannot be reached.
 bool takeListArgument(const char* argument, FileArgument& list);
+
+/// Reads a whole file by its DOS path, byte for byte. 0, or the DOS error
+/// number that stopped it, with what arrived so far in bytes.
+int readDosFile(const char* path, std::string& bytes);
+
+/// The size of a file by its DOS path, or -1 when it cannot be opened.
+long long dosFileSize(const char* path);

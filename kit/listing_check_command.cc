@@ -320,6 +320,10 @@ int16_t checkHandler() {
 
 }  // namespace
 
+unsigned long listingCheckFindings() {
+  return check.missing + check.otherSize;
+}
+
 int listingCheck(int argc, char** argv) {
   check = CheckState();
   std::vector<GivenOption> options;

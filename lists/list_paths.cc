@@ -7,15 +7,46 @@
 
 namespace {
 
-// Listing files are named DIR001 to DIR999 on the CD; a longer number would
-// not be among the files copied and could not fit the listing path.
-constexpr uint32_t kMaxRecords = 999;
-
 // Room for the longest text built here: the drive letter, a colon and a whole
 // download path, or targetPath and a file name.
 constexpr size_t kWorkPathSize = 64;
 
+// One record as an installation leaves it; its new listing path also as
+// text in listingPath (kWorkPathSize bytes).
+void rewriteListRecord(ListRecord& record, uint16_t number,
+                       const char* targetPath, char cdDriveLetter,
+                       bool directAccess, char* listingPath) {
+  std::snprintf(listingPath, kWorkPathSize, "%sDIR%03u", targetPath,
+                static_cast<unsigned>(number));
+  char field[kWorkPathSize];
+  std::snprintf(field, sizeof field, "%s", listingPath);
+  padWithSpaces(field, sizeof record.listingPath);
+  std::memcpy(record.listingPath, field, sizeof record.listingPath);
+  if (directAccess) {
+    // The drive letter and colon push the last two bytes of the old
+    // download path out of the field.
+    field[0] = cdDriveLetter;
+    field[1] = ':';
+    std::memcpy(field + 2, record.downloadPath, sizeof record.downloadPath);
+    std::memcpy(record.downloadPath, field, sizeof record.downloadPath);
+  } else {
+    std::memset(record.downloadPath, ' ', sizeof record.downloadPath);
+  }
+}
+
 }  // namespace
+
+std::string downloadPathLine(const ListRecord& record) {
+  char line[kWorkPathSize];
+  std::memcpy(line, record.downloadPath, sizeof record.downloadPath);
+  line[sizeof record.downloadPath] = '\0';
+  cutAtFirstSpace(line);
+  return line;
+}
+
+std::string indexPathLine(const char* targetPath) {
+  return std::string("%") + targetPath + "QUORIN02.IDX";
+}
 
 ListRewriteResult rewriteListRecords(const char* targetPath, char cdDriveLetter,
                                      bool directAccess, Progress& progress) {
@@ -26,7 +57,7 @@ ListRewriteResult rewriteListRecords(const char* targetPath, char cdDriveLetter,
   }
   // Taken from the full count, so that a list of 65,536 records or more
   // cannot wrap below the limit.
-  if (wholeRecordCount > kMaxRecords) {
+  if (wholeRecordCount > kMaxListRecords) {
     const uint32_t count = wholeRecordCount;
     closeList();
     return {ListRewriteEnd::tooManyRecords, count};
@@ -39,25 +70,9 @@ ListRewriteResult rewriteListRecords(const char* targetPath, char cdDriveLetter,
       read = false;
       break;
     }
-    std::snprintf(workPath, sizeof workPath, "%sDIR%03u", targetPath,
-                  static_cast<unsigned>(n));
+    rewriteListRecord(currentRecord, n, targetPath, cdDriveLetter, directAccess,
+                      workPath);
     progress.reached(n, workPath);
-    padWithSpaces(workPath, sizeof currentRecord.listingPath);
-    std::memcpy(currentRecord.listingPath, workPath,
-                sizeof currentRecord.listingPath);
-    if (directAccess) {
-      // The drive letter and colon push the last two bytes of the old
-      // download path out of the field.
-      workPath[0] = cdDriveLetter;
-      workPath[1] = ':';
-      std::memcpy(workPath + 2, currentRecord.downloadPath,
-                  sizeof currentRecord.downloadPath);
-      std::memcpy(currentRecord.downloadPath, workPath,
-                  sizeof currentRecord.downloadPath);
-    } else {
-      std::memset(currentRecord.downloadPath, ' ',
-                  sizeof currentRecord.downloadPath);
-    }
     if (!writeRecord(n)) {
       unwritten = n;
       break;
@@ -84,7 +99,7 @@ DownloadPathsEnd writeDownloadPaths(Stream& downloadPaths,
                                     const char* targetPath, bool directAccess,
                                     Progress& progress) {
   if (!directAccess) {
-    return downloadPaths.print("%%%sQUORIN02.IDX\n", targetPath) >= 0
+    return downloadPaths.print("%s\n", indexPathLine(targetPath).c_str()) >= 0
                ? DownloadPathsEnd::done
                : DownloadPathsEnd::lineNotWritten;
   }
@@ -100,12 +115,9 @@ DownloadPathsEnd writeDownloadPaths(Stream& downloadPaths,
       end = DownloadPathsEnd::recordNotRead;
       break;
     }
-    std::memcpy(workPath, currentRecord.downloadPath,
-                sizeof currentRecord.downloadPath);
-    workPath[sizeof currentRecord.downloadPath] = '\0';
-    cutAtFirstSpace(workPath);
-    progress.reached(n, workPath);
-    if (downloadPaths.print("%s\n", workPath) < 0) {
+    const std::string line = downloadPathLine(currentRecord);
+    progress.reached(n, line.c_str());
+    if (downloadPaths.print("%s\n", line.c_str()) < 0) {
       end = DownloadPathsEnd::lineNotWritten;
       break;
     }

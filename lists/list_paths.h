@@ -4,9 +4,23 @@
 // contents of the download path list beside it.
 
 #include <cstdint>
+#include <string>
 
 #include "lists/progress.h"
+#include "lists/record_store.h"
 #include "platform/stream.h"
+
+/// The most records an installed list may hold: its listing files are named
+/// DIR001 to DIR999.
+constexpr uint32_t kMaxListRecords = 999;
+
+/// The line of DLPATH.LST for a record in direct access, without its line
+/// feed: the download path up to its first space.
+std::string downloadPathLine(const ListRecord& record);
+
+/// The one line of DLPATH.LST of an installation without direct access,
+/// without its line feed: "%", targetPath and "QUORIN02.IDX".
+std::string indexPathLine(const char* targetPath);
 
 /// How a rewrite of the installed list ended.
 enum class ListRewriteEnd {
