@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/copy_sources.h"
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
 #include "platform/dos_path.h"
@@ -324,6 +325,19 @@ DosCommandInterpreter dosCommandInterpreter;
 CommandInterpreter* interpreterInForce = &dosCommandInterpreter;
 
 }  // namespace
+
+int copySourceNames(const char* source, std::vector<std::string>& names) {
+  names.clear();
+  std::vector<SourceFile> files;
+  const int error = sourceFiles(source, &files);
+  if (error != 0) {
+    return error;
+  }
+  for (const SourceFile& file : files) {
+    names.push_back(file.dosName);
+  }
+  return 0;
+}
 
 CommandInterpreter& commandInterpreter() {
   return *interpreterInForce;
