@@ -18,6 +18,8 @@
 namespace {
 
 constexpr size_t kCopyBlock = 1024 * 1024;
+// How long a rename waits for others to let go of its target.
+constexpr DWORD kRenameWaitMs = 2000;
 constexpr DWORD kShareAll =
     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -435,10 +437,25 @@ int hostRename(const std::string& from, const std::string& to) {
   if (const int error = apiPathOf(to, &wideTo); error != 0) {
     return error;
   }
-  return MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
-                     MOVEFILE_REPLACE_EXISTING)
-             ? 0
-             : dosErrorFromWindows(GetLastError());
+  // Windows will not replace a file while any handle is open on it, however
+  // short: another process that only looks at the target (its status, as
+  // every path is looked at) makes the rename fail with a sharing or access
+  // error. Such a look ends within moments, so the rename is tried again for
+  // a while before the error stands.
+  DWORD waited = 0;
+  for (DWORD pause = 1;; pause = std::min<DWORD>(pause * 2, 50)) {
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                    MOVEFILE_REPLACE_EXISTING)) {
+      return 0;
+    }
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+        waited >= kRenameWaitMs) {
+      return dosErrorFromWindows(error);
+    }
+    Sleep(pause);
+    waited += pause;
+  }
 }
 
 int hostOpen(const std::string& path, int flags, bool followLink) {
