@@ -382,7 +382,10 @@ bool hostWorkingDirectory(std::string* dir) {
   return true;
 }
 
-std::string hostDriveDirectory(char letter) {
+namespace {
+
+// TARVELO_DRIVE_<X> as set, in the host form; empty when not set.
+std::string driveSetting(char letter) {
   const std::wstring name =
       std::wstring(L"TARVELO_DRIVE_") + static_cast<wchar_t>(letter);
   wchar_t small[MAX_PATH];
@@ -397,16 +400,40 @@ std::string hostDriveDirectory(char letter) {
       return hostFormOf(narrowOf(large.data(), size));
     }
   }
-  // The host's own drive of that letter, when there is one.
-  if ((GetLogicalDrives() & (1u << (letter - 'A'))) != 0) {
+  return std::string();
+}
+
+// The host's own drive of that letter, when the mask of the host's drives
+// has it.
+std::string hostDriveOf(char letter, DWORD drives) {
+  if ((drives & (1u << (letter - 'A'))) != 0) {
     return std::string(1, letter) + ":/";
   }
   return std::string();
 }
 
+}  // namespace
+
+std::string hostDriveDirectory(char letter) {
+  std::string dir = driveSetting(letter);
+  return dir.empty() ? hostDriveOf(letter, GetLogicalDrives()) : dir;
+}
+
 void hostDriveDirectories(std::string (&dirs)[26]) {
+  // The host's drives are asked for once a pass: the answer costs a call to
+  // the host's mount manager.
+  DWORD drives = 0;
+  bool drivesKnown = false;
   for (int i = 0; i < 26; ++i) {
-    dirs[i] = hostDriveDirectory(static_cast<char>('A' + i));
+    const char letter = static_cast<char>('A' + i);
+    dirs[i] = driveSetting(letter);
+    if (dirs[i].empty()) {
+      if (!drivesKnown) {
+        drives = GetLogicalDrives();
+        drivesKnown = true;
+      }
+      dirs[i] = hostDriveOf(letter, drives);
+    }
   }
 }
 
