@@ -11,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/host.h"
 #include "platform/testing/scripted_console.h"
 #include "platform/testing/temp_drive.h"
 
@@ -28,6 +29,21 @@ TEST(WindowsHost, RealDrivesUnderTheMappedOnes) {
     const std::string real = std::string(1, letter) + ":\\";
     EXPECT_TRUE(fileSystem().isDirectory(real.c_str()));
   }
+}
+
+// Outside every mapped drive, the working directory is on the host's own
+// drive, and DOS paths climb and start from that drive's root.
+TEST(WindowsHost, AnUnmappedDriveIsTheHostsOwn) {
+  TempDrive holder('C');
+  ASSERT_TRUE(writeHostFile(holder.hostPath("CD/DIR.LST"), "x"));
+  const std::string cd = holder.hostPath("CD");
+  hostSetEnvironment("TARVELO_DRIVE_C", nullptr);
+  ScopedWorkingDirectory in(cd);
+  const std::string root = std::string(1, cd[0]) + ":/";
+  EXPECT_EQ(root, resolveDosPath("\\").host);
+  EXPECT_EQ(holder.hostDir() + "/DIR.LST", resolveDosPath("..\\DIR.LST").host);
+  EXPECT_EQ(root + "DIR.LST",
+            resolveDosPath("..\\..\\..\\..\\..\\..\\..\\..\\DIR.LST").host);
 }
 
 TEST(WindowsHost, ReadOnlyIsTheAttributeAndACopyDoesNotCarryIt) {
