@@ -1,6 +1,8 @@
 // The Windows host half of the console: console modes, code page 437 shown
 // through the console API, key events and the standard handles.
 
+#include "platform/windows_console.h"
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -83,6 +85,18 @@ int cp437Of(wchar_t character) {
 
 }  // namespace
 
+std::wstring consoleTextOf(const char* bytes, size_t count) {
+  if (count == 0) {
+    return std::wstring();
+  }
+  const int size =
+      MultiByteToWideChar(437, 0, bytes, static_cast<int>(count), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
+  MultiByteToWideChar(437, 0, bytes, static_cast<int>(count), wide.data(),
+                      size);
+  return wide;
+}
+
 HostOutput hostOutputKind(int stream) {
   return isConsole(standardHandle(stream)) ? HostOutput::console
                                            : HostOutput::plain;
@@ -101,11 +115,7 @@ void hostWriteOutput(int stream, const char* bytes, size_t count) {
   if (isConsole(handle)) {
     // Whatever the console's own code page, the characters the bytes stand
     // for.
-    const int size =
-        MultiByteToWideChar(437, 0, bytes, static_cast<int>(count), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
-    MultiByteToWideChar(437, 0, bytes, static_cast<int>(count), wide.data(),
-                        size);
+    const std::wstring wide = consoleTextOf(bytes, count);
     size_t done = 0;
     while (done < wide.size()) {
       DWORD put = 0;

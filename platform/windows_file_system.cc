@@ -18,6 +18,8 @@
 namespace {
 
 constexpr size_t kCopyBlock = 1024 * 1024;
+// How long a rename waits for others to let go of its target.
+constexpr DWORD kRenameWaitMs = 2000;
 constexpr DWORD kShareAll =
     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -380,7 +382,10 @@ bool hostWorkingDirectory(std::string* dir) {
   return true;
 }
 
-std::string hostDriveDirectory(char letter) {
+namespace {
+
+// TARVELO_DRIVE_<X> as set, in the host form; empty when not set.
+std::string driveSetting(char letter) {
   const std::wstring name =
       std::wstring(L"TARVELO_DRIVE_") + static_cast<wchar_t>(letter);
   wchar_t small[MAX_PATH];
@@ -395,16 +400,40 @@ std::string hostDriveDirectory(char letter) {
       return hostFormOf(narrowOf(large.data(), size));
     }
   }
-  // The host's own drive of that letter, when there is one.
-  if ((GetLogicalDrives() & (1u << (letter - 'A'))) != 0) {
+  return std::string();
+}
+
+// The host's own drive of that letter, when the mask of the host's drives
+// has it.
+std::string hostDriveOf(char letter, DWORD drives) {
+  if ((drives & (1u << (letter - 'A'))) != 0) {
     return std::string(1, letter) + ":/";
   }
   return std::string();
 }
 
+}  // namespace
+
+std::string hostDriveDirectory(char letter) {
+  std::string dir = driveSetting(letter);
+  return dir.empty() ? hostDriveOf(letter, GetLogicalDrives()) : dir;
+}
+
 void hostDriveDirectories(std::string (&dirs)[26]) {
+  // The host's drives are asked for once a pass: the answer costs a call to
+  // the host's mount manager.
+  DWORD drives = 0;
+  bool drivesKnown = false;
   for (int i = 0; i < 26; ++i) {
-    dirs[i] = hostDriveDirectory(static_cast<char>('A' + i));
+    const char letter = static_cast<char>('A' + i);
+    dirs[i] = driveSetting(letter);
+    if (dirs[i].empty()) {
+      if (!drivesKnown) {
+        drives = GetLogicalDrives();
+        drivesKnown = true;
+      }
+      dirs[i] = hostDriveOf(letter, drives);
+    }
   }
 }
 
@@ -435,10 +464,25 @@ int hostRename(const std::string& from, const std::string& to) {
   if (const int error = apiPathOf(to, &wideTo); error != 0) {
     return error;
   }
-  return MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
-                     MOVEFILE_REPLACE_EXISTING)
-             ? 0
-             : dosErrorFromWindows(GetLastError());
+  // Windows will not replace a file while any handle is open on it, however
+  // short: another process that only looks at the target (its status, as
+  // every path is looked at) makes the rename fail with a sharing or access
+  // error. Such a look ends within moments, so the rename is tried again for
+  // a while before the error stands.
+  DWORD waited = 0;
+  for (DWORD pause = 1;; pause = std::min<DWORD>(pause * 2, 50)) {
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                    MOVEFILE_REPLACE_EXISTING)) {
+      return 0;
+    }
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+        waited >= kRenameWaitMs) {
+      return dosErrorFromWindows(error);
+    }
+    Sleep(pause);
+    waited += pause;
+  }
 }
 
 int hostOpen(const std::string& path, int flags, bool followLink) {

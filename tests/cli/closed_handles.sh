@@ -7,10 +7,6 @@
 # First a CD of many directories with long download paths: its direct
 # installation has more console text than is held back before it is written
 # out, so some of it is written while the installed files are open.
-if [ -n "${TARVELO_EMULATED:-}" ]; then
-  echo "skipped under emulation: it hangs under wine with a standard handle closed (not looked into)" >&2
-  exit 77
-fi
 mkdir -p "$SCRATCH/big/LIBRARY/SHAREWAR"
 (
   cd "$SCRATCH/big" || exit 1

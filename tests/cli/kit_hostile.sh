@@ -2,10 +2,6 @@
 # by side into one directory, a user's files of the old temporary names, a
 # directory list whose records name the list itself and other files, and
 # listing bytes that would drive the terminal.
-if [ -n "${TARVELO_EMULATED:-}" ]; then
-  echo "skipped under emulation: it runs builds side by side, which Windows' rename over an open file refuses" >&2
-  exit 77
-fi
 exec 2>&1
 cd "$TARVELO_DRIVE_C" || exit 1
 echo "mine" > 'IDXPATHS.$$$'
