@@ -2,18 +2,8 @@
 # line for K:, both with blanks in quoted paths, among comments and lines
 # Tarvelo cannot take (each named once); TARVELO_DRIVE_<X> wins over a line;
 # a drive the configuration leaves out is named with the configuration.
-if [ -n "${TARVELO_EMULATED:-}" ]; then
-  echo "skipped under emulation: the image is made with host tools" >&2
-  exit 77
-fi
-if command -v genisoimage > /dev/null; then
-  mkiso() { genisoimage -quiet "$@"; }
-elif command -v xorriso > /dev/null; then
-  mkiso() { xorriso -as mkisofs -quiet "$@"; }
-else
-  echo "genisoimage or xorriso is needed to make images" >&2
-  exit 77
-fi
+source "$CLI_DIR/lib.sh"
+need_iso_maker
 mkdir -p "$SCRATCH/my bbs" "$SCRATCH/cd images" "$SCRATCH/other"
 mkiso -o "$SCRATCH/cd images/quorin 02.iso" .
 export HOME=$SCRATCH

@@ -4,18 +4,8 @@
 # image untouched; the toolkit checks listings against an imaged drive and
 # indexes an image's tree. A damaged image gives read faults and a clean
 # exit, and names the image once.
-if [ -n "${TARVELO_EMULATED:-}" ]; then
-  echo "skipped under emulation: the images are made with host tools" >&2
-  exit 77
-fi
-if command -v genisoimage > /dev/null; then
-  mkiso() { genisoimage -quiet "$@"; }
-elif command -v xorriso > /dev/null; then
-  mkiso() { xorriso -as mkisofs -quiet "$@"; }
-else
-  echo "genisoimage or xorriso is needed to make images" >&2
-  exit 77
-fi
+source "$CLI_DIR/lib.sh"
+need_iso_maker
 cd_dir=$PWD
 images=$SCRATCH/images
 mkdir -p "$images/lower"

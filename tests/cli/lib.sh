@@ -37,3 +37,21 @@ manifest_of() {
     printf 'FILE%04d.ZIP %d 01-%02d-93 File of area %d\n' "$i" $((i * 10)) $((i % 28 + 1)) "$i"
   done
 }
+
+# Defines mkiso (genisoimage, or xorriso in its place) for the tests that
+# make CD images; exits 77 (skipped) where no image can be made: without
+# either tool, or under emulation, where the host's tools are out of reach.
+need_iso_maker() {
+  if [ -n "${TARVELO_EMULATED:-}" ]; then
+    echo "skipped under emulation: the images are made with host tools" >&2
+    exit 77
+  fi
+  if command -v genisoimage > /dev/null; then
+    mkiso() { genisoimage -quiet "$@"; }
+  elif command -v xorriso > /dev/null; then
+    mkiso() { xorriso -as mkisofs -quiet "$@"; }
+  else
+    echo "genisoimage or xorriso is needed to make images" >&2
+    exit 77
+  fi
+}
