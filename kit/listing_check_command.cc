@@ -46,6 +46,9 @@ struct CheckState {
   // A directory or drive that cannot be reached is said once and fails the
   // run; its files are unchecked, not missing.
   std::unordered_map<std::string, bool> reachable;
+  // The directories looked in for the listing walked, each looked at once
+  // for all of its files.
+  std::unordered_map<std::string, std::unique_ptr<DirectoryFiles>> looks;
   bool unreachable = false;
   // The sizes of every entry walked. The walker's own total is 32 bits
   // wide and wraps at 4 GiB; a CD collection can list more.
@@ -178,6 +181,15 @@ int64_t sizeOf(const std::string& path) {
   return size;
 }
 
+// The files of a directory as the listing walked finds them.
+DirectoryFiles& filesIn(const std::string& directory) {
+  std::unique_ptr<DirectoryFiles>& files = check.looks[directory];
+  if (!files) {
+    files = fileSystem().filesIn(directory.c_str());
+  }
+  return *files;
+}
+
 // Looks for the entry's file in a directory under its name, else as .ZIP.
 // With --sizes a file found under its own name has its size compared with the
 // listed one. 0 found, 1 missing, 2 found with another size.
@@ -188,7 +200,7 @@ int lookFor(const std::string& directory, const char* name) {
     if (size >= 0) {
       return size == entrySize ? 0 : (size == 0 ? 3 : 2);
     }
-  } else if (fileSystem().isReadable(path.c_str())) {
+  } else if (filesIn(directory).isReadable(name)) {
     return 0;
   }
   const size_t dot = path.find('.', directory.size());
@@ -198,7 +210,7 @@ int lookFor(const std::string& directory, const char* name) {
   }
   // The listed size is of the file as listed, not of its .ZIP.
   path.replace(dot, std::string::npos, ".ZIP");
-  return fileSystem().isReadable(path.c_str()) ? 0 : 1;
+  return filesIn(directory).isReadable(path.c_str() + directory.size()) ? 0 : 1;
 }
 
 // The directory that the index gives for the last entry, or why not.
@@ -270,6 +282,9 @@ int16_t checkHandler() {
     case LineKind::ListingStart:
       ++check.listings;
       check.lineNumber = 0;
+      // A directory is looked at again for each listing, so that one
+      // that changed during a long check is seen as it now is.
+      check.looks.clear();
       if (downloadDir[0] != '\0') {
         check.listingChecked = isReachable(downloadDir);
       } else {
@@ -293,7 +308,7 @@ int16_t checkHandler() {
   }
   if (downloadDir[0] != '\0') {
     if (!check.sizes) {
-      if (isListedFilePresent()) {
+      if (entryName[0] != '\0' && lookFor(downloadDir, entryName) == 0) {
         ++check.present;
       } else {
         reportMissing("missing from", downloadDir);

@@ -307,6 +307,9 @@ std::string hostDirOf(const Start& start) {
 struct CachedDirectory {
   HostStatus state;
   std::vector<std::string> names;  // in byte order
+  // The kind of each name's entry, a link not followed, as far as the
+  // directory read told it (HostKind::missing where it did not).
+  std::vector<HostKind> kinds;
   // Every name with its upper-case form, by that form and then byte order;
   // made at the first lookup that ignores case.
   std::vector<std::pair<std::string, std::string>> byUpperName;
@@ -350,12 +353,25 @@ int cachedDirectory(const std::string& hostDir, const HostStatus* fresh,
     return 0;
   }
   directoryCache.erase(hostDir);
-  CachedDirectory entry{info, {}, {}, {}};
-  const int error = mediaListDirectory(hostDir, &entry.names);
+  CachedDirectory entry{info, {}, {}, {}, {}};
+  std::vector<std::string> names;
+  std::vector<HostKind> kinds;
+  const int error = mediaListEntries(hostDir, &names, &kinds);
   if (error != 0) {
     return isAbsence(error) ? kPathNotFound : error;
   }
-  std::sort(entry.names.begin(), entry.names.end());
+  std::vector<size_t> order(names.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
+  }
+  std::sort(order.begin(), order.end(),
+            [&names](size_t a, size_t b) { return names[a] < names[b]; });
+  entry.names.reserve(names.size());
+  entry.kinds.reserve(names.size());
+  for (const size_t i : order) {
+    entry.names.push_back(std::move(names[i]));
+    entry.kinds.push_back(i < kinds.size() ? kinds[i] : HostKind::missing);
+  }
   CachedDirectory& stored = directoryCache[hostDir];
   stored = std::move(entry);
   *cached = &stored;
@@ -746,6 +762,16 @@ int directoryNames(const std::string& hostDir,
   return error;
 }
 
+int directoryEntries(const std::string& hostDir,
+                     const std::vector<std::string>** names,
+                     const std::vector<HostKind>** kinds) {
+  CachedDirectory* cached;
+  int error = cachedDirectory(hostDir, nullptr, &cached);
+  *names = cached != nullptr ? &cached->names : nullptr;
+  *kinds = cached != nullptr ? &cached->kinds : nullptr;
+  return error;
+}
+
 void forgetDirectory(const std::string& hostDir) {
   directoryCache.erase(hostDir);
   stepCache.erase(hostDir);
@@ -788,6 +814,10 @@ void afterDirectoryChange(const DirectoryChange& change,
   auto at =
       std::lower_bound(cached.names.begin(), cached.names.end(), hostName);
   const bool listed = at != cached.names.end() && *at == hostName;
+  const size_t index = static_cast<size_t>(at - cached.names.begin());
+  if (present && listed) {
+    cached.kinds[index] = entryInfo.kind;
+  }
   if (present != listed) {
     const std::pair<std::string, std::string> upper(upperAsciiOf(hostName),
                                                     hostName);
@@ -795,11 +825,14 @@ void afterDirectoryChange(const DirectoryChange& change,
                                     cached.byUpperName.end(), upper);
     if (present) {
       cached.names.insert(at, hostName);
+      cached.kinds.insert(cached.kinds.begin() + static_cast<long>(index),
+                          entryInfo.kind);
       if (cached.byUpperNameMade) {
         cached.byUpperName.insert(upperAt, upper);
       }
     } else {
       cached.names.erase(at);
+      cached.kinds.erase(cached.kinds.begin() + static_cast<long>(index));
       if (cached.byUpperNameMade) {
         cached.byUpperName.erase(upperAt);
       }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
+#include "platform/host.h"
 
 /// A DOS path turned into the host path that stands for it.
 struct HostPath {
@@ -60,6 +61,13 @@ HostPath examineEntry(const std::string& hostDir, const std::string& hostName,
 /// being read to its end (30 for a disk fault); *names is then null.
 int directoryNames(const std::string& hostDir,
                    const std::vector<std::string>** names);
+
+/// As directoryNames, with the kind of each name's entry beside it in
+/// *kinds: a link is not followed, and HostKind::missing stands for a kind
+/// the directory read did not tell. Both are null on an error.
+int directoryEntries(const std::string& hostDir,
+                     const std::vector<std::string>** names,
+                     const std::vector<HostKind>** kinds);
 
 /// Forgets that a refused symbolic link was already named on standard error
 /// in this run, so that the next one is named again (for tests).

@@ -1,14 +1,132 @@
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/dos_error.h"
+#include "platform/dos_names.h"
 #include "platform/dos_path.h"
 #include "platform/host.h"
 #include "platform/media.h"
 
 namespace {
+
+// A directory's names asked of the file system one whole path at a time.
+class PathFiles : public DirectoryFiles {
+ public:
+  PathFiles(FileSystem& files, const char* directory)
+      : files_(files), directory_(directory) {}
+
+  bool isReadable(const char* name) override {
+    return files_.isReadable((directory_ + name).c_str());
+  }
+
+ private:
+  FileSystem& files_;
+  std::string directory_;
+};
+
+bool isDosSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// A DOS directory resolved once, its entries taken from the platform's
+// cache of the host directory: a name is then found with no call to the
+// host but the one that asks whether it may be read. An entry whose kind
+// the directory read did not tell, and a symbolic link (which must be
+// followed to learn whether it stays inside the drives), is asked about
+// along its whole path, as before.
+class CachedDirectoryFiles : public DirectoryFiles {
+ public:
+  CachedDirectoryFiles(FileSystem& files, const char* directory)
+      : whole_(files, directory) {
+    const HostPath resolved = resolveDosPath(directory);
+    if (resolved.error != 0 || !resolved.isDirectory) {
+      return;
+    }
+    const std::vector<std::string>* names;
+    const std::vector<HostKind>* kinds;
+    if (directoryEntries(resolved.host, &names, &kinds) != 0) {
+      return;
+    }
+    reached_ = true;
+    hostDir_ = resolved.host;
+    names_ = *names;
+    kinds_ = *kinds;
+    byUpperName_.reserve(names_.size());
+    for (size_t i = 0; i < names_.size(); ++i) {
+      byUpperName_.emplace_back(upperOf(names_[i]), i);
+    }
+    // By the upper-case form, then in byte order, as the names are: the
+    // first match that ignores case is the one a path would find.
+    std::sort(byUpperName_.begin(), byUpperName_.end());
+  }
+
+  bool isReadable(const char* name) override {
+    if (name[0] == '\0' || std::strpbrk(name, "\\/") != nullptr ||
+        std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+      return whole_.isReadable(name);
+    }
+    if (!reached_) {
+      return false;
+    }
+    std::string dosName;
+    if (!dosNameOf(name, &dosName)) {
+      return false;
+    }
+    size_t index;
+    if (!find(dosName, &index)) {
+      return false;
+    }
+    if (kinds_[index] == HostKind::link || kinds_[index] == HostKind::missing) {
+      return whole_.isReadable(name);
+    }
+    const std::string& hostName = names_[index];
+    return mediaMayRead(hostDir_.back() == '/' ? hostDir_ + hostName
+                                               : hostDir_ + "/" + hostName);
+  }
+
+ private:
+  static std::string upperOf(const std::string& text) {
+    std::string upper = text;
+    for (char& c : upper) {
+      c = upperAscii(c);
+    }
+    return upper;
+  }
+
+  // The entry that stands for a DOS name: the exact name, else the first in
+  // byte order that equals it but for ASCII case.
+  bool find(const std::string& dosName, size_t* index) const {
+    const auto exact = std::lower_bound(names_.begin(), names_.end(), dosName);
+    if (exact != names_.end() && *exact == dosName) {
+      *index = static_cast<size_t>(exact - names_.begin());
+      return true;
+    }
+    const std::string key = upperOf(dosName);
+    const auto at =
+        std::lower_bound(byUpperName_.begin(), byUpperName_.end(), key,
+                         [](const auto& entry, const std::string& k) {
+                           return entry.first < k;
+                         });
+    if (at == byUpperName_.end() || at->first != key) {
+      return false;
+    }
+    *index = at->second;
+    return true;
+  }
+
+  PathFiles whole_;
+  bool reached_ = false;
+  std::string hostDir_;
+  std::vector<std::string> names_;  // in byte order
+  std::vector<HostKind> kinds_;
+  std::vector<std::pair<std::string, size_t>> byUpperName_;
+};
 
 // The disk as DOS offers it, over the host's files: every path is resolved
 // as DOS would take it, and DOS's rules (read-only files, directories that
@@ -24,6 +142,14 @@ class DosFileSystem : public FileSystem {
     HostPath resolved = resolveDosPath(path);
     return resolved.error == 0 && resolved.exists &&
            mediaMayRead(resolved.host);
+  }
+
+  std::unique_ptr<DirectoryFiles> filesIn(const char* directory) override {
+    const size_t size = std::strlen(directory);
+    if (size == 0 || !isDosSeparator(directory[size - 1])) {
+      return FileSystem::filesIn(directory);
+    }
+    return std::make_unique<CachedDirectoryFiles>(*this, directory);
   }
 
   bool isReadWrite(const char* path) override {
@@ -179,6 +305,10 @@ FileSystem* fileSystemInForce = &dosFileSystem;
 char currentProgramName[64] = "tarvelo";
 
 }  // namespace
+
+std::unique_ptr<DirectoryFiles> FileSystem::filesIn(const char* directory) {
+  return std::make_unique<PathFiles>(*this, directory);
+}
 
 FileSystem& fileSystem() {
   return *fileSystemInForce;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 /// The operations of a file system that a fake may count and fail.
 enum class FileOp { open, read, write, seek, close };
@@ -19,6 +20,19 @@ constexpr int kOpenAppend = 16;   ///< every write goes to the end of the file
 /// kFileExists and is left alone.
 constexpr int kOpenExclusive = 32;
 
+/// The entries of one DOS directory, looked at once, so that many names in
+/// it can be asked about without the directory's path being resolved again
+/// for each. Answers are those of the moment of the look, for questions
+/// asked soon after it.
+class DirectoryFiles {
+ public:
+  virtual ~DirectoryFiles() = default;
+  /// True when a DOS name, without a directory part, names an existing
+  /// file or directory there that may be read: what isReadable says of the
+  /// directory's path with the name behind it.
+  virtual bool isReadable(const char* name) = 0;
+};
+
 /// The disk as DOS offers it. Paths are DOS paths (`C:\PCB\DIR.LST`, `DIR.LST`,
 /// `\PCB`), mapped to host directories as the drive settings say. Results that
 /// count bytes or name a position are negative DOS error numbers on failure.
@@ -29,6 +43,11 @@ struct FileSystem {
   virtual bool exists(const char* path) = 0;
   /// True when the path names an existing file or directory that may be read.
   virtual bool isReadable(const char* path) = 0;
+  /// The entries of a DOS directory whose path ends in its separator
+  /// (`C:\DL\`), to ask isReadable of many names in it. A directory that
+  /// cannot be reached answers false for every name. This one asks
+  /// isReadable of each whole path.
+  virtual std::unique_ptr<DirectoryFiles> filesIn(const char* directory);
   /// True when the path may be read and written: it exists, is readable and
   /// is not marked read-only.
   virtual bool isReadWrite(const char* path) = 0;

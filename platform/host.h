@@ -48,6 +48,12 @@ int hostStatus(const std::string& path, bool followLinks, HostStatus* status);
 /// the error that kept it from being read to its end.
 int hostListDirectory(const std::string& path, std::vector<std::string>* names);
 
+/// As hostListDirectory, with the kind of each entry, a link not followed,
+/// in *kinds beside its name, as far as the directory read tells it without
+/// looking at the entry: HostKind::missing where it does not.
+int hostListEntries(const std::string& path, std::vector<std::string>* names,
+                    std::vector<HostKind>* kinds);
+
 /// The canonical form of an existing host path, every link on the way and at
 /// its end followed, in *canonical. 0; kFileNotFound or kPathNotFound when
 /// the path (or a link's target) is missing; kHostLinkLoop; else the error.

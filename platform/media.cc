@@ -305,12 +305,19 @@ int mediaStatus(const std::string& path, bool followLinks, HostStatus* status) {
 
 int mediaListDirectory(const std::string& path,
                        std::vector<std::string>* names) {
+  std::vector<HostKind> kinds;
+  return mediaListEntries(path, names, &kinds);
+}
+
+int mediaListEntries(const std::string& path, std::vector<std::string>* names,
+                     std::vector<HostKind>* kinds) {
   std::string rest;
   MountedImage* image = imageOf(path, &rest);
   if (image == nullptr) {
-    return hostListDirectory(path, names);
+    return hostListEntries(path, names, kinds);
   }
   names->clear();
+  kinds->clear();
   IsoEntry entry;
   if (const int error = entryOf(*image, rest, &entry); error != 0) {
     return error == kFileNotFound ? kPathNotFound : error;
@@ -324,6 +331,8 @@ int mediaListDirectory(const std::string& path,
   }
   for (const IsoEntry& each : *entries) {
     names->push_back(each.name);
+    kinds->push_back(each.isDirectory ? HostKind::directory
+                                      : HostKind::regular);
   }
   return 0;
 }

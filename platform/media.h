@@ -17,6 +17,8 @@
 int mediaStatus(const std::string& path, bool followLinks, HostStatus* status);
 int mediaListDirectory(const std::string& path,
                        std::vector<std::string>* names);
+int mediaListEntries(const std::string& path, std::vector<std::string>* names,
+                     std::vector<HostKind>* kinds);
 int mediaCanonicalPath(const std::string& path, std::string* canonical);
 int mediaReadLink(const std::string& path, std::string* target);
 bool mediaMayRead(const std::string& path);

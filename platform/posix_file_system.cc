@@ -33,6 +33,28 @@ HostKind kindOf(mode_t mode) {
   return HostKind::other;
 }
 
+// What a directory entry is, as the directory read tells it; some file
+// systems tell nothing there.
+HostKind kindOfEntry(const dirent* item) {
+#ifdef DT_UNKNOWN
+  switch (item->d_type) {
+    case DT_REG:
+      return HostKind::regular;
+    case DT_DIR:
+      return HostKind::directory;
+    case DT_LNK:
+      return HostKind::link;
+    case DT_UNKNOWN:
+      return HostKind::missing;
+    default:
+      return HostKind::other;
+  }
+#else
+  static_cast<void>(item);
+  return HostKind::missing;
+#endif
+}
+
 void describe(const struct stat& info, HostStatus* status) {
   status->kind = kindOf(info.st_mode);
   status->device = static_cast<uint64_t>(info.st_dev);
@@ -93,7 +115,14 @@ int hostStatus(const std::string& path, bool followLinks, HostStatus* status) {
 
 int hostListDirectory(const std::string& path,
                       std::vector<std::string>* names) {
+  std::vector<HostKind> kinds;
+  return hostListEntries(path, names, &kinds);
+}
+
+int hostListEntries(const std::string& path, std::vector<std::string>* names,
+                    std::vector<HostKind>* kinds) {
   names->clear();
+  kinds->clear();
   DIR* directory = opendir(path.c_str());
   if (directory == nullptr) {
     return readErrorFromErrno(errno);
@@ -110,6 +139,7 @@ int hostListDirectory(const std::string& path,
     if (std::strcmp(item->d_name, ".") != 0 &&
         std::strcmp(item->d_name, "..") != 0) {
       names->push_back(item->d_name);
+      kinds->push_back(kindOfEntry(item));
     }
   }
   closedir(directory);

@@ -274,6 +274,14 @@ int hostListDirectory(const std::string& path,
   return error == ERROR_NO_MORE_FILES ? 0 : readErrorFromWindows(error);
 }
 
+int hostListEntries(const std::string& path, std::vector<std::string>* names,
+                    std::vector<HostKind>* kinds) {
+  // Kinds not told here are looked at entry by entry by the DOS half.
+  const int error = hostListDirectory(path, names);
+  kinds->assign(names->size(), HostKind::missing);
+  return error;
+}
+
 int hostCanonicalPath(const std::string& path, std::string* canonical) {
   std::wstring wide;
   if (const int error = apiPathOf(path, &wide); error != 0) {
