@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/dos_error.h"
@@ -203,6 +205,41 @@ TEST(DosPath, FirstRefusedLinkOfARunIsNamedOnce) {
   EXPECT_EQ(
       "tarvelo: c:\\pcb leads outside the drives (symbolic link); refused\n",
       screen.errorOutput);
+}
+
+TEST(DosFileSystem, FilesOfADirectoryAnswerAsTheirWholePathsDo) {
+  TempDrive drive('C');
+  Outside outside;
+  ASSERT_TRUE(writeHostFile(outside.path("SECRET"), "secret"));
+  for (const char* file : {"AREA/F.ZIP", "AREA/lower.txt", "AREA/Abc",
+                           "AREA/aBC", "AREA/SUB/G.ZIP", "AREA/LOCKED.ZIP"}) {
+    ASSERT_TRUE(writeHostFile(drive.hostPath(file), "x"));
+  }
+  std::filesystem::permissions(drive.hostPath("AREA/LOCKED.ZIP"),
+                               std::filesystem::perms::none);
+  ASSERT_EQ(0, symlink(outside.path("SECRET").c_str(),
+                       drive.hostPath("AREA/OUT.ZIP").c_str()));
+  ASSERT_EQ(0, symlink("F.ZIP", drive.hostPath("AREA/IN.ZIP").c_str()));
+  ASSERT_EQ(0, symlink("LOOP", drive.hostPath("AREA/LOOP").c_str()));
+  ScriptedConsole screen;
+  ScopedConsole use(screen);
+  FileSystem& files = fileSystem();
+  for (const char* directory : {"C:\\AREA\\", "c:/area/", "C:\\AREA\\SUB\\",
+                                "C:\\NONE\\", "C:\\AREA\\F.ZIP\\"}) {
+    std::unique_ptr<DirectoryFiles> look = files.filesIn(directory);
+    for (const char* name :
+         {"F.ZIP", "f.zip", "LOWER.TXT", "ABC", "SUB", "G.ZIP", "LOCKED.ZIP",
+          "OUT.ZIP", "IN.ZIP", "LOOP", "MISSING.ZIP", "A+B", "..", ".",
+          "SUB\\G.ZIP", "..\\AREA\\F.ZIP", ""}) {
+      SCOPED_TRACE(std::string(directory) + name);
+      EXPECT_EQ(files.isReadable((std::string(directory) + name).c_str()),
+                look->isReadable(name));
+    }
+  }
+  std::unique_ptr<DirectoryFiles> look = files.filesIn("C:\\AREA\\");
+  EXPECT_TRUE(look->isReadable("f.zip"));
+  EXPECT_FALSE(look->isReadable("OUT.ZIP"));
+  EXPECT_FALSE(look->isReadable("MISSING.ZIP"));
 }
 
 }  // namespace
