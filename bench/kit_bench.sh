@@ -4,7 +4,9 @@
 #     against `grep -c ''` writing to a file;
 #   index build of 64,935 names against `LC_ALL=C sort` of the manifest,
 #     with the peak memory of each (/usr/bin/time -v);
-#   listing check through an index, in entries per second.
+#   listing check through an index, in entries per second;
+#   listing check of the CD's own list, whose records give download
+#     directories, against one access() per file in a compiled loop.
 # Prints medians and ratios. A second kit binary may be given to compare
 # against, e.g. one built before a change:
 #   bash bench/kit_bench.sh [BUILD_DIR] [RUNS] [OTHER_KIT]
@@ -47,6 +49,26 @@ for at in range(0, len(data), 96):
 open(sys.argv[2], 'wb').write(out)
 PY
 export TARVELO_DRIVE_C="$work/c" TARVELO_DRIVE_D="$work/cd"
+# One access per listed file: the floor of a check that looks in download
+# directories.
+find "$work/cd" -mindepth 2 -type f > "$work/names"
+cat > "$work/access.c" <<'C'
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+int main(int argc, char** argv) {
+  FILE* names = fopen(argv[1], "r");
+  char line[4096];
+  long readable = 0;
+  while (names != NULL && fgets(line, sizeof line, names) != NULL) {
+    line[strcspn(line, "\n")] = '\0';
+    readable += access(line, R_OK) == 0;
+  }
+  printf("%ld\n", readable);
+  return argc > 1 ? 0 : 1;
+}
+C
+"${CC:-cc}" -O2 -o "$work/access-floor" "$work/access.c"
 cd "$work/c"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -57,12 +79,13 @@ measure() {
 }
 kits=("$bin/tarvelo-kit")
 [ -n "$other" ] && kits+=("$other")
-: > "$work/grep"; : > "$work/sort"; : > "$work/sortmem"
-for k in "${!kits[@]}"; do : > "$work/lines$k"; : > "$work/build$k"; : > "$work/buildmem$k"; : > "$work/check$k"; done
+: > "$work/grep"; : > "$work/sort"; : > "$work/sortmem"; : > "$work/floor"
+for k in "${!kits[@]}"; do : > "$work/lines$k"; : > "$work/build$k"; : > "$work/buildmem$k"; : > "$work/check$k"; : > "$work/dl$k"; done
 for ((i = 0; i < runs; i++)); do
   measure grep -c '' BIG.LST | awk '{ print $1 }' >> "$work/grep"
   read -r s m < <(measure env LC_ALL=C sort MANIFEST.TXT)
   echo "$s" >> "$work/sort"; echo "$m" >> "$work/sortmem"
+  measure "$work/access-floor" "$work/names" | awk '{ print $1 }' >> "$work/floor"
   for k in "${!kits[@]}"; do
     kit=${kits[$k]}
     measure env LC_ALL=C.UTF-8 TARVELO_CONSOLE=utf8 "$kit" listing lines BIG.LST |
@@ -71,14 +94,17 @@ for ((i = 0; i < runs; i++)); do
     echo "$s" >> "$work/build$k"; echo "$m" >> "$work/buildmem$k"
     measure "$kit" listing check --index 'D:\QUORIN02.IDX' | awk '{ print $1 }' \
       >> "$work/check$k"
+    (cd "$work/cd" && measure "$kit" listing check DIR.LST) | awk '{ print $1 }' \
+      >> "$work/dl$k"
   done
 done
 entries=$("$bin/tarvelo-kit" listing check --index 'D:\QUORIN02.IDX' |
   awk '/listings walked/ { print $4 }')
 grep_m=$(median < "$work/grep"); sort_m=$(median < "$work/sort")
-sortmem_m=$(median < "$work/sortmem")
+sortmem_m=$(median < "$work/sortmem"); floor_m=$(median < "$work/floor")
 printf 'grep -c (to a file)     %7.3f s\n' "$grep_m"
 printf 'LC_ALL=C sort           %7.3f s  %6d KiB peak\n' "$sort_m" "$sortmem_m"
+printf 'access() per file       %7.3f s  %8.0f names/s\n' "$floor_m" "$(echo "$entries / $floor_m" | bc -l)"
 for k in "${!kits[@]}"; do
   echo "-- ${kits[$k]}"
   l=$(median < "$work/lines$k"); b=$(median < "$work/build$k")
@@ -87,4 +113,7 @@ for k in "${!kits[@]}"; do
   printf 'index build             %7.3f s  %5.2fx sort  %6d KiB peak, %5.2fx sort\n' \
     "$b" "$(echo "$b / $sort_m" | bc -l)" "$bm" "$(echo "$bm / $sortmem_m" | bc -l)"
   printf 'listing check (index)   %7.3f s  %8.0f entries/s\n' "$c" "$(echo "$entries / $c" | bc -l)"
+  d=$(median < "$work/dl$k")
+  printf 'listing check (dl dirs) %7.3f s  %8.0f entries/s  %5.2fx access\n' \
+    "$d" "$(echo "$entries / $d" | bc -l)" "$(echo "$d / $floor_m" | bc -l)"
 done
