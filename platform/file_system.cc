@@ -48,12 +48,15 @@ class CachedDirectoryFiles : public DirectoryFiles {
     if (resolved.error != 0 || !resolved.isDirectory) {
       return;
     }
+    reached_ = true;
     const std::vector<std::string>* names;
     const std::vector<HostKind>* kinds;
-    if (directoryEntries(resolved.host, &names, &kinds) != 0) {
+    // A directory that may be searched but not read still gives its files
+    // by their names: those are asked about one path at a time.
+    listed_ = directoryEntries(resolved.host, &names, &kinds) == 0;
+    if (!listed_) {
       return;
     }
-    reached_ = true;
     hostDir_ = resolved.host;
     names_ = *names;
     kinds_ = *kinds;
@@ -73,6 +76,9 @@ class CachedDirectoryFiles : public DirectoryFiles {
     }
     if (!reached_) {
       return false;
+    }
+    if (!listed_) {
+      return whole_.isReadable(name);
     }
     std::string dosName;
     if (!dosNameOf(name, &dosName)) {
@@ -122,6 +128,7 @@ class CachedDirectoryFiles : public DirectoryFiles {
 
   PathFiles whole_;
   bool reached_ = false;
+  bool listed_ = false;
   std::string hostDir_;
   std::vector<std::string> names_;  // in byte order
   std::vector<HostKind> kinds_;
