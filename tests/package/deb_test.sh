@@ -39,7 +39,7 @@ echo "depends: $depends"
 failed=0
 if command -v lintian > /dev/null; then
   # lintian warns on stderr when run as root, as CI does.
-  lintian --info --fail-on error,warning,info "$deb" 2> "$work/lintian.err" || {
+  lintian --display-info --fail-on error,warning,info "$deb" 2> "$work/lintian.err" || {
     cat "$work/lintian.err"
     echo "lintian finds fault with the package"
     failed=1
