@@ -9,7 +9,7 @@
 #include <set>
 
 #include "platform/dos_error.h"
-#include "platform/iso_image.h"
+#include "platform/drives/iso_image.h"
 
 namespace {
 

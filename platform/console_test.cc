@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_codes.h"
-#include "platform/console_keys.h"
 #include "platform/file_system.h"
+#include "platform/keys/console_codes.h"
+#include "platform/keys/console_keys.h"
+#include "platform/printable_text.h"
 #include "platform/testing/scripted_console.h"
 
 namespace {

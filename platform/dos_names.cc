@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos_path.h"
-#include "platform/host.h"
+#include "platform/drives/dos_path.h"
+#include "platform/host/host.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/host.h"
+#include "platform/drives/dos_path.h"
+#include "platform/host/host.h"
 #include "platform/testing/file_system_testing.h"
 #include "platform/testing/scripted_console.h"
 #include "platform/testing/temp_drive.h"

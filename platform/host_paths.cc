@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/host.h"
-#include "platform/media.h"
+#include "platform/drives/dos_path.h"
+#include "platform/drives/media.h"
+#include "platform/host/host.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/dos_path.h"
+#include "platform/drives/dos_path.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
-#include "platform/host.h"
-#include "platform/media.h"
+#include "platform/drives/media.h"
+#include "platform/host/host.h"
 #include "platform/printable_text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dos_names.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 /// A DOS path turned into the host path that stands for it.
 struct HostPath {

@@ -1,12 +1,12 @@
-#include "platform/media.h"
+#include "platform/drives/media.h"
 
 #include <cstdlib>
 #include <memory>
 
 #include "platform/console.h"
 #include "platform/dos_error.h"
-#include "platform/dosbox_config.h"
-#include "platform/iso_image.h"
+#include "platform/drives/dosbox_config.h"
+#include "platform/drives/iso_image.h"
 #include "platform/printable_text.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 int mediaStatus(const std::string& path, bool followLinks, HostStatus* status);
 int mediaListDirectory(const std::string& path,

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <random>
 
-#include "platform/dos_path.h"
-#include "platform/host.h"
+#include "platform/drives/dos_path.h"
+#include "platform/host/host.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "platform/command_interpreter.h"
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
+#include "platform/drives/dos_path.h"
 #include "platform/stream.h"
 #include "platform/testing/copy_fixture.h"
 #include "platform/testing/temp_drive.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/host.h"
-#include "platform/posix_errors.h"
+#include "platform/host/host.h"
+#include "platform/host/posix/posix_errors.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
+#include "platform/drives/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/testing/file_system_testing.h"
 #include "platform/testing/scripted_console.h"

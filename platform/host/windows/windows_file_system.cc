@@ -12,8 +12,8 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
-#include "platform/host.h"
-#include "platform/windows_errors.h"
+#include "platform/host/host.h"
+#include "platform/host/windows/windows_errors.h"
 
 namespace {
 

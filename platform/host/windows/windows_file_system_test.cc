@@ -12,9 +12,9 @@
 
 #include "platform/command_interpreter.h"
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
+#include "platform/drives/dos_path.h"
 #include "platform/file_system.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/testing/scripted_console.h"
 #include "platform/testing/temp_drive.h"
 
