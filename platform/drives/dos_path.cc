@@ -920,3 +920,23 @@ HostPath resolveDosDirectory(const char* path, std::string* lastComponent) {
   }
   return result;
 }
+
+bool inSameDirectory(const char* first, const char* second) {
+  std::string lastOfFirst;
+  std::string lastOfSecond;
+  const HostPath a = resolveDosDirectory(first, &lastOfFirst);
+  const HostPath b = resolveDosDirectory(second, &lastOfSecond);
+  if (a.error != 0 || b.error != 0) {
+    return false;
+  }
+  if (a.host == b.host) {
+    return true;
+  }
+  // Two spellings of one directory: the working directory and a drive path
+  // to it, say.
+  HostStatus infoA;
+  HostStatus infoB;
+  return hostStatus(a.host, true, &infoA) == 0 &&
+         hostStatus(b.host, true, &infoB) == 0 &&
+         infoA.device == infoB.device && infoA.fileNumber == infoB.fileNumber;
+}
