@@ -61,16 +61,6 @@ int driveForHostDirectory(const char* hostDir, std::string& root) {
   return kTooManyOpenFiles;
 }
 
-void forgetHostDrives() {
-  for (int k = 0; k < 26; ++k) {
-    if (!givenDrives[k].empty()) {
-      hostSetEnvironment(
-          std::string("TARVELO_DRIVE_") + static_cast<char>('A' + k), nullptr);
-      givenDrives[k].clear();
-    }
-  }
-}
-
 bool isSameHostFile(const char* dosPath, const char* hostPath) {
   const HostPath resolved = resolveDosPath(dosPath);
   HostStatus a;

@@ -15,6 +15,8 @@ namespace {
 constexpr int kImageHandleBase = 1 << 30;
 // COPY from an image reads it in blocks this large.
 constexpr size_t kImageCopyBlock = 1 << 20;
+// A drive's own setting is this and its letter.
+constexpr char kDriveVariable[] = "TARVELO_DRIVE_";
 
 struct MountedImage {
   std::string path;       // as the setting spells it
@@ -238,17 +240,19 @@ void noteSetting(const std::string& setting) {
   }
 }
 
+// The drive's own setting wins, then the DOSBox configuration's mount, then
+// the host's own drive of that letter.
 std::string settingOf(char letter, const DosboxConfig& config) {
-  const std::string name = std::string("TARVELO_DRIVE_") + letter;
-  const char* own = std::getenv(name.c_str());
-  if (own == nullptr || *own == '\0') {
-    for (const DosboxDrive& drive : config.drives) {
-      if (drive.letter == letter) {
-        return drive.hostPath;
-      }
+  std::string own = hostPathVariable(std::string(kDriveVariable) + letter);
+  if (!own.empty()) {
+    return own;
+  }
+  for (const DosboxDrive& drive : config.drives) {
+    if (drive.letter == letter) {
+      return drive.hostPath;
     }
   }
-  return hostDriveDirectory(letter);
+  return hostOwnDrive(letter);
 }
 
 }  // namespace
@@ -541,13 +545,16 @@ int mediaCopyDates(int in, int out) {
 }
 
 void mediaDriveDirectories(std::string (&dirs)[26]) {
-  hostDriveDirectories(dirs);
-  const DosboxConfig& config = dosboxConfig();
-  for (const DosboxDrive& drive : config.drives) {
-    const std::string name = std::string("TARVELO_DRIVE_") + drive.letter;
-    const char* own = std::getenv(name.c_str());
-    if (own == nullptr || *own == '\0') {
-      dirs[drive.letter - 'A'] = drive.hostPath;
+  // As settingOf, for every drive with one pass over the environment.
+  std::string own[26];
+  hostPathVariables(kDriveVariable, own);
+  hostOwnDrives(dirs);
+  for (const DosboxDrive& drive : dosboxConfig().drives) {
+    dirs[drive.letter - 'A'] = drive.hostPath;
+  }
+  for (size_t i = 0; i < 26; ++i) {
+    if (!own[i].empty()) {
+      dirs[i] = std::move(own[i]);
     }
   }
   for (const std::string& dir : dirs) {
@@ -564,18 +571,4 @@ std::string mediaDriveDirectory(char letter) {
 std::string dosboxConfigInForce() {
   dosboxConfig();
   return configInForce.path;
-}
-
-void forgetMedia() {
-  for (ImageFile& file : imageFiles) {
-    file = ImageFile();
-  }
-  for (const auto& image : images) {
-    if (image->handle >= 0) {
-      hostClose(image->handle);
-    }
-  }
-  images.clear();
-  directorySettings.clear();
-  configInForce = ConfigInForce();
 }
