@@ -5,9 +5,9 @@
 #include <cstring>
 #include <map>
 
-#include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
+#include "platform/drives/drive_warning.h"
 #include "platform/drives/media.h"
 #include "platform/host/host.h"
 #include "platform/printable_text.h"
@@ -151,7 +151,7 @@ Start startOfDosCurrentDirectory(const char* dosCwd, const char* path) {
     // A drive that cannot be read was named already.
     if (!dosCwdReported && cwd.error != kReadFault) {
       dosCwdReported = true;
-      consoleError(
+      warnOfDrives(
           "TARVELO_CWD=%s: not a directory on a drive (a DOS path such as "
           "K:\\QUORIN02)",
           printableText(dosCwd).c_str());
@@ -204,12 +204,12 @@ Start startOf(const char* path) {
         unmappedDriveReported[letter - 'A'] = true;
         const std::string config = dosboxConfigInForce();
         if (config.empty()) {
-          consoleError(
+          warnOfDrives(
               "drive %c: is not mapped; set TARVELO_DRIVE_%c to the "
               "directory that stands for it",
               letter, letter);
         } else {
-          consoleError(
+          warnOfDrives(
               "drive %c: is not mapped, nor mounted in the DOSBox "
               "configuration %s; set TARVELO_DRIVE_%c to the directory that "
               "stands for it",
@@ -442,7 +442,7 @@ bool linkReported = false;
 void reportRefusedLink(const std::string& dosPath) {
   if (!linkReported) {
     linkReported = true;
-    consoleError("%s leads outside the drives (symbolic link); refused",
+    warnOfDrives("%s leads outside the drives (symbolic link); refused",
                  dosPath.c_str());
   }
 }

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/drives/dosbox_config.h"
+#include "platform/drives/drive_warning.h"
 #include "platform/drives/iso_image.h"
 #include "platform/printable_text.h"
 
@@ -45,7 +45,7 @@ std::vector<ImageFile> imageFiles;
 int reportFault(MountedImage& image) {
   if (!image.reported) {
     image.reported = true;
-    consoleError("%s: %s; the image cannot be read",
+    warnOfDrives("%s: %s; the image cannot be read",
                  printableText(image.path).c_str(),
                  image.iso.problem().empty() ? "a read fault"
                                              : image.iso.problem().c_str());
@@ -198,7 +198,7 @@ const DosboxConfig& dosboxConfig() {
     const int error = readWholeHostFile(candidate, &text);
     if (error != 0) {
       if (!automatic) {
-        consoleError("TARVELO_DOSBOX_CONF: %s cannot be read (DOS error %d)",
+        warnOfDrives("TARVELO_DOSBOX_CONF: %s cannot be read (DOS error %d)",
                      printableText(candidate).c_str(), error);
       }
       continue;
@@ -206,7 +206,7 @@ const DosboxConfig& dosboxConfig() {
     in.path = candidate;
     in.config = parseDosboxConfig(text, home != nullptr ? home : "");
     for (const std::string& warning : in.config.warnings) {
-      consoleError("warning: %s: %s", printableText(candidate).c_str(),
+      warnOfDrives("warning: %s: %s", printableText(candidate).c_str(),
                    printableText(warning).c_str());
     }
     break;

@@ -11,6 +11,7 @@
 
 #include "platform/command_interpreter.h"
 #include "platform/dos_error.h"
+#include "platform/drive_warnings.h"
 #include "platform/drives/dos_path.h"
 #include "platform/stream.h"
 #include "platform/testing/copy_fixture.h"
@@ -23,6 +24,8 @@ namespace {
 // the file it leads to.
 TEST_F(Copy, LinksOutOfTheDrivesStopTheCopy) {
   forgetReportedLink();
+  ShownDriveWarnings shown;
+  ScopedDriveWarnings warnings(shown);
   TempDrive outsideDir('X');
   unsetenv("TARVELO_DRIVE_X");
   ASSERT_TRUE(writeHostFile(outsideDir.hostPath("HOSTNAME"), "secret"));

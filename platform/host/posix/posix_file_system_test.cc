@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/dos_error.h"
+#include "platform/drive_warnings.h"
 #include "platform/drives/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/testing/file_system_testing.h"
@@ -198,6 +199,8 @@ TEST(DosPath, FirstRefusedLinkOfARunIsNamedOnce) {
             symlink(outside.path("").c_str(), drive.hostPath("PCB").c_str()));
   ScriptedConsole screen;
   ScopedConsole use(screen);
+  ShownDriveWarnings shown;
+  ScopedDriveWarnings warnings(shown);
   forgetReportedLink();
   // The path is named up to the link, as the caller spelt it.
   EXPECT_FALSE(fileSystem().exists("c:\\pcb\\conf\\DIR.LST"));

@@ -12,6 +12,7 @@
 
 #include "platform/command_interpreter.h"
 #include "platform/dos_error.h"
+#include "platform/drive_warnings.h"
 #include "platform/drives/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/host/host.h"
@@ -170,6 +171,8 @@ TEST(WindowsHost, AJunctionThatLeadsOutIsRefused) {
   forgetReportedLink();
   ScriptedConsole screen;
   ScopedConsole use(screen);
+  ShownDriveWarnings shown;
+  ScopedDriveWarnings warnings(shown);
   FileSystem& files = fileSystem();
   for (const char* refused : {"C:\\OUT", "C:\\OUT\\SECRET", "C:\\OUT\\NEW"}) {
     SCOPED_TRACE(refused);
