@@ -9,6 +9,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/drive_warnings.h"
+#include "platform/drives/directory_cache.h"
 #include "platform/drives/dos_path.h"
 #include "platform/host/host.h"
 #include "platform/testing/file_system_testing.h"

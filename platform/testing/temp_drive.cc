@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 
+#include "platform/drives/directory_cache.h"
 #include "platform/drives/dos_path.h"
 #include "platform/host/host.h"
 

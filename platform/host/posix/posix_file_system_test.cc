@@ -12,7 +12,9 @@
 
 #include "platform/dos_error.h"
 #include "platform/drive_warnings.h"
+#include "platform/drives/directory_cache.h"
 #include "platform/drives/dos_path.h"
+#include "platform/drives/link_policy.h"
 #include "platform/file_system.h"
 #include "platform/testing/file_system_testing.h"
 #include "platform/testing/scripted_console.h"
