@@ -572,3 +572,17 @@ std::string dosboxConfigInForce() {
   dosboxConfig();
   return configInForce.path;
 }
+
+void forgetMedia() {
+  for (ImageFile& file : imageFiles) {
+    file = ImageFile();
+  }
+  for (const auto& image : images) {
+    if (image->handle >= 0) {
+      hostClose(image->handle);
+    }
+  }
+  images.clear();
+  directorySettings.clear();
+  configInForce = ConfigInForce();
+}

@@ -55,3 +55,7 @@ int mediaTakeImage(const std::string& hostPath);
 
 /// The DOSBox configuration the drives were read from, or empty.
 std::string dosboxConfigInForce();
+
+/// Forgets the images and the DOSBox configuration taken so far, closing
+/// the image files (for tests).
+void forgetMedia();
