@@ -1,74 +1,63 @@
-// Reads an ISO 9660 image made of arbitrary bytes: its whole tree, every
-// file to its end and at a position. The reader must never read outside the
-// image, loop without end or crash, whatever the records claim.
+// Takes arbitrary bytes as a CD image file, the way a drive setting names
+// one, and walks it as `index scan` does: the whole tree, then every file
+// read to its end and at a position. Whatever the records claim, the reader
+// must never read outside the image, loop without end or crash.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <set>
+#include <string>
+#include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/drives/iso_image.h"
+#include "platform/drives/media.h"
+#include "platform/host_files.h"
 
 namespace {
 
-const uint8_t* image;
-size_t imageSize;
-
-long readImage(int64_t offset, void* buffer, size_t count) {
-  if (offset < 0 || static_cast<uint64_t>(offset) > imageSize ||
-      count > imageSize - static_cast<size_t>(offset)) {
-    std::abort();  // the reader bounds every read by the size it was given
+// The image file, one for the whole run, removed when it ends.
+struct ImageFile {
+  std::string path;
+  ImageFile() {
+    const char* dir = std::getenv("TMPDIR");
+    path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
+           "/iso_image_fuzz." + std::to_string(std::rand()) + ".iso";
   }
-  std::memcpy(buffer, image + offset, count);
-  return static_cast<long>(count);
-}
-
-void walk(IsoImage& iso, const IsoEntry& directory, std::set<int64_t>& seen,
-          int depth) {
-  // A directory that holds itself or an ancestor must not be walked again.
-  if (depth > 16 || !seen.insert(directory.offset).second) {
-    return;
-  }
-  const std::vector<IsoEntry>* entries;
-  if (iso.list(directory, &entries) != 0) {
-    return;
-  }
-  const std::vector<IsoEntry> copy = *entries;
-  for (const IsoEntry& entry : copy) {
-    IsoEntry found;
-    bool isThere;
-    if (iso.find(directory, entry.name, &found, &isThere) != 0 || !isThere) {
-      std::abort();  // a listed name is found
-    }
-    if (entry.isDirectory) {
-      walk(iso, entry, seen, depth + 1);
-      continue;
-    }
-    char block[4096];
-    int64_t at = 0;
-    for (int i = 0; i < 64; ++i) {
-      const long got = iso.read(entry, at, block, sizeof block);
-      if (got <= 0) {
-        break;
-      }
-      at += got;
-    }
-    iso.read(entry, entry.size / 2, block, 1);
-  }
-}
+  ~ImageFile() { std::remove(path.c_str()); }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  image = data;
-  imageSize = size;
-  IsoImage iso;
-  if (iso.open(readImage, static_cast<int64_t>(size)) != 0) {
-    return 0;
+  static const ImageFile image;
+  const std::string& path = image.path;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr || std::fwrite(data, 1, size, file) != size ||
+      std::fclose(file) != 0) {
+    std::abort();
   }
-  std::set<int64_t> seen;
-  walk(iso, iso.root(), seen, 0);
+  forgetMedia();
+  std::vector<HostEntry> entries;
+  if (listHostTree(path.c_str(), entries) == 0) {
+    for (const HostEntry& entry : entries) {
+      if (entry.isDirectory) {
+        continue;
+      }
+      const int handle = mediaOpen(path + "/" + entry.path, kOpenRead, true);
+      if (handle < 0) {
+        continue;
+      }
+      char block[4096];
+      for (int i = 0; i < 64 && mediaRead(handle, block, sizeof block) > 0;
+           ++i) {
+      }
+      HostStatus status;
+      if (mediaHandleStatus(handle, &status) == 0) {
+        mediaReadAt(handle, 1, block, sizeof block);
+      }
+      mediaClose(handle);
+    }
+  }
+  forgetMedia();
   return 0;
 }

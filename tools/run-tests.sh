@@ -107,11 +107,13 @@ mkdir -p "$run/cd" "$run/listing_line_fuzz" "$run/lookup_fuzz" "$run/iso_image_f
 (cd "$run/cd" && "$root/build/ci/tarvelo-mkcd" < "$root/examples/sample-cd.txt" > /dev/null)
 cp "$run"/cd/DIR[0-9][0-9][0-9] "$run/listing_line_fuzz/"
 { printf '\010'; cat "$run/cd/QUORIN02.IDX"; } > "$run/lookup_fuzz/sample"
-# A small image of a few of the CD's files, in a directory and at the root.
+# A small image of a few of the CD's files, at the root and two directories
+# deep, so that a mutation can make a loop of its directories.
 if command -v genisoimage > /dev/null; then
-  mkdir -p "$run/small/GAMES"
+  mkdir -p "$run/small/GAMES/NEW"
   cp "$run/cd/DIR.LST" "$run/cd/DIR001" "$run/small/"
   cp "$run/cd/DIR002" "$run/small/GAMES/"
+  cp "$run/cd/DIR003" "$run/small/GAMES/NEW/"
   genisoimage -quiet -o "$run/iso_image_fuzz/small.iso" "$run/small"
 fi
 # Side by side: each fuzzer is one process.

@@ -131,6 +131,7 @@ int IsoImage::open(IsoReadAt readAt, int64_t size) {
     if (root_.offset > size_ || root_.size > size_ - root_.offset) {
       return fault("a record points past the end of the image");
     }
+    directories_[root_.offset];
     return 0;
   }
   return fault("no primary volume descriptor");
@@ -140,72 +141,160 @@ int IsoImage::list(const IsoEntry& directory,
                    const std::vector<IsoEntry>** entries) {
   *entries = nullptr;
   auto known = directories_.find(directory.offset);
-  if (known != directories_.end()) {
-    *entries = &known->second;
-    return 0;
+  if (known == directories_.end()) {
+    return fault("a directory not found in the tree");
   }
-  // The whole directory in one read: a directory of a thousand files is a
-  // few dozen sectors.
-  std::vector<unsigned char> bytes(static_cast<size_t>(
-      std::min<int64_t>(std::max<int64_t>(directory.size, 0), size_)));
-  if (directory.size > size_ ||
-      readFully(directory.offset, bytes.data(), bytes.size()) != 0) {
+  Directory& place = known->second;
+  if (place.error != 0) {
+    return place.error;
+  }
+  if (!place.isRead) {
+    std::vector<IsoEntry> found;
+    if (directory.size > kLargestIsoDirectory) {
+      place.error = fault("a directory too large to be read");
+    } else {
+      place.error = readEntries(directory, &found);
+    }
+    // The directories below take their places only once this one has been
+    // read whole and each of them is new to the tree: a directory met twice,
+    // in two directories or twice in one, is a loop or a knot.
+    std::vector<int64_t> below;
+    for (const IsoEntry& entry : found) {
+      if (place.error == 0 && entry.isDirectory) {
+        below.push_back(entry.offset);
+      }
+    }
+    std::sort(below.begin(), below.end());
+    if (place.error != 0) {
+      // Said already.
+    } else if (!below.empty() && place.level >= kDeepestIsoLevel) {
+      place.error = fault("directories nested deeper than a DOS path reaches");
+    } else if (std::adjacent_find(below.begin(), below.end()) != below.end() ||
+               std::any_of(below.begin(), below.end(), [&](int64_t offset) {
+                 return directories_.count(offset) != 0;
+               })) {
+      place.error = fault("a directory recorded twice in the tree (a loop)");
+    }
+    if (place.error != 0) {
+      return place.error;
+    }
+    for (const int64_t offset : below) {
+      directories_[offset].level = place.level + 1;
+    }
+    place.entries = std::move(found);
+    place.isRead = true;
+  }
+  *entries = &place.entries;
+  return 0;
+}
+
+int IsoImage::readEntries(const IsoEntry& directory,
+                          std::vector<IsoEntry>* found) {
+  const int64_t total = std::max<int64_t>(directory.size, 0);
+  if (directory.offset < 0 || directory.offset > size_ ||
+      total > size_ - directory.offset) {
     return fault("a record points past the end of the image");
   }
-  std::vector<IsoEntry> found;
-  size_t at = 0;
-  while (at < bytes.size()) {
-    const size_t length = bytes[at];
-    const size_t sectorLeft =
-        kIsoSectorSize - at % static_cast<size_t>(kIsoSectorSize);
-    if (length == 0) {
-      // Records never cross a sector's end; the rest of this one is padding.
-      at += sectorLeft;
-      continue;
+  // A run of sectors at a time: a directory of a thousand files is a few
+  // dozen sectors, and a damaged size costs no more memory than a run.
+  constexpr int64_t kRun = 32 * kIsoSectorSize;
+  std::vector<unsigned char> bytes(
+      static_cast<size_t>(std::min<int64_t>(total, kRun)));
+  // A file in several extents: its entry so far, and its identifier, which
+  // each following record of it repeats.
+  bool extentsFollow = false;
+  IsoEntry pending;
+  std::string pendingIdentifier;
+  for (int64_t done = 0; done < total;) {
+    const size_t runLength =
+        static_cast<size_t>(std::min<int64_t>(total - done, kRun));
+    if (readFully(directory.offset + done, bytes.data(), runLength) != 0) {
+      return kReadFault;
     }
-    if (length < kRecordHead || length > sectorLeft ||
-        at + length > bytes.size()) {
-      return fault("a damaged directory record");
+    done += static_cast<int64_t>(runLength);
+    size_t at = 0;
+    while (at < runLength) {
+      const size_t length = bytes[at];
+      const size_t sectorLeft =
+          kIsoSectorSize - at % static_cast<size_t>(kIsoSectorSize);
+      if (length == 0) {
+        // Records never cross a sector's end; the rest of this one is
+        // padding.
+        at += sectorLeft;
+        continue;
+      }
+      if (length < kRecordHead || length > sectorLeft ||
+          at + length > runLength) {
+        return fault("a damaged directory record");
+      }
+      const unsigned char* record = bytes.data() + at;
+      const size_t nameLength = record[32];
+      if (kRecordHead + nameLength > length) {
+        return fault("a damaged directory record");
+      }
+      at += length;
+      const unsigned char flags = record[25];
+      // `.` and `..` are the bytes 0 and 1; associated files are a Macintosh
+      // matter that DOS never showed.
+      if ((nameLength == 1 && record[33] <= 1) || (flags & 4) != 0) {
+        continue;
+      }
+      const std::string identifier(reinterpret_cast<const char*>(record + 33),
+                                   nameLength);
+      IsoExtent extent;
+      extent.offset =
+          (static_cast<int64_t>(littleEndian32(record + 2)) + record[1]) *
+          kIsoSectorSize;
+      extent.size = littleEndian32(record + 10);
+      const bool moreFollow = (flags & 0x80) != 0;
+      if (extentsFollow) {
+        if (identifier != pendingIdentifier || (flags & 2) != 0) {
+          return fault("a file's extents recorded apart");
+        }
+        pending.extents.push_back(extent);
+        pending.size += extent.size;
+        extentsFollow = moreFollow;
+        if (!extentsFollow) {
+          found->push_back(std::move(pending));
+        }
+        continue;
+      }
+      IsoEntry entry;
+      entry.name = isoDosName(identifier.data(), identifier.size());
+      entry.isDirectory = (flags & 2) != 0;
+      entry.offset = extent.offset;
+      entry.size = extent.size;
+      entry.recorded = recordedTime(record + 18);
+      if (moreFollow) {
+        if (entry.isDirectory) {
+          return fault("a directory recorded in several extents");
+        }
+        entry.extents.push_back(extent);
+        pending = std::move(entry);
+        pendingIdentifier = identifier;
+        extentsFollow = true;
+        continue;
+      }
+      // An entry whose bytes lie past the end is listed all the same: it is
+      // its read that fails, as a bad sector of a CD would.
+      found->push_back(std::move(entry));
     }
-    const unsigned char* record = bytes.data() + at;
-    const size_t nameLength = record[32];
-    if (kRecordHead + nameLength > length) {
-      return fault("a damaged directory record");
-    }
-    at += length;
-    const unsigned char flags = record[25];
-    // `.` and `..` are the bytes 0 and 1; associated files are a Macintosh
-    // matter that DOS never showed.
-    if ((nameLength == 1 && record[33] <= 1) || (flags & 4) != 0) {
-      continue;
-    }
-    IsoEntry entry;
-    entry.name =
-        isoDosName(reinterpret_cast<const char*>(record + 33), nameLength);
-    if (entry.name.empty()) {
-      continue;
-    }
-    entry.isDirectory = (flags & 2) != 0;
-    entry.offset =
-        (static_cast<int64_t>(littleEndian32(record + 2)) + record[1]) *
-        kIsoSectorSize;
-    entry.size = littleEndian32(record + 10);
-    entry.recorded = recordedTime(record + 18);
-    // An entry whose bytes lie past the end is listed all the same: it is
-    // its read that fails, as a bad sector of a CD would.
-    found.push_back(std::move(entry));
   }
+  if (extentsFollow) {
+    return fault("a file's extents recorded apart");
+  }
+  // A name DOS cannot show is left out once its extents are joined.
+  found->erase(std::remove_if(found->begin(), found->end(),
+                              [](const IsoEntry& e) { return e.name.empty(); }),
+               found->end());
   std::stable_sort(
-      found.begin(), found.end(),
+      found->begin(), found->end(),
       [](const IsoEntry& a, const IsoEntry& b) { return a.name < b.name; });
-  found.erase(std::unique(found.begin(), found.end(),
-                          [](const IsoEntry& a, const IsoEntry& b) {
-                            return a.name == b.name;
-                          }),
-              found.end());
-  auto& stored = directories_[directory.offset];
-  stored = std::move(found);
-  *entries = &stored;
+  found->erase(std::unique(found->begin(), found->end(),
+                           [](const IsoEntry& a, const IsoEntry& b) {
+                             return a.name == b.name;
+                           }),
+               found->end());
   return 0;
 }
 
@@ -233,8 +322,29 @@ long IsoImage::read(const IsoEntry& file, int64_t position, void* buffer,
   }
   const size_t wanted = static_cast<size_t>(
       std::min<int64_t>(static_cast<int64_t>(count), file.size - position));
-  if (readFully(file.offset + position, buffer, wanted) != 0) {
-    return -kReadFault;
+  if (file.extents.empty()) {
+    if (readFully(file.offset + position, buffer, wanted) != 0) {
+      return -kReadFault;
+    }
+    return static_cast<long>(wanted);
   }
-  return static_cast<long>(wanted);
+  size_t done = 0;
+  int64_t start = 0;  // where the extent begins in the file
+  for (const IsoExtent& extent : file.extents) {
+    if (done == wanted) {
+      break;
+    }
+    const int64_t at = position + static_cast<int64_t>(done);
+    if (at < start + extent.size) {
+      const size_t part = static_cast<size_t>(std::min<int64_t>(
+          static_cast<int64_t>(wanted - done), start + extent.size - at));
+      if (readFully(extent.offset + (at - start),
+                    static_cast<char*>(buffer) + done, part) != 0) {
+        return -kReadFault;
+      }
+      done += part;
+    }
+    start += extent.size;
+  }
+  return static_cast<long>(done);
 }
