@@ -15,11 +15,14 @@
 struct Start {
   /// 0, or the DOS error number of why the path starts nowhere.
   int error = 0;
+  /// The host directory that `..` cannot climb above: a drive's, or the
+  /// working directory off the drives.
   std::string floor;
+  /// The host names of the directories from the floor down to the start.
   std::vector<std::string> below;
   /// What is left of the path after its drive.
   const char* rest = nullptr;
-  /// The status of the floor, when startOf had it.
+  /// The status of the floor, when startOf had it (floorInfoKnown).
   HostStatus floorInfo;
   bool floorInfoKnown = false;
 };
