@@ -151,45 +151,41 @@ Start startOfDosCurrentDirectory(const char* dosCwd, const char* path) {
   return start;
 }
 
-}  // namespace
-
-Start startOf(const char* path) {
+// Where a path with a drive starts: at the directory that stands for it.
+Start startOfDrive(const char* path) {
   Start start;
-  if (((path[0] >= 'A' && path[0] <= 'Z') ||
-       (path[0] >= 'a' && path[0] <= 'z')) &&
-      path[1] == ':') {
-    char letter = upperAscii(path[0]);
-    const std::string mapping = mediaDriveDirectory(letter);
-    if (mapping.empty()) {
-      if (!unmappedDriveReported[letter - 'A']) {
-        unmappedDriveReported[letter - 'A'] = true;
-        const std::string config = dosboxConfigInForce();
-        if (config.empty()) {
-          warnOfDrives(
-              "drive %c: is not mapped; set TARVELO_DRIVE_%c to the "
-              "directory that stands for it",
-              letter, letter);
-        } else {
-          warnOfDrives(
-              "drive %c: is not mapped, nor mounted in the DOSBox "
-              "configuration %s; set TARVELO_DRIVE_%c to the directory that "
-              "stands for it",
-              letter, printableText(config).c_str(), letter);
-        }
+  char letter = upperAscii(path[0]);
+  const std::string mapping = mediaDriveDirectory(letter);
+  if (mapping.empty()) {
+    if (!unmappedDriveReported[letter - 'A']) {
+      unmappedDriveReported[letter - 'A'] = true;
+      const std::string config = dosboxConfigInForce();
+      if (config.empty()) {
+        warnOfDrives(
+            "drive %c: is not mapped; set TARVELO_DRIVE_%c to the "
+            "directory that stands for it",
+            letter, letter);
+      } else {
+        warnOfDrives(
+            "drive %c: is not mapped, nor mounted in the DOSBox "
+            "configuration %s; set TARVELO_DRIVE_%c to the directory that "
+            "stands for it",
+            letter, printableText(config).c_str(), letter);
       }
-      start.error = kPathNotFound;
-      return start;
     }
-    start.floor =
-        canonicalDriveDir(mapping, &start.floorInfo, &start.floorInfoKnown);
-    start.rest = path + 2;
+    start.error = kPathNotFound;
     return start;
   }
+  start.floor =
+      canonicalDriveDir(mapping, &start.floorInfo, &start.floorInfoKnown);
+  start.rest = path + 2;
+  return start;
+}
 
-  if (const char* dosCwd = std::getenv("TARVELO_CWD");
-      dosCwd != nullptr && *dosCwd != '\0') {
-    return startOfDosCurrentDirectory(dosCwd, path);
-  }
+// Where a path without a drive starts when the working directory stands for
+// DOS's current drive and directory.
+Start startOfWorkingDirectory(const char* path) {
+  Start start;
   std::string cwdNow;
   if (!hostWorkingDirectory(&cwdNow)) {
     start.error = kPathNotFound;
@@ -251,6 +247,21 @@ Start startOf(const char* path) {
     at = end + 1;
   }
   return start;
+}
+
+}  // namespace
+
+Start startOf(const char* path) {
+  if (((path[0] >= 'A' && path[0] <= 'Z') ||
+       (path[0] >= 'a' && path[0] <= 'z')) &&
+      path[1] == ':') {
+    return startOfDrive(path);
+  }
+  if (const char* dosCwd = std::getenv("TARVELO_CWD");
+      dosCwd != nullptr && *dosCwd != '\0') {
+    return startOfDosCurrentDirectory(dosCwd, path);
+  }
+  return startOfWorkingDirectory(path);
 }
 
 std::string hostDirOf(const Start& start) {
