@@ -4,11 +4,12 @@
 # apt-get line to run and stops). Then builds Tarvelo twice (release, and
 # debug with the address and undefined behaviour sanitizers), runs every
 # unit and whole-program test in both, and checks the house rules:
-# formatting, no trailing blanks or CR bytes in the sources, no POSIX header
-# outside platform/, manual pages that lint clean. Builds the release preset
-# as a user would, without the test libraries, and installs and runs its
-# .deb, which lintian must pass (tests/package/deb_test.sh). Cross-builds the
-# Windows programs with MinGW-w64, runs their tests under wine (unit tests
+# formatting, no trailing blanks or CR bytes in the sources, POSIX headers
+# only in platform/host/posix/ and Windows headers only in
+# platform/host/windows/, manual pages that lint clean. Builds the release
+# preset as a user would, without the test libraries, and installs and runs
+# its .deb, which lintian must pass (tests/package/deb_test.sh). Cross-builds
+# the Windows programs with MinGW-w64, runs their tests under wine (unit tests
 # and the whole-program tests that need no POSIX host) and checks their zip
 # (tests/package/zip_test.sh). Then builds the whole tree with clang
 # (warnings are errors there too) and runs each libFuzzer target for
@@ -58,9 +59,16 @@ fi
 if grep -l -U $'\r' $sources; then
   echo "CR bytes in the files above"; exit 1
 fi
-outside=$(echo "$sources" | tr ' ' '\n' | grep -v '^platform/' || true)
-if [ -n "$outside" ] && grep -n -E '#include <(unistd|fcntl|termios|dirent|poll)\.h>|#include <sys/' $outside; then
-  echo "POSIX headers outside platform/ in the lines above"; exit 1
+# Each host's headers stand in its own half of the platform alone.
+posix_headers='^[[:blank:]]*#[[:blank:]]*include[[:blank:]]*<(unistd|fcntl|termios|dirent|poll|signal|langinfo|pwd|spawn|sys/[^>]*)\.h>'
+windows_headers='^[[:blank:]]*#[[:blank:]]*include[[:blank:]]*<(windows|winioctl|winbase|wincon|winnls|winerror|shlobj|knownfolders|io|direct|conio)\.h>'
+not_posix=$(echo "$sources" | tr ' ' '\n' | grep -v '^platform/host/posix/' || true)
+if [ -n "$not_posix" ] && grep -n -i -E "$posix_headers" $not_posix; then
+  echo "POSIX headers outside platform/host/posix/ in the lines above"; exit 1
+fi
+not_windows=$(echo "$sources" | tr ' ' '\n' | grep -v '^platform/host/windows/' || true)
+if [ -n "$not_windows" ] && grep -n -i -E "$windows_headers" $not_windows; then
+  echo "Windows headers outside platform/host/windows/ in the lines above"; exit 1
 fi
 
 echo "== manual pages"

@@ -1,8 +1,9 @@
 #pragma once
 
 // Private to the platform: the calls the DOS half makes to its host. Each
-// host has one implementation (posix_*.cc, windows_*.cc) that holds nothing
-// but calls to the host; every rule of DOS lives above it, in the DOS half.
+// host has one implementation (host/posix/, host/windows/) that holds
+// nothing but calls to the host; every rule of DOS lives above it, in the
+// DOS half.
 //
 // Host paths separate their components with '/' on every host (Windows takes
 // it as well as '\'). A failure is a DOS error number, made from the host's
@@ -77,14 +78,21 @@ bool hostMayRead(const std::string& path);
 /// cannot be had.
 bool hostWorkingDirectory(std::string* dir);
 
-/// The host directory that stands for each drive A: to Z:, as written:
-/// TARVELO_DRIVE_<X> when set and not empty, else on a host with drive
-/// letters the host's own drive of that letter, else empty. One pass over
-/// the environment.
-void hostDriveDirectories(std::string (&dirs)[26]);
+/// The values of the environment variables named `prefix` and one letter
+/// A..Z, by letter, as host paths in the host's form (empty where one is
+/// not set or empty). One pass over the environment where the host allows.
+void hostPathVariables(const std::string& prefix, std::string (&values)[26]);
 
-/// As hostDriveDirectories, for one drive letter (A..Z).
-std::string hostDriveDirectory(char letter);
+/// The value of one environment variable as a host path in the host's form;
+/// empty when it is not set.
+std::string hostPathVariable(const std::string& name);
+
+/// The roots of the host's own drives by letter (`C:/`), on a host that has
+/// drive letters; empty for every letter on one that has none.
+void hostOwnDrives(std::string (&roots)[26]);
+
+/// As hostOwnDrives, for one drive letter (A..Z).
+std::string hostOwnDrive(char letter);
 
 /// Sets an environment variable for the rest of the run, or removes it
 /// when value is null; false when the host refused.

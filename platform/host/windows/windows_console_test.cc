@@ -2,14 +2,14 @@
 // for: the same as a redirected run writes when TARVELO_CONSOLE asks for
 // UTF-8.
 
-#include "platform/windows_console.h"
+#include "platform/host/windows/windows_console.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
-#include "platform/console_codes.h"
+#include "platform/printable_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/posix_errors.h"
+#include "platform/host/posix/posix_errors.h"
 
 #include <cerrno>
 

@@ -1,10 +1,10 @@
-#include "platform/dosbox_config.h"
+#include "platform/drives/dosbox_config.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/dos_names.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 namespace {
 

@@ -12,9 +12,12 @@
 
 #include "platform/command_interpreter.h"
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
+#include "platform/drive_warnings.h"
+#include "platform/drives/directory_cache.h"
+#include "platform/drives/dos_path.h"
+#include "platform/drives/link_policy.h"
 #include "platform/file_system.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 #include "platform/testing/scripted_console.h"
 #include "platform/testing/temp_drive.h"
 
@@ -170,6 +173,8 @@ TEST(WindowsHost, AJunctionThatLeadsOutIsRefused) {
   forgetReportedLink();
   ScriptedConsole screen;
   ScopedConsole use(screen);
+  ShownDriveWarnings shown;
+  ScopedDriveWarnings warnings(shown);
   FileSystem& files = fileSystem();
   for (const char* refused : {"C:\\OUT", "C:\\OUT\\SECRET", "C:\\OUT\\NEW"}) {
     SCOPED_TRACE(refused);

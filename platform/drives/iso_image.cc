@@ -1,4 +1,4 @@
-#include "platform/iso_image.h"
+#include "platform/drives/iso_image.h"
 
 #include <algorithm>
 

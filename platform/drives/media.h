@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 int mediaStatus(const std::string& path, bool followLinks, HostStatus* status);
 int mediaListDirectory(const std::string& path,
@@ -49,7 +49,8 @@ void mediaDriveDirectories(std::string (&dirs)[26]);
 std::string mediaDriveDirectory(char letter);
 
 /// Takes a host file as an ISO 9660 image whose tree stands below its path.
-/// 0, or 30 when it is no readable image (named once on standard error).
+/// 0, or 30 when it is no readable image (told once to the drive warnings in
+/// force).
 int mediaTakeImage(const std::string& hostPath);
 
 /// The DOSBox configuration the drives were read from, or empty.

@@ -1,29 +1,8 @@
-#include "platform/console_codes.h"
-
-#include <cstdint>
-#include <cstring>
+#include "platform/keys/console_codes.h"
 
 #include "platform/console.h"
 
 namespace {
-
-const char16_t kCp437High[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA,
-    0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6,
-    0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC,
-    0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC,
-    0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561,
-    0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B,
-    0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568,
-    0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518,
-    0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
-    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
-    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2,
-    0x25A0, 0x00A0,
-};
 
 // How long the rest of an escape sequence may take to arrive before the
 // Escape is taken as a key of its own.
@@ -101,46 +80,7 @@ std::vector<int> extended(int scan) {
   return {kKeyExtended, scan};
 }
 
-// The number of ASCII bytes that `bytes` starts with, looked at eight at a
-// time while none of them has its high bit set.
-size_t asciiRun(const char* bytes, size_t count) {
-  size_t run = 0;
-  for (; run + 8 <= count; run += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + run, 8);
-    if ((word & 0x8080808080808080u) != 0) {
-      break;
-    }
-  }
-  while (run < count && static_cast<unsigned char>(bytes[run]) < 0x80) {
-    ++run;
-  }
-  return run;
-}
-
 }  // namespace
-
-void appendCp437AsUtf8(const char* bytes, size_t count, std::string* out) {
-  size_t at = 0;
-  while (at < count) {
-    // Listings and reports are nearly all ASCII, which UTF-8 keeps as it
-    // is: such a run goes across in one piece.
-    const size_t run = at + asciiRun(bytes + at, count - at);
-    out->append(bytes + at, run - at);
-    if (run == count) {
-      break;
-    }
-    unsigned code = kCp437High[static_cast<unsigned char>(bytes[run]) - 0x80];
-    if (code < 0x800) {
-      *out += static_cast<char>(0xC0 | (code >> 6));
-    } else {
-      *out += static_cast<char>(0xE0 | (code >> 12));
-      *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    }
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-    at = run + 1;
-  }
-}
 
 std::vector<int> decodeTerminalKey(int first,
                                    const std::function<int(int)>& nextByte) {

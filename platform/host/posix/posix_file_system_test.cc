@@ -11,7 +11,10 @@
 #include <string>
 
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
+#include "platform/drive_warnings.h"
+#include "platform/drives/directory_cache.h"
+#include "platform/drives/dos_path.h"
+#include "platform/drives/link_policy.h"
 #include "platform/file_system.h"
 #include "platform/testing/file_system_testing.h"
 #include "platform/testing/scripted_console.h"
@@ -198,6 +201,8 @@ TEST(DosPath, FirstRefusedLinkOfARunIsNamedOnce) {
             symlink(outside.path("").c_str(), drive.hostPath("PCB").c_str()));
   ScriptedConsole screen;
   ScopedConsole use(screen);
+  ShownDriveWarnings shown;
+  ScopedDriveWarnings warnings(shown);
   forgetReportedLink();
   // The path is named up to the link, as the caller spelt it.
   EXPECT_FALSE(fileSystem().exists("c:\\pcb\\conf\\DIR.LST"));

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/host.h"
-#include "platform/posix_errors.h"
+#include "platform/host/host.h"
+#include "platform/host/posix/posix_errors.h"
 
 namespace {
 
@@ -186,37 +186,45 @@ bool hostWorkingDirectory(std::string* dir) {
   return true;
 }
 
-void hostDriveDirectories(std::string (&dirs)[26]) {
+void hostPathVariables(const std::string& prefix, std::string (&values)[26]) {
   // The first entry of a name counts, as getenv finds it.
-  static constexpr char kPrefix[] = "TARVELO_DRIVE_";
-  constexpr size_t kPrefixSize = sizeof kPrefix - 1;
   bool seen[26] = {};
-  for (std::string& dir : dirs) {
-    dir.clear();
+  for (std::string& value : values) {
+    value.clear();
   }
   if (environ == nullptr) {
     return;
   }
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const char* text = *entry;
-    if (std::strncmp(text, kPrefix, kPrefixSize) != 0) {
+    if (std::strncmp(text, prefix.c_str(), prefix.size()) != 0) {
       continue;
     }
-    const char letter = text[kPrefixSize];
-    if (letter < 'A' || letter > 'Z' || text[kPrefixSize + 1] != '=') {
+    const char letter = text[prefix.size()];
+    if (letter < 'A' || letter > 'Z' || text[prefix.size() + 1] != '=') {
       continue;
     }
     if (!seen[letter - 'A']) {
       seen[letter - 'A'] = true;
-      dirs[letter - 'A'] = text + kPrefixSize + 2;
+      values[letter - 'A'] = text + prefix.size() + 2;
     }
   }
 }
 
-std::string hostDriveDirectory(char letter) {
-  const std::string name = std::string("TARVELO_DRIVE_") + letter;
-  const char* mapping = std::getenv(name.c_str());
-  return mapping != nullptr ? mapping : "";
+std::string hostPathVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value != nullptr ? value : "";
+}
+
+// Drive letters are DOS's alone here.
+std::string hostOwnDrive(char) {
+  return std::string();
+}
+
+void hostOwnDrives(std::string (&roots)[26]) {
+  for (std::string& root : roots) {
+    root.clear();
+  }
 }
 
 int hostMakeDirectory(const std::string& path) {

@@ -1,4 +1,4 @@
-#include "platform/windows_errors.h"
+#include "platform/host/windows/windows_errors.h"
 
 #include "platform/dos_error.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_codes.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
+#include "platform/keys/console_codes.h"
 
 namespace {
 

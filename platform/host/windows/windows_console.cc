@@ -1,7 +1,7 @@
 // The Windows host half of the console: console modes, code page 437 shown
 // through the console API, key events and the standard handles.
 
-#include "platform/windows_console.h"
+#include "platform/host/windows/windows_console.h"
 
 #include <windows.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_keys.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
+#include "platform/keys/console_keys.h"
 
 namespace {
 

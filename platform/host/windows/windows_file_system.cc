@@ -12,8 +12,8 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
-#include "platform/host.h"
-#include "platform/windows_errors.h"
+#include "platform/host/host.h"
+#include "platform/host/windows/windows_errors.h"
 
 namespace {
 
@@ -390,20 +390,16 @@ bool hostWorkingDirectory(std::string* dir) {
   return true;
 }
 
-namespace {
-
-// TARVELO_DRIVE_<X> as set, in the host form; empty when not set.
-std::string driveSetting(char letter) {
-  const std::wstring name =
-      std::wstring(L"TARVELO_DRIVE_") + static_cast<wchar_t>(letter);
+std::string hostPathVariable(const std::string& name) {
+  const std::wstring wideName = wideOf(name);
   wchar_t small[MAX_PATH];
-  DWORD size = GetEnvironmentVariableW(name.c_str(), small, MAX_PATH);
+  DWORD size = GetEnvironmentVariableW(wideName.c_str(), small, MAX_PATH);
   if (size > 0 && size < MAX_PATH) {
     return hostFormOf(narrowOf(small, size));
   }
   if (size >= MAX_PATH) {
     std::wstring large(size, L'\0');
-    size = GetEnvironmentVariableW(name.c_str(), large.data(), size);
+    size = GetEnvironmentVariableW(wideName.c_str(), large.data(), size);
     if (size > 0 && size < large.size()) {
       return hostFormOf(narrowOf(large.data(), size));
     }
@@ -411,37 +407,27 @@ std::string driveSetting(char letter) {
   return std::string();
 }
 
-// The host's own drive of that letter, when the mask of the host's drives
-// has it.
-std::string hostDriveOf(char letter, DWORD drives) {
-  if ((drives & (1u << (letter - 'A'))) != 0) {
+void hostPathVariables(const std::string& prefix, std::string (&values)[26]) {
+  for (int i = 0; i < 26; ++i) {
+    values[i] = hostPathVariable(prefix + static_cast<char>('A' + i));
+  }
+}
+
+std::string hostOwnDrive(char letter) {
+  if ((GetLogicalDrives() & (1u << (letter - 'A'))) != 0) {
     return std::string(1, letter) + ":/";
   }
   return std::string();
 }
 
-}  // namespace
-
-std::string hostDriveDirectory(char letter) {
-  std::string dir = driveSetting(letter);
-  return dir.empty() ? hostDriveOf(letter, GetLogicalDrives()) : dir;
-}
-
-void hostDriveDirectories(std::string (&dirs)[26]) {
+void hostOwnDrives(std::string (&roots)[26]) {
   // The host's drives are asked for once a pass: the answer costs a call to
   // the host's mount manager.
-  DWORD drives = 0;
-  bool drivesKnown = false;
+  const DWORD drives = GetLogicalDrives();
   for (int i = 0; i < 26; ++i) {
-    const char letter = static_cast<char>('A' + i);
-    dirs[i] = driveSetting(letter);
-    if (dirs[i].empty()) {
-      if (!drivesKnown) {
-        drives = GetLogicalDrives();
-        drivesKnown = true;
-      }
-      dirs[i] = hostDriveOf(letter, drives);
-    }
+    roots[i] = (drives & (1u << i)) != 0
+                   ? std::string(1, static_cast<char>('A' + i)) + ":/"
+                   : std::string();
   }
 }
 

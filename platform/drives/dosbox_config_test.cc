@@ -1,4 +1,4 @@
-#include "platform/dosbox_config.h"
+#include "platform/drives/dosbox_config.h"
 
 #include <gtest/gtest.h>
 

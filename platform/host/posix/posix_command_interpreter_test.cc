@@ -11,7 +11,10 @@
 
 #include "platform/command_interpreter.h"
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
+#include "platform/drive_warnings.h"
+#include "platform/drives/directory_cache.h"
+#include "platform/drives/dos_path.h"
+#include "platform/drives/link_policy.h"
 #include "platform/stream.h"
 #include "platform/testing/copy_fixture.h"
 #include "platform/testing/temp_drive.h"
@@ -23,6 +26,8 @@ namespace {
 // the file it leads to.
 TEST_F(Copy, LinksOutOfTheDrivesStopTheCopy) {
   forgetReportedLink();
+  ShownDriveWarnings shown;
+  ScopedDriveWarnings warnings(shown);
   TempDrive outsideDir('X');
   unsetenv("TARVELO_DRIVE_X");
   ASSERT_TRUE(writeHostFile(outsideDir.hostPath("HOSTNAME"), "secret"));

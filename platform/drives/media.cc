@@ -1,12 +1,12 @@
-#include "platform/media.h"
+#include "platform/drives/media.h"
 
 #include <cstdlib>
 #include <memory>
 
-#include "platform/console.h"
 #include "platform/dos_error.h"
-#include "platform/dosbox_config.h"
-#include "platform/iso_image.h"
+#include "platform/drives/dosbox_config.h"
+#include "platform/drives/drive_warning.h"
+#include "platform/drives/iso_image.h"
 #include "platform/printable_text.h"
 
 namespace {
@@ -15,6 +15,8 @@ namespace {
 constexpr int kImageHandleBase = 1 << 30;
 // COPY from an image reads it in blocks this large.
 constexpr size_t kImageCopyBlock = 1 << 20;
+// A drive's own setting is this and its letter.
+constexpr char kDriveVariable[] = "TARVELO_DRIVE_";
 
 struct MountedImage {
   std::string path;       // as the setting spells it
@@ -43,7 +45,7 @@ std::vector<ImageFile> imageFiles;
 int reportFault(MountedImage& image) {
   if (!image.reported) {
     image.reported = true;
-    consoleError("%s: %s; the image cannot be read",
+    warnOfDrives("%s: %s; the image cannot be read",
                  printableText(image.path).c_str(),
                  image.iso.problem().empty() ? "a read fault"
                                              : image.iso.problem().c_str());
@@ -196,7 +198,7 @@ const DosboxConfig& dosboxConfig() {
     const int error = readWholeHostFile(candidate, &text);
     if (error != 0) {
       if (!automatic) {
-        consoleError("TARVELO_DOSBOX_CONF: %s cannot be read (DOS error %d)",
+        warnOfDrives("TARVELO_DOSBOX_CONF: %s cannot be read (DOS error %d)",
                      printableText(candidate).c_str(), error);
       }
       continue;
@@ -204,7 +206,7 @@ const DosboxConfig& dosboxConfig() {
     in.path = candidate;
     in.config = parseDosboxConfig(text, home != nullptr ? home : "");
     for (const std::string& warning : in.config.warnings) {
-      consoleError("warning: %s: %s", printableText(candidate).c_str(),
+      warnOfDrives("warning: %s: %s", printableText(candidate).c_str(),
                    printableText(warning).c_str());
     }
     break;
@@ -238,17 +240,19 @@ void noteSetting(const std::string& setting) {
   }
 }
 
+// The drive's own setting wins, then the DOSBox configuration's mount, then
+// the host's own drive of that letter.
 std::string settingOf(char letter, const DosboxConfig& config) {
-  const std::string name = std::string("TARVELO_DRIVE_") + letter;
-  const char* own = std::getenv(name.c_str());
-  if (own == nullptr || *own == '\0') {
-    for (const DosboxDrive& drive : config.drives) {
-      if (drive.letter == letter) {
-        return drive.hostPath;
-      }
+  std::string own = hostPathVariable(std::string(kDriveVariable) + letter);
+  if (!own.empty()) {
+    return own;
+  }
+  for (const DosboxDrive& drive : config.drives) {
+    if (drive.letter == letter) {
+      return drive.hostPath;
     }
   }
-  return hostDriveDirectory(letter);
+  return hostOwnDrive(letter);
 }
 
 }  // namespace
@@ -541,13 +545,16 @@ int mediaCopyDates(int in, int out) {
 }
 
 void mediaDriveDirectories(std::string (&dirs)[26]) {
-  hostDriveDirectories(dirs);
-  const DosboxConfig& config = dosboxConfig();
-  for (const DosboxDrive& drive : config.drives) {
-    const std::string name = std::string("TARVELO_DRIVE_") + drive.letter;
-    const char* own = std::getenv(name.c_str());
-    if (own == nullptr || *own == '\0') {
-      dirs[drive.letter - 'A'] = drive.hostPath;
+  // As settingOf, for every drive with one pass over the environment.
+  std::string own[26];
+  hostPathVariables(kDriveVariable, own);
+  hostOwnDrives(dirs);
+  for (const DosboxDrive& drive : dosboxConfig().drives) {
+    dirs[drive.letter - 'A'] = drive.hostPath;
+  }
+  for (size_t i = 0; i < 26; ++i) {
+    if (!own[i].empty()) {
+      dirs[i] = std::move(own[i]);
     }
   }
   for (const std::string& dir : dirs) {

@@ -1,13 +1,16 @@
 #pragma once
 
-// Private to the platform: how DOS paths become host paths.
+// Private to the platform: how DOS paths become host paths. A path is
+// walked component by component from where it starts (path_start.h), each
+// name looked up through the directory cache (directory_cache.h), each
+// symbolic link met held to the link policy (link_policy.h).
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dos_names.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
 
 /// A DOS path turned into the host path that stands for it.
 struct HostPath {
@@ -54,48 +57,6 @@ HostPath resolveEntryIn(const std::string& hostDir, const std::string& dosName,
 /// resolveEntryIn otherwise (exists is false when it is not there).
 HostPath examineEntry(const std::string& hostDir, const std::string& hostName,
                       const std::string& dosPath);
-
-/// The sorted names of a host directory, from the platform's cache (read
-/// once per run unless the directory changed), in *names. 0, kPathNotFound
-/// when there is no such directory, else the DOS error that kept it from
-/// being read to its end (30 for a disk fault); *names is then null.
-int directoryNames(const std::string& hostDir,
-                   const std::vector<std::string>** names);
-
-/// As directoryNames, with the kind of each name's entry beside it in
-/// *kinds: a link is not followed, and HostKind::missing stands for a kind
-/// the directory read did not tell. Both are null on an error.
-int directoryEntries(const std::string& hostDir,
-                     const std::vector<std::string>** names,
-                     const std::vector<HostKind>** kinds);
-
-/// Forgets that a refused symbolic link was already named on standard error
-/// in this run, so that the next one is named again (for tests).
-void forgetReportedLink();
-
-/// Drops the cached names of a host directory after the platform or a test
-/// helper created, deleted or renamed an entry in it.
-void forgetDirectory(const std::string& hostDir);
-
-/// What the platform's cache knew of a host directory just before the
-/// platform itself changed it.
-struct DirectoryChange {
-  std::string hostDir;
-  /// True when the cached names were those on the host just before.
-  bool current = false;
-};
-
-/// To be called just before the platform adds, removes or renames an entry
-/// of a host directory, so that the cache can follow the change instead of
-/// reading the directory again.
-DirectoryChange beforeDirectoryChange(const std::string& hostDir);
-
-/// To be called after the change, with the host name of the entry that was
-/// added or removed (whether the change succeeded or not: the entry is
-/// looked at). The cached names then hold it as it now is; a cache that was
-/// not current before is dropped, so a change by anyone else is still seen.
-void afterDirectoryChange(const DirectoryChange& change,
-                          const std::string& hostName);
 
 /// The last component of a host path.
 std::string hostNameOf(const std::string& hostPath);
