@@ -36,7 +36,8 @@ std::string parentOf(const std::string& path) {
   if (slash == std::string::npos) {
     return ".";
   }
-  return slash == 0 ? "/" : path.substr(0, slash);
+  const size_t root = hostRootSize(path);
+  return slash < root ? path.substr(0, root) : path.substr(0, slash);
 }
 
 std::string nameOf(const std::string& path) {
@@ -48,7 +49,8 @@ std::string nameOf(const std::string& path) {
 // is dropped.
 std::string keyOf(const std::string& path) {
   std::string key = path;
-  while (key.size() > 1 && key.back() == '/') {
+  while (key.size() > std::max<size_t>(1, hostRootSize(key)) &&
+         key.back() == '/') {
     key.pop_back();
   }
   return key;
@@ -88,6 +90,17 @@ DryRun::Entry* DryRun::entryAt(const std::string& path) {
 
 bool DryRun::isRemoved(const std::string& path) const {
   return removed_.count(keyOf(path)) != 0;
+}
+
+// A path whose directory exists only in memory is not there, and the host,
+// which has no such directory, is not asked: kFileNotFound, or
+// kPathNotFound below a file. 0 for a path the host must answer for.
+int DryRun::absentInMemory(const std::string& path) {
+  const Entry* parent = entryAt(parentOf(keyOf(path)));
+  if (parent == nullptr) {
+    return 0;
+  }
+  return parent->isDirectory ? kFileNotFound : kPathNotFound;
 }
 
 // 0 when a new entry may be made in the path's parent; else the error the
@@ -196,6 +209,9 @@ int DryRun::status(const std::string& path, bool followLinks,
   if (isRemoved(path)) {
     return kFileNotFound;
   }
+  if (const int absent = absentInMemory(path); absent != 0) {
+    return absent;
+  }
   int error;
   {
     Below below;
@@ -219,7 +235,7 @@ int DryRun::listEntries(const std::string& path,
     if (!entry->isDirectory) {
       return kPathNotFound;
     }
-  } else if (isRemoved(path)) {
+  } else if (isRemoved(path) || absentInMemory(path) != 0) {
     return kPathNotFound;
   } else {
     Below below;
@@ -252,6 +268,9 @@ int DryRun::canonicalPath(const std::string& path, std::string* canonical) {
   if (isRemoved(path)) {
     return kFileNotFound;
   }
+  if (const int absent = absentInMemory(path); absent != 0) {
+    return absent;
+  }
   Below below;
   return mediaCanonicalPath(path, canonical);
 }
@@ -263,6 +282,9 @@ int DryRun::readLink(const std::string& path, std::string* target) {
   if (isRemoved(path)) {
     return kFileNotFound;
   }
+  if (const int absent = absentInMemory(path); absent != 0) {
+    return absent;
+  }
   Below below;
   return mediaReadLink(path, target);
 }
@@ -271,7 +293,7 @@ bool DryRun::mayRead(const std::string& path) {
   if (entryAt(path) != nullptr) {
     return true;
   }
-  if (isRemoved(path)) {
+  if (isRemoved(path) || absentInMemory(path) != 0) {
     return false;
   }
   Below below;
@@ -348,6 +370,9 @@ int DryRun::open(const std::string& path, int flags, bool followLink) {
   if (!writing && entry == nullptr) {
     if (isRemoved(path)) {
       return -kFileNotFound;
+    }
+    if (const int absent = absentInMemory(path); absent != 0) {
+      return -absent;
     }
     Below below;
     return mediaOpen(path, flags, followLink);

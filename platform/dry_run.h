@@ -84,6 +84,7 @@ class DryRun {
 
   Entry* entryAt(const std::string& path);
   bool isRemoved(const std::string& path) const;
+  int absentInMemory(const std::string& path);
   int parentTakesEntries(const std::string& path);
   Entry& put(const std::string& path, bool isDirectory,
              DryRunChangeKind change);
