@@ -26,6 +26,7 @@ struct Installation {
 
 /// One step of the installation.
 struct Step {
+  /// What the step does, in a word or two.
   const char* name;
   /// The code of the step's first failure; its tens digit names the step,
   /// and the step's later failures give codes after it.

@@ -47,7 +47,8 @@ class DryRun {
   /// a path the dry run has not written.
   const std::string* bytesOf(const std::string& hostPath) const;
 
-  // The media calls as they stand under the dry run; see media.h.
+  /// The media calls as they stand under the dry run, with the results
+  /// media.h gives; called by the media layer while the dry run is in force.
   int status(const std::string& path, bool followLinks, HostStatus* status);
   int listEntries(const std::string& path, std::vector<std::string>* names,
                   std::vector<HostKind>* kinds);
