@@ -13,7 +13,7 @@ namespace {
 constexpr int kDryRunHandleBase = 1 << 29;
 // The device of the entries held in memory: no host gives it out.
 constexpr uint64_t kDryRunDevice = 0x4452592d52554eULL;
-constexpr size_t kCopyBlock = 1 << 16;
+constexpr size_t kCopyBlock = 1 << 20;
 
 DryRun* dryRunNow = nullptr;
 // True while the dry run itself calls the media below it.
@@ -75,12 +75,13 @@ ScopedDryRun::~ScopedDryRun() {
   dryRunNow = previous_;
 }
 
-const std::string* DryRun::bytesOf(const std::string& hostPath) const {
-  const auto found = entries_.find(keyOf(hostPath));
-  if (found == entries_.end() || found->second.isDirectory) {
+const std::string* DryRun::bytesOf(const std::string& hostPath) {
+  Entry* entry = entryAt(hostPath);
+  std::string* bytes;
+  if (entry == nullptr || entry->isDirectory || bytesIn(*entry, &bytes) != 0) {
     return nullptr;
   }
-  return &found->second.bytes;
+  return bytes;
 }
 
 DryRun::Entry* DryRun::entryAt(const std::string& path) {
@@ -187,6 +188,21 @@ int DryRun::loadReal(const std::string& path, std::string* bytes) {
     bytes->append(block, static_cast<size_t>(got));
   }
   mediaClose(handle);
+  return 0;
+}
+
+// The bytes an entry holds, those of the real file it copied read in at
+// the first call. 0, or the error of that read.
+int DryRun::bytesIn(Entry& entry, std::string** bytes) {
+  if (!entry.copyOf.empty()) {
+    std::string copied;
+    if (const int error = loadReal(entry.copyOf, &copied); error != 0) {
+      return error;
+    }
+    entry.bytes = std::move(copied);
+    entry.copyOf.clear();
+  }
+  *bytes = &entry.bytes;
   return 0;
 }
 
@@ -346,14 +362,17 @@ int DryRun::rename(const std::string& from, const std::string& to) {
     return error;
   }
   std::string bytes;
+  std::string copyOf;
   if (const Entry* entry = entryAt(from)) {
     bytes = entry->bytes;
+    copyOf = entry->copyOf;
   } else if (const int error = loadReal(from, &bytes); error != 0) {
     return error;
   }
   const int64_t modified = source.modified;
   Entry& moved = put(to, false, DryRunChangeKind::renamed);
   moved.bytes = std::move(bytes);
+  moved.copyOf = std::move(copyOf);
   moved.modified = modified;
   changes_.back().hostPath = keyOf(from);
   changes_.back().to = keyOf(to);
@@ -374,8 +393,15 @@ int DryRun::open(const std::string& path, int flags, bool followLink) {
     if (const int absent = absentInMemory(path); absent != 0) {
       return -absent;
     }
-    Below below;
-    return mediaOpen(path, flags, followLink);
+    int handle;
+    {
+      Below below;
+      handle = mediaOpen(path, flags, followLink);
+    }
+    if (handle >= 0) {
+      realFiles_[handle] = keyOf(path);
+    }
+    return handle;
   }
   if (entry == nullptr) {
     HostStatus real;
@@ -423,6 +449,7 @@ int DryRun::open(const std::string& path, int flags, bool followLink) {
     }
     if ((flags & kOpenTruncate) != 0) {
       entry->bytes.clear();
+      entry->copyOf.clear();
     }
   }
   const int handle = kDryRunHandleBase + nextHandle_++;
@@ -459,9 +486,15 @@ long DryRun::write(int handle, const void* buffer, size_t count) {
     return mediaWrite(handle, buffer, count);
   }
   if (file->append) {
-    const Entry* entry = entryAt(file->path);
-    file->position =
-        entry != nullptr ? static_cast<int64_t>(entry->bytes.size()) : 0;
+    Entry* entry = entryAt(file->path);
+    std::string* bytes;
+    if (entry == nullptr) {
+      return -kInvalidHandle;
+    }
+    if (const int error = bytesIn(*entry, &bytes); error != 0) {
+      return -error;
+    }
+    file->position = static_cast<int64_t>(bytes->size());
   }
   const long put = writeAt(handle, file->position, buffer, count);
   if (put > 0) {
@@ -476,14 +509,18 @@ long DryRun::readAt(int handle, int64_t offset, void* buffer, size_t count) {
     Below below;
     return mediaReadAt(handle, offset, buffer, count);
   }
-  const Entry* entry = entryAt(file->path);
+  Entry* entry = entryAt(file->path);
   if (entry == nullptr) {
     return -kInvalidHandle;  // removed while open
   }
   if (offset < 0) {
     return -kInvalidFunction;
   }
-  const std::string& bytes = entry->bytes;
+  std::string* held;
+  if (const int error = bytesIn(*entry, &held); error != 0) {
+    return -error;
+  }
+  const std::string& bytes = *held;
   if (static_cast<uint64_t>(offset) >= bytes.size()) {
     return 0;
   }
@@ -510,7 +547,11 @@ long DryRun::writeAt(int handle, int64_t offset, const void* buffer,
   if (offset < 0) {
     return -kInvalidFunction;
   }
-  std::string& bytes = entry->bytes;
+  std::string* held;
+  if (const int error = bytesIn(*entry, &held); error != 0) {
+    return -error;
+  }
+  std::string& bytes = *held;
   const size_t end = static_cast<size_t>(offset) + count;
   if (bytes.size() < end) {
     bytes.resize(end, '\0');
@@ -525,9 +566,15 @@ int64_t DryRun::seek(int handle, int64_t offset, SeekFrom from) {
     Below below;
     return mediaSeek(handle, offset, from);
   }
-  const Entry* entry = entryAt(file->path);
+  Entry* entry = entryAt(file->path);
+  std::string* bytes = nullptr;
+  if (entry != nullptr && from == SeekFrom::end) {
+    if (const int error = bytesIn(*entry, &bytes); error != 0) {
+      return -error;
+    }
+  }
   const int64_t size =
-      entry != nullptr ? static_cast<int64_t>(entry->bytes.size()) : 0;
+      bytes != nullptr ? static_cast<int64_t>(bytes->size()) : 0;
   const int64_t base = from == SeekFrom::start     ? 0
                        : from == SeekFrom::current ? file->position
                                                    : size;
@@ -542,6 +589,7 @@ int DryRun::close(int handle) {
   if (open_.erase(handle) != 0) {
     return 0;
   }
+  realFiles_.erase(handle);
   Below below;
   return mediaClose(handle);
 }
@@ -551,6 +599,15 @@ int DryRun::copyContents(int in, int out) {
     Below below;
     return mediaCopyContents(in, out);
   }
+  // A whole real file copied into a new one: its bytes are read, so that a
+  // source that cannot be read fails the copy as it would on the disk, but
+  // only where it lies is kept.
+  const auto source = realFiles_.find(in);
+  const OpenEntry* target = openEntry(out);
+  Entry* copy = entryAt(target->path);
+  const bool whole = source != realFiles_.end() && copy != nullptr &&
+                     copy->bytes.empty() && copy->copyOf.empty() &&
+                     target->position == 0;
   std::vector<char> block(kCopyBlock);
   for (;;) {
     const long got = read(in, block.data(), block.size());
@@ -558,13 +615,19 @@ int DryRun::copyContents(int in, int out) {
       return static_cast<int>(-got);
     }
     if (got == 0) {
-      return 0;
+      break;
     }
-    const long put = write(out, block.data(), static_cast<size_t>(got));
-    if (put < 0) {
-      return static_cast<int>(-put);
+    if (!whole) {
+      const long put = write(out, block.data(), static_cast<size_t>(got));
+      if (put < 0) {
+        return static_cast<int>(-put);
+      }
     }
   }
+  if (whole) {
+    copy->copyOf = source->second;
+  }
+  return 0;
 }
 
 int DryRun::copyDates(int in, int out) {

@@ -44,8 +44,9 @@ class DryRun {
   /// at its first open for writing.
   const std::vector<DryRunChange>& changes() const { return changes_; }
   /// The bytes a file made or written in the dry run holds now, or null for
-  /// a path the dry run has not written.
-  const std::string* bytesOf(const std::string& hostPath) const;
+  /// a path the dry run has not written (or whose copied bytes can no longer
+  /// be read).
+  const std::string* bytesOf(const std::string& hostPath);
 
   /// The media calls as they stand under the dry run, with the results
   /// media.h gives; called by the media layer while the dry run is in force.
@@ -73,6 +74,9 @@ class DryRun {
   struct Entry {
     bool isDirectory = false;
     std::string bytes;
+    // A real file whose bytes a copy holds, read only when they are asked
+    // for; empty when the bytes are in `bytes`.
+    std::string copyOf;
     uint64_t number = 0;
     int64_t modified = 0;
   };
@@ -94,6 +98,7 @@ class DryRun {
                std::vector<HostKind>* kinds) const;
   OpenEntry* openEntry(int handle);
   int loadReal(const std::string& path, std::string* bytes);
+  int bytesIn(Entry& entry, std::string** bytes);
 
   std::map<std::string, Entry> entries_;
   std::set<std::string> removed_;
@@ -102,6 +107,8 @@ class DryRun {
   // sees them go when the dry run ends.
   std::map<std::string, int64_t> changesIn_;
   std::map<int, OpenEntry> open_;
+  // The real files open for reading, by handle: the sources of copies.
+  std::map<int, std::string> realFiles_;
   std::vector<DryRunChange> changes_;
   uint64_t nextNumber_ = 1;
   int nextHandle_ = 0;

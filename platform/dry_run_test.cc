@@ -69,6 +69,8 @@ TEST(DryRun, WritesStayInMemoryWhereTheReadsThatFollowSeeThem) {
     EXPECT_EQ(3, disk.writeAt(handle, 0, "NEW", 3));
     EXPECT_EQ(0, disk.close(handle));
     EXPECT_EQ("NEW bytes", dosBytes("C:\\PCB\\OLD.TXT"));
+    // The copy holds what the file held when it was copied.
+    EXPECT_EQ("old bytes", dosBytes("C:\\NEW\\OLD.TXT"));
 
     EXPECT_EQ(0, disk.removeFile("C:\\PCB\\GONE.TXT"));
     EXPECT_FALSE(disk.exists("C:\\PCB\\GONE.TXT"));
