@@ -3,17 +3,31 @@
 #include <cstdint>
 #include <string>
 
-/// Name of the index template on the CD and in the target directory.
-extern const char* const indexFileName;
+#include "installer/refusals.h"
+#include "installer/steps.h"
 
-/// The target directory with a trailing backslash, as the steps name files.
-extern std::string targetPath;
-/// The target directory without its trailing backslash: the COPY destination.
-extern std::string targetDir;
-/// True when option /D asked for direct access to the CD.
-extern bool directAccess;
-/// The CD-ROM drive letter, the first character of argument 2 as typed.
-extern char cdDriveLetter;
+/// Told of each step of an installation as it ends.
+struct StepWatcher {
+  virtual ~StepWatcher() = default;
+  /// The step has run and given that code (kInstalled when it did its part).
+  virtual void stepEnded(const Step& step, uint16_t code) = 0;
+};
+
+/// How an installation ended.
+struct InstallResult {
+  /// The exit code, as runInstallation gives it.
+  uint16_t code = kInstalled;
+  /// What was shown for the failure (empty for success): the refusal, the
+  /// question declined, or the step's message and the termination line.
+  std::string message;
+};
+
+/// Installs the conference for a command line already taken: the refusals,
+/// the target directory (asked for or confirmed), then every step in turn,
+/// all shown on the console. The watcher, when there is one, is told of
+/// each step as it ends.
+InstallResult installConference(const InstallCommand& command,
+                                StepWatcher* watcher);
 
 /// Runs the whole installation for a command line (argv[0] the program's
 /// name). The result is the exit code: 0 for success and for the help pages,

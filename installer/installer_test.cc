@@ -322,4 +322,64 @@ TEST_F(InstallationTest, FullRunRewritesTheInstalledFiles) {
   EXPECT_EQ(templates[3].second, readHostFile(installed + "/DIR002"));
 }
 
+// Notes each step as it ends, by name and code.
+struct NotedSteps : StepWatcher {
+  void stepEnded(const Step& step, uint16_t code) override {
+    steps.push_back(std::string(step.name) + " " + std::to_string(code));
+  }
+  std::vector<std::string> steps;
+};
+
+// The watcher hears each step in turn up to the one that failed, and the
+// result holds exactly the lines shown for the failure.
+TEST_F(InstallationTest, InstallConferenceTellsEachStepAndTheFailureShown) {
+  const struct {
+    const char* target;
+    int failingCopy;  // 0: every COPY succeeds
+    uint16_t code;
+    std::vector<std::string> steps;
+    const char* message;
+  } cases[] = {
+      {"C:\\PCB",
+       0,
+       0,
+       {"templates 0", "list 0", "index 0", "listings 0", "download paths 0",
+        "guide 0"},
+       ""},
+      {"C:\\PCB",
+       2,
+       21,
+       {"templates 0", "list 0", "index 21"},
+       "ERROR - Copy failed, DOS Error 39\n"
+       "Tarvelo terminated with Error Code 21\n"},
+      {"C:\\PCB\\A_TARGET_TOO_LONG_NOW",
+       0,
+       99,
+       {},
+       "ERROR - Path Specified is too long to Build DIR.LST\n"
+       "      - Mustbe shorted by 5 characters\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    RecordingInterpreter interpreter;
+    if (c.failingCopy != 0) {
+      interpreter.setStatus(c.failingCopy, kDiskFull);
+    }
+    ScopedCommandInterpreter useInterpreter(interpreter);
+    placeCopies(this->c.hostPath("PCB"));
+    screen.output.clear();
+    screen.addKeys("y");
+    NotedSteps watcher;
+    const InstallResult result =
+        installConference(readInstallCommand(c.target, "K", nullptr), &watcher);
+    EXPECT_EQ(c.code, result.code);
+    EXPECT_EQ(c.steps, watcher.steps);
+    EXPECT_EQ(c.message, result.message);
+    const std::string shown =
+        c.code == 0 ? std::string("Installation Complete!\n") : c.message;
+    ASSERT_GE(screen.output.size(), shown.size());
+    EXPECT_EQ(shown, screen.output.substr(screen.output.size() - shown.size()));
+  }
+}
+
 }  // namespace

@@ -1,16 +1,13 @@
 #include "installer/refusals.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "installer/installer.h"
 #include "installer/target_dir.h"
-#include "lists/list_paths.h"
+#include "lists/conference_files.h"
 #include "platform/dos_names.h"
 #include "platform/file_system.h"
 
 const char* const kThirdIgnoredWarning = "WARNING - Parameter 3 ignored\n";
-const char* const kCreateFailedMessage = "ERROR - Failed to Create Directory\n";
 const char* const kIndexNotOpenedMessage =
     "ERROR - Can't open Index File Template in BBS SubDir\n";
 const char* const kDriveLettersNotAdjustedMessage =
@@ -63,10 +60,10 @@ std::string formatted(const char* format, unsigned long value) {
 
 }  // namespace
 
-InstallCommand readInstallCommand(int argc, char** argv) {
+InstallCommand readInstallCommand(const char* target, const char* drive,
+                                  const char* option) {
   InstallCommand command;
-  if (argc > 3) {
-    const char* option = argv[3];
+  if (option != nullptr) {
     if ((option[0] == '/' || option[0] == '-') &&
         (option[1] == 'D' || option[1] == 'd')) {
       command.directAccess = true;
@@ -74,8 +71,8 @@ InstallCommand readInstallCommand(int argc, char** argv) {
       command.thirdIgnored = true;
     }
   }
-  command.cdDriveLetter = argv[2][0];
-  command.targetPath = argv[1];
+  command.cdDriveLetter = drive[0];
+  command.targetPath = target;
   // Only backslashes may reach DIR.LST and DLPATH.LST.
   for (char& c : command.targetPath) {
     if (c == '/') {
@@ -115,11 +112,12 @@ InstallRefusal refuseCommand(const InstallCommand& command) {
 }
 
 InstallRefusal refuseTemplates() {
-  if (!fileReadable("DIR.LST")) {
-    return {kListTemplateMissing, "ERROR - DIR.LST Template File not found\n"};
+  if (!fileReadable(kListName)) {
+    return {kListTemplateMissing,
+            std::string("ERROR - ") + kListName + " Template File not found\n"};
   }
-  if (!fileReadable(indexFileName)) {
-    return {kIndexTemplateMissing, std::string("ERROR - ") + indexFileName +
+  if (!fileReadable(kIndexName)) {
+    return {kIndexTemplateMissing, std::string("ERROR - ") + kIndexName +
                                        " Template File not found\n"};
   }
   return {};
@@ -134,46 +132,9 @@ std::string overwritePrompt(const std::string& targetPath) {
   return "Overwrite files in " + targetPath + " (Y or N) ? ";
 }
 
-std::string createPrompt(const std::string& level) {
-  return "Create SubDirectory " + level + " (Y or N) ? ";
-}
-
-std::vector<std::string> directoryLevels(const char* path) {
-  std::vector<std::string> levels;
-  const size_t length = std::strlen(path);
-  std::string built;
-  size_t position = 0;
-  char previous = 0;
-  if (length > 0 && path[0] == '\\') {
-    built += '\\';
-    previous = '\\';
-    position = 1;
-  }
-  while (length > 0) {
-    while (position < length &&
-           !(path[position] == '\\' && previous != ':' && previous != '\\')) {
-      previous = path[position];
-      built += previous;
-      ++position;
-    }
-    if (position >= length) {
-      break;
-    }
-    levels.push_back(built);
-    previous = path[position];
-    built += previous;
-    ++position;
-  }
-  return levels;
-}
-
 std::string copyFailedMessage(int status) {
   return formatted("ERROR - Copy failed, DOS Error %lu\n",
                    static_cast<uint16_t>(status));
-}
-
-bool isTooManyRecords(uint32_t records) {
-  return records > kMaxListRecords;
 }
 
 std::string tooManyRecordsMessage(uint32_t records) {

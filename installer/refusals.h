@@ -1,12 +1,10 @@
 #pragma once
 
 // The installer's refusals and the messages of its failures, made as text
-// without being shown: the installer shows them, and a plan of an
-// installation foretells them from the same checks.
+// without being shown: the installer shows them.
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "installer/exit_codes.h"
 
@@ -23,9 +21,10 @@ struct InstallCommand {
   bool thirdIgnored = false;
 };
 
-/// Takes TARGET (argv[1]), DRIVE (argv[2]) and the option (argv[3], when
-/// argc is above 3). argc must be at least 3.
-InstallCommand readInstallCommand(int argc, char** argv);
+/// Takes the arguments TARGET, DRIVE and the option after them (null when
+/// there is none).
+InstallCommand readInstallCommand(const char* target, const char* drive,
+                                  const char* option);
 
 /// A refusal or a failure: the exit code, and the lines shown with it (line
 /// feeds included; empty for a failure shown without a message).
@@ -51,22 +50,10 @@ std::string buildingLine(bool directAccess);
 extern const char* const kThirdIgnoredWarning;
 /// The question asked before files of an existing target are overwritten.
 std::string overwritePrompt(const std::string& targetPath);
-/// The question asked before one level of the target is created.
-std::string createPrompt(const std::string& level);
-/// Shown when a level of the target cannot be created (exit 1).
-extern const char* const kCreateFailedMessage;
-/// The levels of a DOS path that the installer creates in turn, outermost
-/// first (`C:`, `C:\PCB`, `C:\PCB\CONF0010` for `C:\PCB\CONF0010\`): each
-/// stops at a backslash that does not lead the path, follow a colon or
-/// double the one before it. A last level with no backslash behind it is
-/// not one.
-std::vector<std::string> directoryLevels(const char* path);
 /// Shown when COPY reports a failure with that status.
 std::string copyFailedMessage(int status);
 /// Shown when DIR.LST holds more records than can be installed (exit 15).
 std::string tooManyRecordsMessage(uint32_t records);
-/// True when a list of that many records is refused by the installation.
-bool isTooManyRecords(uint32_t records);
 /// Shown when the installed index cannot be opened (exit 23).
 extern const char* const kIndexNotOpenedMessage;
 /// Shown when the drive letters of the installed index cannot all be

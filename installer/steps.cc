@@ -3,9 +3,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "index/drive_letters.h"
+#include "index/index_file.h"
+#include "installer/failures.h"
 #include "installer/refusals.h"
+#include "lists/conference_files.h"
 #include "lists/guide.h"
 #include "lists/list_paths.h"
+#include "platform/command_interpreter.h"
 #include "platform/console.h"
 #include "platform/printable_text.h"
 #include "platform/stream.h"
@@ -46,13 +51,13 @@ ExitCode rewriteListPaths(const char* targetPath, char cdDriveLetter,
     case ListRewriteEnd::listNotOpened:
       return kListNotOpened;
     case ListRewriteEnd::tooManyRecords:
-      consoleWrite(tooManyRecordsMessage(result.record).c_str());
+      showFailure(tooManyRecordsMessage(result.record));
       return kTooManyListRecords;
     case ListRewriteEnd::recordNotRead:
       return kListRecordNotRead;
     case ListRewriteEnd::recordNotWritten:
-      consolePrint("ERROR - Unable to write DIR.LST record %u\n",
-                   static_cast<unsigned>(result.record));
+      showFailure("ERROR - Unable to write DIR.LST record " +
+                  std::to_string(result.record) + "\n");
       return kListRecordNotWritten;
   }
   return kListRecordNotWritten;
@@ -61,7 +66,8 @@ ExitCode rewriteListPaths(const char* targetPath, char cdDriveLetter,
 ExitCode writeDownloadPathList(const char* targetPath, bool directAccess) {
   consoleWrite("Building DLPATH.LST file...\n");
   char workPath[64];
-  std::snprintf(workPath, sizeof workPath, "%sDLPATH.LST", targetPath);
+  std::snprintf(workPath, sizeof workPath, "%s%s", targetPath,
+                kDownloadPathList);
   std::unique_ptr<Stream> downloadPaths = openStream(workPath, "wt");
   if (!downloadPaths) {
     return kDownloadPathsNotCreated;
@@ -85,16 +91,16 @@ ExitCode writeDownloadPathList(const char* targetPath, bool directAccess) {
     case DownloadPathsEnd::lineNotWritten:
       break;
   }
-  consoleWrite("ERROR - Unable to write DLPATH.LST\n");
+  showFailure("ERROR - Unable to write DLPATH.LST\n");
   return kDownloadPathsNotWritten;
 }
 
 ExitCode writeGuide(const char* targetPath) {
   char workPath[64];
-  std::snprintf(workPath, sizeof workPath, "%sDIR.", targetPath);
+  std::snprintf(workPath, sizeof workPath, "%s%s", targetPath, kGuideName);
   std::unique_ptr<Stream> guide = openStream(workPath, "wt");
   if (!guide) {
-    consoleWrite(kGuideNotCreatedMessage);
+    showFailure(kGuideNotCreatedMessage);
     return kGuideNotCreated;
   }
   GuidePages shown;
@@ -105,12 +111,12 @@ ExitCode writeGuide(const char* targetPath) {
   consoleWrite("\n");
   switch (result.end) {
     case GuideEnd::listNotOpened:
-      consoleWrite(
+      showFailure(
           "ERROR - Unable to open DIR.LST for the Quick Reference Guide\n");
       return kGuideListNotOpened;
     case GuideEnd::recordNotRead:
-      consolePrint("ERROR - Unable to read DIR.LST record %u\n",
-                   static_cast<unsigned>(result.record));
+      showFailure("ERROR - Unable to read DIR.LST record " +
+                  std::to_string(result.record) + "\n");
       return kGuideNotWritten;
     case GuideEnd::lineNotWritten:
       break;
@@ -120,6 +126,101 @@ ExitCode writeGuide(const char* targetPath) {
       }
       break;
   }
-  consoleWrite("ERROR - Unable to write the DIR File\n");
+  showFailure("ERROR - Unable to write the DIR File\n");
   return kGuideNotWritten;
 }
+
+namespace {
+
+// Hands one COPY line to the command interpreter; false (with the error
+// shown) when it reports a failure.
+bool copyToTarget(const Installation& installation, const char* source) {
+  const std::string commandLine =
+      std::string("COPY ") + source + " " + installation.targetDir + " >NUL";
+  const int status = commandInterpreter().run(commandLine.c_str());
+  if (status != 0) {
+    showFailure(copyFailedMessage(status));
+    return false;
+  }
+  return true;
+}
+
+ExitCode checkTemplates(const Installation&, const Step&) {
+  const InstallRefusal refusal = refuseTemplates();
+  showFailure(refusal.message);
+  return static_cast<ExitCode>(refusal.code);
+}
+
+ExitCode installList(const Installation& installation, const Step& step) {
+  consolePrint("Copy %s Template file to BBS SubDirectory...\n", kListName);
+  if (!copyToTarget(installation, kListName)) {
+    return step.exitCode;
+  }
+  return rewriteListPaths(installation.targetPath.c_str(),
+                          installation.cdDriveLetter,
+                          installation.directAccess);
+}
+
+// Each record number overwrites the one before on the same console line.
+struct PathNumbers : Progress {
+  void reached(long number, const char*) override {
+    consolePrint("Processing Path %3ld\r", number);
+  }
+  void ended() override { consoleWrite("\n"); }
+};
+
+ExitCode installIndex(const Installation& installation, const Step& step) {
+  consolePrint("Copy %s Template file to BBS SubDirectory...\n", kIndexName);
+  if (!copyToTarget(installation, kIndexName)) {
+    return step.exitCode;
+  }
+  const std::string workPath = installation.targetPath + kIndexName;
+  if (!openIndex(workPath.c_str(), "r+b")) {
+    showFailure(kIndexNotOpenedMessage);
+    // An open that failed at the header read leaves its stream behind.
+    closeIndex();
+    return kInstalledIndexNotOpened;
+  }
+  PathNumbers shown;
+  const bool rewritten = rewriteDriveLetters(installation.cdDriveLetter, shown);
+  // A close that fails may have lost what was written; it is reported as the
+  // rewrite's failure rather than as an adjusted index.
+  if (closeIndex() && rewritten) {
+    consoleWrite("CD-ROM Drive Letter adjusted in .IDX file\n");
+    return kInstalled;
+  }
+  showFailure(kDriveLettersNotAdjustedMessage);
+  return kDriveLetterNotWritten;
+}
+
+ExitCode installListings(const Installation& installation, const Step& step) {
+  consoleWrite("Copy DIR???. Text Files to BBS SubDirectory...\n");
+  if (!copyToTarget(installation, "DIR???.")) {
+    return step.exitCode;
+  }
+  consolePrint("Text Files have been Copied to %s\n",
+               installation.targetDir.c_str());
+  return kInstalled;
+}
+
+ExitCode installDownloadPaths(const Installation& installation, const Step&) {
+  return writeDownloadPathList(installation.targetPath.c_str(),
+                               installation.directAccess);
+}
+
+ExitCode installGuide(const Installation& installation, const Step&) {
+  return writeGuide(installation.targetPath.c_str());
+}
+
+}  // namespace
+
+const Step kInstallationSteps[] = {
+    {"templates", kListTemplateMissing, checkTemplates},
+    {"list", kListNotCopied, installList},
+    {"index", kIndexNotCopied, installIndex},
+    {"listings", kListingsNotCopied, installListings},
+    {"download paths", kDownloadPathsNotCreated, installDownloadPaths},
+    {"guide", kGuideNotCreated, installGuide},
+};
+const size_t kInstallationStepCount =
+    sizeof kInstallationSteps / sizeof kInstallationSteps[0];

@@ -1,12 +1,43 @@
 #pragma once
 
-// The installation steps that adapt the installed DIR.LST and write the
-// files built from it. Each shows its progress and messages and gives the
+// The installation's steps, in the order they run, and the passes that
+// adapt the installed DIR.LST and write the files built from it. Each shows
+// its progress, shows its failure's message (see showFailure) and gives the
 // installation's exit code.
 
 #include <cstdint>
+#include <string>
 
 #include "installer/exit_codes.h"
+
+/// What the steps of one installation work from.
+struct Installation {
+  /// The target directory with a trailing backslash, as the steps name
+  /// files.
+  std::string targetPath;
+  /// The target directory without its trailing backslash: the COPY
+  /// destination.
+  std::string targetDir;
+  /// The CD-ROM drive letter, the first character of argument 2 as typed.
+  char cdDriveLetter = 0;
+  /// True when option /D asked for direct access to the CD.
+  bool directAccess = false;
+};
+
+/// One step of the installation.
+struct Step {
+  /// What the step does, in a word or two.
+  const char* name;
+  /// The code of the step's first failure; its tens digit names the step,
+  /// and the step's later failures give codes after it.
+  ExitCode exitCode;
+  /// Runs the step: kInstalled, or the code of the failure that ended it.
+  ExitCode (*run)(const Installation& installation, const Step& step);
+};
+
+/// The steps in the order an installation runs them, and their number.
+extern const Step kInstallationSteps[];
+extern const size_t kInstallationStepCount;
 
 /// Rewrites the installed targetPath + "DIR.LST" for the target and the
 /// CD-ROM drive (see rewriteListRecords), showing each new listing path as a

@@ -1,11 +1,12 @@
 #include "installer/target_dir.h"
 
 #include <cstring>
-#include <string>
 
-#include "installer/refusals.h"
+#include "installer/failures.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+
+const char* const kCreateFailedMessage = "ERROR - Failed to Create Directory\n";
 
 bool directoryExists(const char* path) {
   std::string copy(path);
@@ -19,27 +20,59 @@ bool directoryExists(const char* path) {
   return fileSystem().exists(copy.c_str());
 }
 
+std::vector<std::string> directoryLevels(const char* path) {
+  std::vector<std::string> levels;
+  const size_t length = std::strlen(path);
+  std::string built;
+  size_t position = 0;
+  char previous = 0;
+  if (length > 0 && path[0] == '\\') {
+    built += '\\';
+    previous = '\\';
+    position = 1;
+  }
+  while (length > 0) {
+    while (position < length &&
+           !(path[position] == '\\' && previous != ':' && previous != '\\')) {
+      previous = path[position];
+      built += previous;
+      ++position;
+    }
+    if (position >= length) {
+      break;
+    }
+    levels.push_back(built);
+    previous = path[position];
+    built += previous;
+    ++position;
+  }
+  return levels;
+}
+
+std::string createPrompt(const std::string& level) {
+  return "Create SubDirectory " + level + " (Y or N) ? ";
+}
+
 bool createDirectoryPath(const char* path) {
   for (const std::string& level : directoryLevels(path)) {
     if (fileSystem().exists(level.c_str())) {
       continue;
     }
     consoleWrite(createPrompt(level).c_str());
-    const int key = waitForKey(false);
-    if (key == kKeyExtended) {
-      consoleWrite("\nProgram Aborted, a simple Y or N would do!\n");
+    const Answer answer = readYesNo(false);
+    if (answer == Answer::extendedKey) {
+      showFailure("\nProgram Aborted, a simple Y or N would do!\n");
       console().readKey(false);
       return false;
     }
     consoleWrite("\n");
-    const int answer = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
-    if (answer != 'Y') {
-      consoleWrite(
+    if (answer != Answer::yes) {
+      showFailure(
           "Program Aborted - User Response indicates not to continoue\n\n");
       return false;
     }
     if (fileSystem().makeDirectory(level.c_str()) != 0) {
-      consoleWrite(kCreateFailedMessage);
+      showFailure(kCreateFailedMessage);
       return false;
     }
   }

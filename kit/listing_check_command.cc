@@ -15,6 +15,7 @@
 #include "kit/kit_files.h"
 #include "listing/listing_line.h"
 #include "listing/walker.h"
+#include "lists/conference_files.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -22,8 +23,6 @@
 #include "platform/stream.h"
 
 namespace {
-
-const char kDownloadPathList[] = "DLPATH.LST";
 
 // What the check has found so far; the handler has no arguments.
 struct CheckState {

@@ -9,6 +9,7 @@
 #include "kit/kit_files.h"
 #include "listing/listing_line.h"
 #include "listing/walker.h"
+#include "lists/conference_files.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/dos_names.h"
@@ -16,9 +17,6 @@
 #include "platform/printable_text.h"
 
 namespace {
-
-const char kListName[] = "DIR.LST";
-const char kDownloadPathList[] = "DLPATH.LST";
 
 // Why a record's listing path is not one that `listing empty` may empty, or
 // nullptr when it is: a listing file of this conference is DIR and one to

@@ -1,35 +1,33 @@
 // tarvelo-kit plan: what `tarvelo TARGET DRIVE [/D]` would do here, told
-// before it is done. The installer's own checks give the refusals, and its
-// own passes (the list's rewrite, the drive letters, DLPATH.LST, the guide)
-// run over copies held in memory, so nothing on the disk changes.
+// before it is done. The installation itself runs, in a dry run: its reads
+// reach the disk, its writes stay in memory, every question is answered Y,
+// and each COPY and each file it writes is noted as it happens. The report
+// is what was noted, the files as the run left them in memory, and how the
+// run ended.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "index/drive_letters.h"
 #include "index/index_check.h"
 #include "index/index_file.h"
 #include "installer/installer.h"
-#include "installer/refusals.h"
-#include "installer/target_dir.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
-#include "kit/memory_files.h"
-#include "lists/guide.h"
+#include "lists/conference_files.h"
 #include "lists/list_paths.h"
 #include "lists/record_store.h"
+#include "platform/command_interpreter.h"
 #include "platform/console.h"
 #include "platform/copy_sources.h"
-#include "platform/dos_error.h"
+#include "platform/drives/dry_run.h"
 #include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/printable_text.h"
-#include "platform/stream.h"
 
 namespace {
 
@@ -64,7 +62,6 @@ struct Plan {
   std::vector<std::string> questions;
   std::vector<PlannedFile> listCopy;
   std::vector<PlannedRecord> records;
-  bool recordsDone = false;
   std::vector<PlannedFile> indexCopy;
   bool indexDone = false;
   long pathRecords = 0;
@@ -79,24 +76,6 @@ struct Plan {
   uint16_t code = kInstalled;
   std::string message;
 };
-
-struct Quiet : Progress {
-  void reached(long, const char*) override {}
-  void ended() override {}
-};
-
-struct PageCount : Progress {
-  unsigned pages = 0;
-  void reached(long, const char*) override { ++pages; }
-  void ended() override {}
-};
-
-void fail(Plan& plan, uint16_t code, const std::string& message) {
-  plan.code = code;
-  // Every step's failure ends with the termination line; the refusals and
-  // the questions declined do not.
-  plan.message = message + terminationLine(code);
-}
 
 PlannedFile plannedFile(const std::string& source,
                         const std::string& destination) {
@@ -115,14 +94,94 @@ PlannedFile plannedFile(const std::string& source,
   return file;
 }
 
-// COPY refuses a destination it may not write with access denied.
-bool copyRefused(Plan& plan, const PlannedFile& file, uint16_t code) {
-  if (!file.readOnly) {
-    return false;
+// ---- what the run is seen to do
+
+// The operator at the console: every question is answered Y and noted, the
+// installer's own output is kept rather than shown, and what goes to
+// standard error (a drive that is not mapped) reaches it.
+class AnsweringConsole : public Console {
+ public:
+  explicit AnsweringConsole(Console& real) : real_(real) {}
+
+  void write(const char* bytes, size_t count) override {
+    output.append(bytes, count);
   }
-  fail(plan, code, copyFailedMessage(kAccessDenied));
-  return true;
-}
+  void writeError(const char* bytes, size_t count) override {
+    real_.writeError(bytes, count);
+  }
+  void flush() override {}
+  bool keyWaiting() override { return false; }
+  // The question is the line written so far.
+  int readKey(bool) override {
+    const size_t start = output.find_last_of('\n');
+    questions.push_back(
+        output.substr(start == std::string::npos ? 0 : start + 1));
+    return 'Y';
+  }
+
+  std::string output;
+  std::vector<std::string> questions;
+
+ private:
+  Console& real_;
+};
+
+// COPY as the installer hands it over, noted file by file as COPY chooses
+// its sources, then run by the real interpreter over the dry run.
+class NotedCopies : public CommandInterpreter {
+ public:
+  explicit NotedCopies(CommandInterpreter& real) : real_(real) {}
+
+  int run(const char* commandLine) override {
+    std::vector<std::string> words;
+    const char* at = commandLine;
+    while (*at != '\0') {
+      while (*at == ' ') {
+        ++at;
+      }
+      const char* end = at;
+      while (*end != '\0' && *end != ' ') {
+        ++end;
+      }
+      if (end > at) {
+        words.emplace_back(at, end);
+      }
+      at = end;
+    }
+    if (words.size() >= 3) {
+      sourcesFound = copySourceNames(words[1].c_str(), names) == 0;
+      if (sourcesFound) {
+        for (const std::string& name : names) {
+          copies.push_back(plannedFile(name, words[2] + "\\" + name));
+        }
+      }
+    }
+    return real_.run(commandLine);
+  }
+
+  std::vector<PlannedFile> copies;
+  // The sources of the last COPY, when it found them.
+  std::vector<std::string> names;
+  bool sourcesFound = false;
+
+ private:
+  CommandInterpreter& real_;
+};
+
+// The files the installer creates itself, noted at their open.
+class NotedWrites : public ForwardingFileSystem {
+ public:
+  explicit NotedWrites(FileSystem& real) : ForwardingFileSystem(real) {}
+
+  int open(const char* path, int flags) override {
+    if ((flags & kOpenCreate) != 0) {
+      writes.push_back(plannedFile("", path));
+    }
+    return target_.open(path, flags);
+  }
+
+  std::vector<PlannedFile> writes;
+};
 
 std::string fieldText(const char* field, size_t width) {
   std::string text(field, width);
@@ -151,45 +210,28 @@ std::string withoutTrailingBackslash(std::string path) {
   return path;
 }
 
-// The target's levels: each missing one is asked for, and one that cannot
-// be made (its drive unmapped, a file where a directory should be) stops the
-// installation with exit 1.
-bool planTarget(Plan& plan) {
-  const std::string& targetPath = plan.command.targetPath;
-  if (directoryExists(targetPath.c_str())) {
-    plan.questions.push_back(overwritePrompt(targetPath));
-    return true;
+// The records of the installed DIR.LST, as the run left it.
+void noteRecords(Plan& plan, const std::string& listPath) {
+  std::string list;
+  readDosFile(listPath.c_str(), list);
+  for (size_t at = 0; at + kRecordSize <= list.size(); at += kRecordSize) {
+    ListRecord record;
+    std::memcpy(&record, list.data() + at, sizeof record);
+    plan.records.push_back(
+        {static_cast<unsigned>(at / kRecordSize + 1),
+         cutAtSpace(fieldText(record.listingPath, sizeof record.listingPath)),
+         downloadPathLine(record),
+         fieldText(record.description, sizeof record.description)});
   }
-  FileSystem& disk = fileSystem();
-  std::set<std::string> created;
-  for (const std::string& level : directoryLevels(targetPath.c_str())) {
-    if (disk.exists(level.c_str())) {
-      continue;
-    }
-    plan.questions.push_back(createPrompt(level));
-    // A level is made in the one before it, which must be a directory by
-    // then: the drive's root, one that exists, or one made just before.
-    const size_t cut = level.find_last_of('\\');
-    std::string parent = cut == std::string::npos ? "" : level.substr(0, cut);
-    if (parent.size() == 2 && parent[1] == ':') {
-      parent += '\\';
-    }
-    if (parent.empty() ||
-        (created.count(parent) == 0 && !disk.isDirectory(parent.c_str()))) {
-      plan.code = kTargetNotCreated;
-      plan.message = kCreateFailedMessage;
-      return false;
-    }
-    created.insert(level);
-  }
-  return true;
 }
 
-// Reads the index's path records as they are and as the installer's rewrite
-// leaves them, and looks on the CD for the directories and files it names.
-void planIndex(Plan& plan, MemoryFiles& memory, const std::string& indexPath) {
-  const std::string& before = memory.bytesOf(indexPath);
-  // An index shorter than its header fails the installer's open below.
+// The index's path records as the CD has them and as the installation left
+// them, and the directories and files they name that the CD lacks.
+void noteIndex(Plan& plan, const std::string& indexPath) {
+  std::string before;
+  std::string after;
+  readDosFile(kIndexName, before);
+  readDosFile(indexPath.c_str(), after);
   IndexHeader header{};
   if (before.size() >= kIndexHeaderSize) {
     decodeIndexHeader(reinterpret_cast<const unsigned char*>(before.data()),
@@ -198,6 +240,7 @@ void planIndex(Plan& plan, MemoryFiles& memory, const std::string& indexPath) {
   const size_t base = kIndexHeaderSize + kNameRecordSize * header.nameCount;
   const size_t count =
       before.size() > base ? (before.size() - base) / kPathRecordSize : 0;
+  plan.indexDone = true;
   plan.pathRecords = static_cast<long>(count);
   std::map<char, unsigned long> letters;
   for (size_t i = 0; i < count; ++i) {
@@ -206,24 +249,11 @@ void planIndex(Plan& plan, MemoryFiles& memory, const std::string& indexPath) {
   for (const auto& [letter, records] : letters) {
     plan.drives.push_back({letter, records});
   }
-  {
-    ScopedFileSystem use(memory);
-    Quiet quiet;
-    const bool opened = openIndex(indexPath.c_str(), "r+b");
-    const bool rewritten =
-        opened && rewriteDriveLetters(plan.command.cdDriveLetter, quiet);
-    if (!closeIndex() || !rewritten) {
-      fail(plan, opened ? kDriveLetterNotWritten : kInstalledIndexNotOpened,
-           opened ? kDriveLettersNotAdjustedMessage : kIndexNotOpenedMessage);
-      return;
-    }
-  }
-  plan.indexDone = true;
   const char drive[] = {plan.command.cdDriveLetter, ':', '\\', '\0'};
-  if (!fileSystem().isDirectory(drive)) {
+  if (!fileSystem().isDirectory(drive) ||
+      after.size() < base + count * kPathRecordSize) {
     return;  // the CD is not mapped here: nothing to look for
   }
-  const std::string& after = memory.bytesOf(indexPath);
   std::vector<std::string> paths(count);
   std::map<std::string, bool> present;
   for (size_t i = 0; i < count; ++i) {
@@ -266,81 +296,8 @@ void planIndex(Plan& plan, MemoryFiles& memory, const std::string& indexPath) {
   }
 }
 
-void makePlan(Plan& plan) {
-  const InstallRefusal refusal = refuseCommand(plan.command);
-  if (refusal.code != kInstalled) {
-    plan.code = refusal.code;
-    plan.message = refusal.message;
-    return;
-  }
-  if (!planTarget(plan)) {
-    return;
-  }
-  const InstallRefusal templates = refuseTemplates();
-  if (templates.code != kInstalled) {
-    fail(plan, templates.code, templates.message);
-    return;
-  }
-  const std::string& targetPath = plan.command.targetPath;
-  MemoryFiles memory;
-
-  // DIR.LST, copied and rewritten for the target.
-  plan.listCopy.push_back(plannedFile("DIR.LST", targetPath + "DIR.LST"));
-  if (copyRefused(plan, plan.listCopy.back(), kListNotCopied)) {
-    return;
-  }
-  const std::string listPath = targetPath + "DIR.LST";
-  std::string bytes;
-  if (const int error = readDosFile("DIR.LST", bytes); error != 0) {
-    fail(plan, kListNotCopied, copyFailedMessage(error));
-    return;
-  }
-  memory.put(listPath, bytes);
-  {
-    ScopedFileSystem use(memory);
-    Quiet quiet;
-    const ListRewriteResult result =
-        rewriteListRecords(targetPath.c_str(), plan.command.cdDriveLetter,
-                           plan.command.directAccess, quiet);
-    if (result.end == ListRewriteEnd::tooManyRecords) {
-      fail(plan, kTooManyListRecords, tooManyRecordsMessage(result.record));
-      return;
-    }
-  }
-  const std::string& list = memory.bytesOf(listPath);
-  for (size_t at = 0; at + kRecordSize <= list.size(); at += kRecordSize) {
-    ListRecord record;
-    std::memcpy(&record, list.data() + at, sizeof record);
-    plan.records.push_back(
-        {static_cast<unsigned>(at / kRecordSize + 1),
-         cutAtSpace(fieldText(record.listingPath, sizeof record.listingPath)),
-         downloadPathLine(record),
-         fieldText(record.description, sizeof record.description)});
-  }
-  plan.recordsDone = true;
-
-  // The index, copied and given the CD's drive letter.
-  const std::string indexPath = targetPath + indexFileName;
-  plan.indexCopy.push_back(plannedFile(indexFileName, indexPath));
-  if (copyRefused(plan, plan.indexCopy.back(), kIndexNotCopied)) {
-    return;
-  }
-  if (const int error = readDosFile(indexFileName, bytes); error != 0) {
-    fail(plan, kIndexNotCopied, copyFailedMessage(error));
-    return;
-  }
-  memory.put(indexPath, bytes);
-  planIndex(plan, memory, indexPath);
-  if (plan.code != kInstalled) {
-    return;
-  }
-
-  // The listing files, DIR???. as COPY finds them.
-  std::vector<std::string> listings;
-  if (const int error = copySourceNames("DIR???.", listings); error != 0) {
-    fail(plan, kListingsNotCopied, copyFailedMessage(error));
-    return;
-  }
+// The listings the records name against those COPY found on the CD.
+void noteListings(Plan& plan, const std::vector<std::string>& listings) {
   std::set<std::string> named;
   for (const PlannedRecord& record : plan.records) {
     char name[16];
@@ -352,37 +309,17 @@ void makePlan(Plan& plan) {
                               ", which the CD lacks");
     }
   }
-  bool refused = false;
   for (const std::string& name : listings) {
-    plan.listingCopies.push_back(plannedFile(name, targetPath + name));
-    refused = refused || plan.listingCopies.back().readOnly;
     if (named.count(name) == 0) {
       plan.warnings.push_back("listing " + name +
                               " on the CD is named by no record");
     }
   }
-  if (refused) {
-    fail(plan, kListingsNotCopied, copyFailedMessage(kAccessDenied));
-    return;
-  }
+}
 
-  // DLPATH.LST and the guide, as the installer's passes write them.
-  const std::string downloadPath = targetPath + "DLPATH.LST";
-  plan.downloadFile.push_back(plannedFile("", downloadPath));
-  if (plan.downloadFile.back().readOnly) {
-    fail(plan, kDownloadPathsNotCreated, "");
-    return;
-  }
-  memory.put(downloadPath, "");
-  {
-    ScopedFileSystem use(memory);
-    Quiet quiet;
-    std::unique_ptr<Stream> out = openStream(downloadPath.c_str(), "wt");
-    writeDownloadPaths(*out, targetPath.c_str(), plan.command.directAccess,
-                       quiet);
-    out->close();
-  }
-  const std::string& lines = memory.bytesOf(downloadPath);
+void noteDownloadPaths(Plan& plan, const std::string& path) {
+  std::string lines;
+  readDosFile(path.c_str(), lines);
   for (size_t at = 0; at < lines.size();) {
     size_t end = lines.find("\r\n", at);
     if (end == std::string::npos) {
@@ -391,22 +328,96 @@ void makePlan(Plan& plan) {
     plan.downloadLines.push_back(lines.substr(at, end - at));
     at = end + 2;
   }
-  const std::string guidePath = targetPath + "DIR.";
-  plan.guideFile.push_back(plannedFile("", guidePath));
-  if (plan.guideFile.back().readOnly) {
-    fail(plan, kGuideNotCreated, kGuideNotCreatedMessage);
-    return;
+}
+
+unsigned countOf(const std::string& text, const char* part) {
+  unsigned count = 0;
+  for (size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + 1)) {
+    ++count;
   }
-  memory.put(guidePath, "");
-  {
-    ScopedFileSystem use(memory);
-    PageCount pages;
-    std::unique_ptr<Stream> out = openStream(guidePath.c_str(), "wt");
-    buildGuide(*out, targetPath.c_str(), pages);
-    out->close();
-    plan.guidePages = pages.pages;
+  return count;
+}
+
+// Each step's part of the report, taken as the step ends, while what it
+// wrote is still held in memory.
+class PlanWatcher : public StepWatcher {
+ public:
+  PlanWatcher(Plan& plan, AnsweringConsole& console, NotedCopies& copies,
+              NotedWrites& writes)
+      : plan_(plan), console_(console), copies_(copies), writes_(writes) {}
+
+  void stepEnded(const Step& step, uint16_t code) override {
+    const std::string& targetPath = plan_.command.targetPath;
+    std::vector<PlannedFile> copied;
+    copied.swap(copies_.copies);
+    std::vector<PlannedFile> written;
+    written.swap(writes_.writes);
+    const std::string output = console_.output.substr(seen_);
+    seen_ = console_.output.size();
+    switch (step.exitCode) {
+      case kListNotCopied:
+        plan_.listCopy = copied;
+        if (code == kInstalled) {
+          noteRecords(plan_, targetPath + kListName);
+        }
+        break;
+      case kIndexNotCopied:
+        plan_.indexCopy = copied;
+        if (code == kInstalled) {
+          noteIndex(plan_, targetPath + kIndexName);
+        }
+        break;
+      case kListingsNotCopied:
+        plan_.listingCopies = copied;
+        if (copies_.sourcesFound) {
+          noteListings(plan_, copies_.names);
+        }
+        break;
+      case kDownloadPathsNotCreated:
+        plan_.downloadFile = written;
+        if (code != kDownloadPathsNotCreated) {
+          noteDownloadPaths(plan_, targetPath + kDownloadPathList);
+        }
+        break;
+      case kGuideNotCreated:
+        plan_.guideFile = written;
+        if (code != kGuideNotCreated) {
+          plan_.guideDone = true;
+          plan_.guidePages =
+              countOf(output, "Building Quick Reference Guide Page ");
+        }
+        break;
+      default:
+        break;
+    }
   }
-  plan.guideDone = true;
+
+ private:
+  Plan& plan_;
+  AnsweringConsole& console_;
+  NotedCopies& copies_;
+  NotedWrites& writes_;
+  size_t seen_ = 0;
+};
+
+void makePlan(Plan& plan) {
+  DryRun dryRun;
+  ScopedDryRun dry(dryRun);
+  AnsweringConsole operatorAnswers(console());
+  ScopedConsole answered(operatorAnswers);
+  NotedCopies copies(commandInterpreter());
+  ScopedCommandInterpreter noted(copies);
+  NotedWrites writes(fileSystem());
+  ScopedFileSystem watched(writes);
+  PlanWatcher watcher(plan, operatorAnswers, copies, writes);
+  const InstallResult result = installConference(plan.command, &watcher);
+  plan.questions = operatorAnswers.questions;
+  plan.code = result.code;
+  plan.message = result.message;
+  // Nothing the run opened outlives the dry run.
+  closeList();
+  closeIndex();
 }
 
 // ---- the report as text
@@ -641,16 +652,10 @@ int runPlan(int argc, char** argv) {
     return usageError("unexpected argument %s",
                       printableText(operands[3]).c_str());
   }
-  char* installArgs[] = {
-      const_cast<char*>("tarvelo"), const_cast<char*>(operands[0]),
-      const_cast<char*>(operands[1]),
-      const_cast<char*>(operands.size() > 2 ? operands[2] : "")};
   Plan plan;
-  plan.command =
-      readInstallCommand(static_cast<int>(operands.size()) + 1, installArgs);
+  plan.command = readInstallCommand(
+      operands[0], operands[1], operands.size() > 2 ? operands[2] : nullptr);
   makePlan(plan);
-  closeList();
-  closeIndex();
   const int exitCode = plan.code != kInstalled            ? plan.code
                        : strict && !plan.warnings.empty() ? kKitNotAll
                                                           : kKitSuccess;

@@ -8,10 +8,10 @@
 
 #include "index/index_check.h"
 #include "index/index_file.h"
-#include "installer/installer.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
 #include "kit/memory_files.h"
+#include "lists/conference_files.h"
 #include "lists/guide.h"
 #include "lists/list_paths.h"
 #include "lists/record_store.h"
@@ -90,10 +90,10 @@ void checkDownloadPaths(const std::string& folder,
 }
 
 void checkIndex(const std::string& folder) {
-  const std::string path = folder + indexFileName;
+  const std::string path = folder + kIndexName;
   std::string why;
   if (!openCheckedIndex(path.c_str(), "rb", why)) {
-    problem(std::string(indexFileName) + ": " + why);
+    problem(std::string(kIndexName) + ": " + why);
     return;
   }
   const int32_t count = pathRecordCount();
@@ -107,7 +107,7 @@ void checkIndex(const std::string& folder) {
                                              records.size());
   closeIndex();
   if (got != static_cast<long>(records.size())) {
-    problem(std::string(indexFileName) + ": the path records cannot be read");
+    problem(std::string(kIndexName) + ": the path records cannot be read");
     return;
   }
   std::set<char> letters;
@@ -119,7 +119,7 @@ void checkIndex(const std::string& folder) {
     for (const char letter : letters) {
       list += (list.empty() ? "" : ", ") + std::string(1, letter);
     }
-    problem(std::string(indexFileName) + ": the paths carry " +
+    problem(std::string(kIndexName) + ": the paths carry " +
             std::to_string(letters.size()) + " drive letters (" + list + ")");
   }
 }

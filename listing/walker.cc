@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "lists/conference_files.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -23,9 +24,6 @@ constexpr uint16_t kEmptyListingUnopenable = 1;
 constexpr uint16_t kEmptyRecordUnreadable = 2;
 constexpr uint16_t kEmptyListUnopenable = 3;
 
-// The walker always works on the list of the current directory.
-const char kListName[] = "DIR.LST";
-
 // A field copied out with a terminator behind it, so that one without a
 // space keeps its full width.
 void copyField(char* destination, const char* field, size_t width) {
@@ -46,11 +44,7 @@ bool operatorAborts() {
   }
   consoleWrite("\nAbort Processing (Y or N) ? ");
   console().readKey(false);
-  int answer = waitForKey(true);
-  if (answer >= 'a' && answer <= 'z') {
-    answer -= 'a' - 'A';
-  }
-  if (answer != 'Y') {
+  if (readYesNo(true) != Answer::yes) {
     return false;
   }
   consoleWrite("\nUser Aborted!\n");
@@ -76,6 +70,7 @@ void reportTotalAndClose() {
   closeList();
 }
 
+// The walker always works on the list of the current directory.
 bool openTheList() {
   if (openList(kListName, "rb")) {
     return true;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lists/conference_files.h"
 #include "lists/record_store.h"
 
 namespace {
@@ -162,7 +163,7 @@ GuideResult writePages(Stream& guide, Progress& progress) {
 GuideResult buildGuide(Stream& guide, const char* targetPath,
                        Progress& progress) {
   char workPath[64];
-  std::snprintf(workPath, sizeof workPath, "%sDIR.LST", targetPath);
+  std::snprintf(workPath, sizeof workPath, "%s%s", targetPath, kListName);
   if (!openList(workPath, "rb")) {
     return {GuideEnd::listNotOpened, 0};
   }

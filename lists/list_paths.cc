@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lists/conference_files.h"
 #include "lists/record_store.h"
 
 namespace {
@@ -45,13 +46,13 @@ std::string downloadPathLine(const ListRecord& record) {
 }
 
 std::string indexPathLine(const char* targetPath) {
-  return std::string("%") + targetPath + "QUORIN02.IDX";
+  return std::string("%") + targetPath + kIndexName;
 }
 
 ListRewriteResult rewriteListRecords(const char* targetPath, char cdDriveLetter,
                                      bool directAccess, Progress& progress) {
   char workPath[kWorkPathSize];
-  std::snprintf(workPath, sizeof workPath, "%sDIR.LST", targetPath);
+  std::snprintf(workPath, sizeof workPath, "%s%s", targetPath, kListName);
   if (!openList(workPath, "r+b")) {
     return {ListRewriteEnd::listNotOpened, 0};
   }
@@ -104,7 +105,7 @@ DownloadPathsEnd writeDownloadPaths(Stream& downloadPaths,
                : DownloadPathsEnd::lineNotWritten;
   }
   char workPath[kWorkPathSize];
-  std::snprintf(workPath, sizeof workPath, "%sDIR.LST", targetPath);
+  std::snprintf(workPath, sizeof workPath, "%s%s", targetPath, kListName);
   if (!openList(workPath, "rb")) {
     return DownloadPathsEnd::listNotOpened;
   }

@@ -252,6 +252,14 @@ int waitForKey(bool echo) {
   return console().readKey(echo);
 }
 
+Answer readYesNo(bool echo) {
+  const int key = waitForKey(echo);
+  if (key == kKeyExtended) {
+    return Answer::extendedKey;
+  }
+  return key == 'Y' || key == 'y' ? Answer::yes : Answer::no;
+}
+
 bool openClosedStandardHandles() {
   return hostOpenClosedStandardHandles();
 }

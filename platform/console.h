@@ -54,6 +54,13 @@ void consoleError(const char* format, ...) PRINTF_FORMAT(1, 2);
 /// Makes the output visible, waits until a key is waiting and reads it.
 int waitForKey(bool echo);
 
+/// The key that answers a (Y or N) question.
+enum class Answer { yes, no, extendedKey };
+/// Waits for the answer to a (Y or N) question, as waitForKey: Y in either
+/// case is yes, the first half of an extended key is told apart (its second
+/// half is left to be read), any other key is no.
+Answer readYesNo(bool echo);
+
 /// Opens the null device on each of standard input, output and error that
 /// the program was started without, so that no file it opens later takes the
 /// number of one of them: console text then goes nowhere, and a closed input

@@ -26,4 +26,19 @@ TEST(ConsoleHelpers, GoToTheConsoleInForce) {
             screen.errorOutput);
 }
 
+TEST(ReadYesNo, OnlyYInEitherCaseIsYes) {
+  // Each answer in turn: the second half of the extended key is left
+  // behind, and is read as an answer of its own.
+  ScriptedConsole keys(std::string("yYnN\r\0Hq", 8));
+  ScopedConsole use(keys);
+  const Answer expected[] = {Answer::yes, Answer::yes, Answer::no,
+                             Answer::no,  Answer::no,  Answer::extendedKey,
+                             Answer::no,  Answer::no};
+  for (const Answer answer : expected) {
+    EXPECT_EQ(answer, readYesNo(false));
+  }
+  EXPECT_EQ("", keys.remainingKeys());
+  EXPECT_EQ("", keys.output);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/dos_error.h"
 #include "platform/drives/dosbox_config.h"
 #include "platform/drives/drive_warning.h"
+#include "platform/drives/dry_run.h"
 #include "platform/drives/iso_image.h"
 #include "platform/printable_text.h"
 
@@ -293,6 +294,9 @@ int mediaTakeImage(const std::string& hostPath) {
 }
 
 int mediaStatus(const std::string& path, bool followLinks, HostStatus* status) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->status(path, followLinks, status);
+  }
   std::string rest;
   MountedImage* image = imageOf(path, &rest);
   if (image == nullptr) {
@@ -315,6 +319,9 @@ int mediaListDirectory(const std::string& path,
 
 int mediaListEntries(const std::string& path, std::vector<std::string>* names,
                      std::vector<HostKind>* kinds) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->listEntries(path, names, kinds);
+  }
   std::string rest;
   MountedImage* image = imageOf(path, &rest);
   if (image == nullptr) {
@@ -342,6 +349,9 @@ int mediaListEntries(const std::string& path, std::vector<std::string>* names,
 }
 
 int mediaCanonicalPath(const std::string& path, std::string* canonical) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->canonicalPath(path, canonical);
+  }
   std::string rest;
   MountedImage* image = imageOf(path, &rest);
   if (image == nullptr) {
@@ -356,6 +366,9 @@ int mediaCanonicalPath(const std::string& path, std::string* canonical) {
 }
 
 int mediaReadLink(const std::string& path, std::string* target) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->readLink(path, target);
+  }
   std::string rest;
   if (imageOf(path, &rest) != nullptr) {
     return kAccessDenied;  // a CD holds no links
@@ -364,6 +377,9 @@ int mediaReadLink(const std::string& path, std::string* target) {
 }
 
 bool mediaMayRead(const std::string& path) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->mayRead(path);
+  }
   std::string rest;
   MountedImage* image = imageOf(path, &rest);
   if (image == nullptr) {
@@ -373,18 +389,32 @@ bool mediaMayRead(const std::string& path) {
   return entryOf(*image, rest, &entry) == 0;
 }
 
+bool mediaMayWrite(const std::string& path) {
+  std::string rest;
+  return imageOf(path, &rest) == nullptr && hostMayWrite(path);
+}
+
 int mediaMakeDirectory(const std::string& path) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->makeDirectory(path);
+  }
   std::string rest;
   return imageOf(path, &rest) != nullptr ? kAccessDenied
                                          : hostMakeDirectory(path);
 }
 
 int mediaRemoveFile(const std::string& path) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->removeFile(path);
+  }
   std::string rest;
   return imageOf(path, &rest) != nullptr ? kAccessDenied : hostRemoveFile(path);
 }
 
 int mediaRename(const std::string& from, const std::string& to) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->rename(from, to);
+  }
   std::string rest;
   if (imageOf(from, &rest) != nullptr || imageOf(to, &rest) != nullptr) {
     return kAccessDenied;
@@ -393,6 +423,9 @@ int mediaRename(const std::string& from, const std::string& to) {
 }
 
 int mediaOpen(const std::string& path, int flags, bool followLink) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->open(path, flags, followLink);
+  }
   std::string rest;
   MountedImage* image = imageOf(path, &rest);
   if (image == nullptr) {
@@ -417,6 +450,9 @@ int mediaOpen(const std::string& path, int flags, bool followLink) {
 }
 
 int mediaHandleStatus(int handle, HostStatus* status) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->handleStatus(handle, status);
+  }
   if (!isImageHandle(handle)) {
     return hostHandleStatus(handle, status);
   }
@@ -429,6 +465,9 @@ int mediaHandleStatus(int handle, HostStatus* status) {
 }
 
 long mediaRead(int handle, void* buffer, size_t count) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->read(handle, buffer, count);
+  }
   if (!isImageHandle(handle)) {
     return hostRead(handle, buffer, count);
   }
@@ -449,6 +488,9 @@ long mediaRead(int handle, void* buffer, size_t count) {
 }
 
 long mediaWrite(int handle, const void* buffer, size_t count) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->write(handle, buffer, count);
+  }
   if (!isImageHandle(handle)) {
     return hostWrite(handle, buffer, count);
   }
@@ -456,6 +498,9 @@ long mediaWrite(int handle, const void* buffer, size_t count) {
 }
 
 long mediaReadAt(int handle, int64_t offset, void* buffer, size_t count) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->readAt(handle, offset, buffer, count);
+  }
   if (!isImageHandle(handle)) {
     return hostReadAt(handle, offset, buffer, count);
   }
@@ -469,6 +514,9 @@ long mediaReadAt(int handle, int64_t offset, void* buffer, size_t count) {
 
 long mediaWriteAt(int handle, int64_t offset, const void* buffer,
                   size_t count) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->writeAt(handle, offset, buffer, count);
+  }
   if (!isImageHandle(handle)) {
     return hostWriteAt(handle, offset, buffer, count);
   }
@@ -476,6 +524,9 @@ long mediaWriteAt(int handle, int64_t offset, const void* buffer,
 }
 
 int64_t mediaSeek(int handle, int64_t offset, SeekFrom from) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->seek(handle, offset, from);
+  }
   if (!isImageHandle(handle)) {
     return hostSeek(handle, offset, from);
   }
@@ -494,6 +545,9 @@ int64_t mediaSeek(int handle, int64_t offset, SeekFrom from) {
 }
 
 int mediaClose(int handle) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->close(handle);
+  }
   if (!isImageHandle(handle)) {
     return hostClose(handle);
   }
@@ -506,6 +560,9 @@ int mediaClose(int handle) {
 }
 
 int mediaCopyContents(int in, int out) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->copyContents(in, out);
+  }
   if (!isImageHandle(in)) {
     return hostCopyContents(in, out);
   }
@@ -534,6 +591,9 @@ int mediaCopyContents(int in, int out) {
 }
 
 int mediaCopyDates(int in, int out) {
+  if (DryRun* dryRun = dryRunInForce()) {
+    return dryRun->copyDates(in, out);
+  }
   if (!isImageHandle(in)) {
     return hostCopyDates(in, out);
   }

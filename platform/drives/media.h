@@ -22,6 +22,8 @@ int mediaListEntries(const std::string& path, std::vector<std::string>* names,
 int mediaCanonicalPath(const std::string& path, std::string* canonical);
 int mediaReadLink(const std::string& path, std::string* target);
 bool mediaMayRead(const std::string& path);
+/// Nothing in an image may be written.
+bool mediaMayWrite(const std::string& path);
 /// An image is a CD: nothing in it can be made, removed or renamed (5).
 int mediaMakeDirectory(const std::string& path);
 int mediaRemoveFile(const std::string& path);

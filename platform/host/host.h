@@ -74,6 +74,10 @@ size_t hostRootSize(const std::string& path);
 /// True when a host process may read the entry.
 bool hostMayRead(const std::string& path);
 
+/// True when a host process may write the entry: for a directory, make new
+/// entries in it.
+bool hostMayWrite(const std::string& path);
+
 /// The process's working directory in canonical form; false when it
 /// cannot be had.
 bool hostWorkingDirectory(std::string* dir);

@@ -177,6 +177,10 @@ bool hostMayRead(const std::string& path) {
   return access(path.c_str(), R_OK) == 0;
 }
 
+bool hostMayWrite(const std::string& path) {
+  return access(path.c_str(), W_OK) == 0;
+}
+
 bool hostWorkingDirectory(std::string* dir) {
   char buffer[PATH_MAX];
   if (getcwd(buffer, sizeof buffer) == nullptr) {

@@ -364,6 +364,20 @@ bool hostMayRead(const std::string& path) {
   return true;
 }
 
+bool hostMayWrite(const std::string& path) {
+  std::wstring wide;
+  if (apiPathOf(path, &wide) != 0) {
+    return false;
+  }
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return false;
+  }
+  // A directory's read-only attribute keeps no new entry out of it.
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+         (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
 bool hostWorkingDirectory(std::string* dir) {
   // The canonical form of each spelling met, found once.
   static std::map<std::wstring, std::string> canonicalOf;
