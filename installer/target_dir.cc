@@ -71,7 +71,10 @@ bool createDirectoryPath(const char* path) {
           "Program Aborted - User Response indicates not to continoue\n\n");
       return false;
     }
-    if (fileSystem().makeDirectory(level.c_str()) != 0) {
+    // Another installation may have made the level since it was looked at:
+    // a level that is there after all is as good as one made.
+    if (fileSystem().makeDirectory(level.c_str()) != 0 &&
+        !fileSystem().isDirectory(level.c_str())) {
       showFailure(kCreateFailedMessage);
       return false;
     }

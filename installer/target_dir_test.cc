@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_error.h"
+#include "platform/file_system.h"
+#include "platform/forwarding_file_system.h"
 #include "platform/testing/scripted_console.h"
 #include "platform/testing/temp_drive.h"
 
@@ -79,6 +82,31 @@ TEST(CreateDirectoryPath, LeadingBackslashBelongsToTheFirstLevel) {
       "Create SubDirectory \\PCB\\CONF0010 (Y or N) ? \n",
       keys.output);
   EXPECT_TRUE(hostExists(drive.hostPath("PCB/CONF0010")));
+}
+
+// Makes each directory itself, as another installation running at the same
+// time would, before the one asked for fails as DOS's MKDIR of an existing
+// directory fails.
+class RacedMakeDirectory : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  int makeDirectory(const char* path) override {
+    ForwardingFileSystem::makeDirectory(path);
+    return kAccessDenied;
+  }
+};
+
+TEST(CreateDirectoryPath, ALevelMadeMeanwhileByAnotherRunIsMade) {
+  TempDrive drive('C');
+  RacedMakeDirectory raced(fileSystem());
+  ScopedFileSystem useRaced(raced);
+  ScriptedConsole keys("yy");
+  ScopedConsole use(keys);
+  EXPECT_TRUE(createDirectoryPath("C:\\PCB\\CONF0010\\"));
+  EXPECT_EQ(
+      "Create SubDirectory C:\\PCB (Y or N) ? \n"
+      "Create SubDirectory C:\\PCB\\CONF0010 (Y or N) ? \n",
+      keys.output);
 }
 
 TEST(DirectoryExists, DropsOneTrailingBackslash) {
