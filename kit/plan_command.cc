@@ -228,6 +228,16 @@ void noteRecords(Plan& plan, const std::string& listPath) {
 // The index's path records as the CD has them and as the installation left
 // them, and the directories and files they name that the CD lacks.
 void noteIndex(Plan& plan, const std::string& indexPath) {
+  // The installer copies the index as it finds it and rewrites its drive
+  // letters; a damaged one is installed all the same, and the BBS misreads
+  // it.
+  std::string problem;
+  if (!openCheckedIndex(kIndexName, "rb", problem)) {
+    plan.warnings.push_back(std::string(kIndexName) + ": " + problem +
+                            "; the installer copies it as it is");
+  } else {
+    closeIndex();
+  }
   std::string before;
   std::string after;
   readDosFile(kIndexName, before);

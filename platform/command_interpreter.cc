@@ -197,7 +197,9 @@ int copyFile(const SourceFile& source, const HostPath& target) {
       mediaClose(in);
       return kAccessDenied;
     }
-    if (targetInfo.kind == HostKind::directory || targetInfo.readOnly) {
+    // Only a file is copied over: a FIFO or a device in its place would
+    // take the bytes elsewhere, or wait for a reader that never comes.
+    if (targetInfo.kind != HostKind::regular || targetInfo.readOnly) {
       mediaClose(in);
       return kAccessDenied;
     }

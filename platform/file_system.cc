@@ -253,7 +253,9 @@ class DosFileSystem : public FileSystem {
           error != 0) {
         return -error;
       }
-      if (info.kind == HostKind::directory || info.readOnly) {
+      // Only a file is written: a FIFO, a device or a socket in a file's
+      // place would take the bytes somewhere else, or wait for a reader.
+      if (info.kind != HostKind::regular || info.readOnly) {
         return -kAccessDenied;
       }
     }
@@ -275,7 +277,9 @@ class DosFileSystem : public FileSystem {
       mediaClose(handle);
       return -error;
     }
-    if (info.kind == HostKind::directory) {
+    // The host opened it without waiting; what is no file (a FIFO whose
+    // writer may never come, a device without end) is refused here.
+    if (info.kind != HostKind::regular) {
       mediaClose(handle);
       return -kAccessDenied;
     }

@@ -268,12 +268,21 @@ int hostOpen(const std::string& path, int flags, bool followLink) {
   if ((flags & kOpenExclusive) != 0) {
     hostFlags |= O_EXCL;
   }
+  // Never waits at the open: a FIFO opens at once, and the DOS half then
+  // sees what it is.
+  hostFlags |= O_NONBLOCK;
   int handle;
   do {
     handle = ::open(path.c_str(), hostFlags, 0666);
   } while (handle < 0 && errno == EINTR);
   if (handle < 0) {
     return -(writing ? dosErrorFromErrno(errno) : readErrorFromErrno(errno));
+  }
+  // A file reads as usual; anything else stays without waiting, so that a
+  // read of it cannot hang either.
+  struct stat info;
+  if (fstat(handle, &info) == 0 && S_ISREG(info.st_mode)) {
+    fcntl(handle, F_SETFL, hostFlags & ~O_NONBLOCK & ~O_CLOEXEC);
   }
   return handle;
 }
