@@ -47,7 +47,7 @@ source_dir=$(cd "$(dirname "$script")/../.." && pwd)
 
 all_scenarios="install-indirect-fresh install-direct-fresh install-indirect-over
 install-direct-over install-indirect-bigdir install-image-fresh kit-index-build kit-set-drive
-kit-listing-empty"
+kit-listing-empty kit-plan"
 
 # System calls that do no file or terminal work; failing them tests the
 # memory allocator and the loader, not the programs.
@@ -90,6 +90,8 @@ run_scenario() {
         cd "$world/w" && "$@" "$bindir/tarvelo-kit" index set-drive QUORIN02.IDX Q < /dev/null ;;
       kit-listing-empty)
         cd "$world/c/PCB/CONF0010" && "$@" "$bindir/tarvelo-kit" listing empty --yes < /dev/null ;;
+      kit-plan)
+        cd "$world/cd" && "$@" "$bindir/tarvelo-kit" plan 'C:\PCB\CONF0010' K < /dev/null ;;
     esac
   )
 }
@@ -129,6 +131,7 @@ written_area() {
   case $1 in
     install-*) echo c ;;
     kit-listing-empty) echo c/PCB/CONF0010 ;;
+    kit-plan) echo - ;;  # a plan writes nothing at all
     *) echo w ;;
   esac
 }
@@ -203,6 +206,9 @@ judge() {
     install-*:3 | install-*:4 | install-*:1[1-5] | install-*:2[1-3] | install-*:31) ;;
     install-*:4[1-4] | install-*:5[1-3]) ;;
     kit-*:2) ;;
+    # A plan exits with the code the installation would give.
+    kit-plan:1 | kit-plan:3 | kit-plan:4 | kit-plan:1[1-5] | kit-plan:2[1-3]) ;;
+    kit-plan:31 | kit-plan:4[1-4] | kit-plan:5[1-3]) ;;
     *) echo "exit code $status is not one the program gives" ;;
   esac
   if [ "$success" = 1 ]; then
@@ -287,6 +293,9 @@ judge() {
         [ "$code_step" = 5 ] && [ "$step" = 4 ] && step=5
         [ "$step" = "$code_step" ] || echo "code $status given in step $step"
         ;;
+      kit-plan:*)
+        # Its report tells the failure, or its message does.
+        grep -q '^fails with exit' "$out" || [ -s "$err" ] || echo "exit $status without a message" ;;
       kit-*)
         [ -s "$err" ] || echo "exit $status without a message" ;;
     esac
