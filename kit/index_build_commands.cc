@@ -251,12 +251,9 @@ bool indexableName(const std::string& name, std::string& dosName) {
 
 }  // namespace
 
-int indexBuild(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {{"--unique", false}}, options, operands)) {
-    return kKitFailure;
-  }
+int indexBuild(const KitArguments& arguments) {
+  const std::vector<GivenOption>& options = arguments.options;
+  std::vector<const char*> operands = arguments.operands;
   if (operands.empty() || operands.size() > 2) {
     return usageError("expected OUT.IDX and at most one MANIFEST");
   }
@@ -359,13 +356,9 @@ bool isDosPrefix(const std::string& prefix) {
 
 }  // namespace
 
-int indexScan(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {{"--unique", false}, {"--exclude", true}},
-                     options, operands)) {
-    return kKitFailure;
-  }
+int indexScan(const KitArguments& arguments) {
+  const std::vector<GivenOption>& options = arguments.options;
+  std::vector<const char*> operands = arguments.operands;
   if (operands.size() != 3) {
     return usageError("expected OUT.IDX, HOSTDIR and DRIVE:\\PREFIX\\");
   }

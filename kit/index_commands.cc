@@ -121,15 +121,9 @@ int lookupEvery(const char* index, const char* asked, uint8_t length) {
 
 }  // namespace
 
-int indexLookup(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(
-          argc, argv,
-          {{"--all", false}, {"--compare-length", true}, {"--drives", true}},
-          options, operands)) {
-    return kKitFailure;
-  }
+int indexLookup(const KitArguments& arguments) {
+  const std::vector<GivenOption>& options = arguments.options;
+  std::vector<const char*> operands = arguments.operands;
   uint8_t length = kNameKeySize;
   std::string drives;
   bool every = false;
@@ -198,12 +192,8 @@ int indexLookup(int argc, char** argv) {
   return result;
 }
 
-int indexDump(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {}, options, operands)) {
-    return kKitFailure;
-  }
+int indexDump(const KitArguments& arguments) {
+  std::vector<const char*> operands = arguments.operands;
   if (operands.size() != 1) {
     return usageError("expected INDEX");
   }
@@ -268,12 +258,8 @@ int indexDump(int argc, char** argv) {
   return kKitSuccess;
 }
 
-int indexSetDrive(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {}, options, operands)) {
-    return kKitFailure;
-  }
+int indexSetDrive(const KitArguments& arguments) {
+  std::vector<const char*> operands = arguments.operands;
   if (operands.size() != 2 || std::strlen(operands[1]) != 1) {
     return usageError("expected INDEX and one LETTER");
   }

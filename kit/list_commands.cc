@@ -29,12 +29,8 @@ std::string fieldText(const char* field, size_t width, bool cut) {
 
 }  // namespace
 
-int listDump(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {}, options, operands)) {
-    return kKitFailure;
-  }
+int listDump(const KitArguments& arguments) {
+  std::vector<const char*> operands = arguments.operands;
   if (operands.size() > 1) {
     return usageError("expected at most one DIR.LST or folder");
   }

@@ -13,6 +13,7 @@
 #include "index/lookup.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
+#include "kit/listing_check.h"
 #include "listing/listing_line.h"
 #include "listing/walker.h"
 #include "lists/record_store.h"
@@ -30,6 +31,7 @@ struct CheckState {
   const char* indexOption = nullptr;  // --index as given
   FileArgument list;
   bool sizes = false;
+  ListingCheckCounts counts;
   bool indexTried = false;
   bool indexOpen = false;
   bool indexRefused = false;  // named, but not one the toolkit can read
@@ -37,12 +39,6 @@ struct CheckState {
   std::string indexShown;
   bool listingChecked = true;  // false: the listing's files are not looked for
   unsigned long lineNumber = 0;  // of the listing walked, in full width
-  unsigned long listings = 0;
-  unsigned long entries = 0;
-  unsigned long present = 0;
-  unsigned long missing = 0;
-  unsigned long unchecked = 0;
-  unsigned long otherSize = 0;
   // A directory or drive that cannot be reached is said once and fails the
   // run; its files are unchecked, not missing.
   std::unordered_map<std::string, bool> reachable;
@@ -50,9 +46,6 @@ struct CheckState {
   // for all of its files.
   std::unordered_map<std::string, std::unique_ptr<DirectoryFiles>> looks;
   bool unreachable = false;
-  // The sizes of every entry walked. The walker's own total is 32 bits
-  // wide and wraps at 4 GiB; a CD collection can list more.
-  int64_t bytesListed = 0;
 };
 CheckState check;
 
@@ -247,7 +240,7 @@ void reportLine(const char* what) {
 // The file of the last entry was not found: `missing from DIR`, or why the
 // index could not say where to look.
 void reportMissing(const char* how, const std::string& where) {
-  ++check.missing;
+  ++check.counts.missing;
   reportLine((std::string(how) + " " + printableText(where)).c_str());
 }
 
@@ -257,11 +250,11 @@ void reportFound(int found, const std::string& directory) {
     reportMissing("missing from", directory);
     return;
   }
-  ++check.present;
+  ++check.counts.present;
   if (found == 0) {
     return;
   }
-  ++check.otherSize;
+  ++check.counts.otherSize;
   char text[96];
   if (found == 3) {
     std::snprintf(text, sizeof text, "is empty, listed as %ld bytes",
@@ -280,7 +273,7 @@ int16_t checkHandler() {
   }
   switch (lineKind) {
     case LineKind::ListingStart:
-      ++check.listings;
+      ++check.counts.listings;
       check.lineNumber = 0;
       // A directory is looked at again for each listing, so that one
       // that changed during a long check is seen as it now is.
@@ -300,16 +293,16 @@ int16_t checkHandler() {
     default:
       return 0;
   }
-  ++check.entries;
-  check.bytesListed += entrySize;
+  ++check.counts.entries;
+  check.counts.bytesListed += entrySize;
   if (!check.listingChecked) {
-    ++check.unchecked;
+    ++check.counts.unchecked;
     return 0;
   }
   if (downloadDir[0] != '\0') {
     if (!check.sizes) {
       if (entryName[0] != '\0' && lookFor(downloadDir, entryName) == 0) {
-        ++check.present;
+        ++check.counts.present;
       } else {
         reportMissing("missing from", downloadDir);
       }
@@ -326,7 +319,7 @@ int16_t checkHandler() {
   }
   const int found = lookFor(directory, entryName);
   if (found == 1 && !isReachable(directory)) {
-    ++check.unchecked;
+    ++check.counts.unchecked;
     return 0;
   }
   reportFound(found, directory);
@@ -335,57 +328,13 @@ int16_t checkHandler() {
 
 }  // namespace
 
-unsigned long listingCheckFindings() {
-  return check.missing + check.otherSize;
-}
-
-int listingCheck(int argc, char** argv) {
+int checkListings(const ListingCheckRequest& request,
+                  ListingCheckCounts& counts) {
   check = CheckState();
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv,
-                     {{"--from", true},
-                      {"--record", true},
-                      {"--index", true},
-                      {"--sizes", false},
-                      {"--verbose", false}},
-                     options, operands)) {
-    return kKitFailure;
-  }
-  unsigned long first = 1;
-  bool oneRecord = false;
-  bool fromGiven = false;
-  bool verbose = false;
-  for (const GivenOption& option : options) {
-    const std::string name = option.name;
-    if (name == "--from" || name == "--record") {
-      const bool record = name == "--record";
-      if (record ? fromGiven : oneRecord) {
-        return usageError("--from and --record cannot both be given");
-      }
-      if (!parseNumber(option.value, 1, 65535, first)) {
-        return usageError("%s takes a record number 1 to 65535, not %s",
-                          option.name, printableText(option.value).c_str());
-      }
-      (record ? oneRecord : fromGiven) = true;
-    } else if (name == "--index") {
-      if (option.value[0] == '\0') {
-        return usageError("--index takes an index file");
-      }
-      check.indexOption = option.value;
-    } else if (name == "--sizes") {
-      check.sizes = true;
-    } else {
-      verbose = true;
-    }
-  }
-  if (operands.size() > 1) {
-    return usageError("unexpected argument %s",
-                      printableText(operands[1]).c_str());
-  }
-  if (!takeListArgument(operands.empty() ? nullptr : operands[0], check.list)) {
-    return kKitFailure;
-  }
+  check.list = request.list;
+  check.indexOption = request.indexOption;
+  check.sizes = request.sizes;
+  counts = ListingCheckCounts();
   if (check.indexOption != nullptr && !ensureIndex()) {
     return kKitFailure;  // ensureIndex has said why
   }
@@ -394,7 +343,8 @@ int listingCheck(int argc, char** argv) {
     return kKitFailure;
   }
   const char* listShown = check.list.shown.c_str();
-  if (oneRecord && first > recordCount) {
+  const unsigned long first = request.first;
+  if (request.oneRecord && first > recordCount) {
     consoleError("%s: no record %lu; the list holds %u records",
                  printableText(listShown).c_str(), first, recordCount);
     closeList();
@@ -402,19 +352,22 @@ int listingCheck(int argc, char** argv) {
     return kKitFailure;
   }
 
-  listingVerbose = verbose ? 1 : 0;
+  check.counts.walked = true;
+  listingVerbose = request.verbose ? 1 : 0;
   lastWalkResult = 0;
   lastWalkRecord = 0;
-  const uint32_t last = oneRecord ? first : recordCount;
+  const uint32_t last = request.oneRecord ? first : recordCount;
   for (uint32_t n = first; n <= last; ++n) {
     if (walkListing(checkHandler, "rt", static_cast<uint16_t>(n)) != 0) {
       break;
     }
   }
-  if (verbose) {
-    consolePrint("Total size of files listed = %lu\n",
-                 static_cast<unsigned long>(listedBytesTotal));
-    if (oneRecord && lastWalkResult != 0) {
+  if (request.verbose) {
+    // The record store's own total is 32 bits wide and wraps at 4 GiB; a
+    // CD collection can list more.
+    consolePrint("Total size of files listed = %lld\n",
+                 static_cast<long long>(check.counts.bytesListed));
+    if (request.oneRecord && lastWalkResult != 0) {
       consolePrint("Returning ERROR Code %d\n", lastWalkResult);
     }
   }
@@ -422,9 +375,10 @@ int listingCheck(int argc, char** argv) {
   closeList();
   closeIndex();
 
-  int exitCode = check.indexRefused || check.unreachable      ? kKitFailure
-                 : check.missing != 0 || check.otherSize != 0 ? kKitNotAll
-                                                              : kKitSuccess;
+  int exitCode = check.indexRefused || check.unreachable ? kKitFailure
+                 : check.counts.missing != 0 || check.counts.otherSize != 0
+                     ? kKitNotAll
+                     : kKitSuccess;
   switch (lastWalkResult) {
     case 0:
       break;
@@ -442,14 +396,61 @@ int listingCheck(int argc, char** argv) {
       exitCode = kKitFailure;
       break;
   }
+  counts = check.counts;
+  return exitCode;
+}
+
+void reportListingCheck(const ListingCheckCounts& counts, bool sizes) {
   consolePrint(
       "%lu listings walked, %lu file entries, %lu present, %lu missing, %lu "
       "unchecked, %lld bytes listed",
-      check.listings, check.entries, check.present, check.missing,
-      check.unchecked, static_cast<long long>(check.bytesListed));
-  if (check.sizes) {
-    consolePrint(", %lu of another size", check.otherSize);
+      counts.listings, counts.entries, counts.present, counts.missing,
+      counts.unchecked, static_cast<long long>(counts.bytesListed));
+  if (sizes) {
+    consolePrint(", %lu of another size", counts.otherSize);
   }
   consoleWrite("\n");
+}
+
+int listingCheck(const KitArguments& arguments) {
+  ListingCheckRequest request;
+  bool fromGiven = false;
+  for (const GivenOption& option : arguments.options) {
+    const std::string name = option.name;
+    if (name == "--from" || name == "--record") {
+      const bool record = name == "--record";
+      if (record ? fromGiven : request.oneRecord) {
+        return usageError("--from and --record cannot both be given");
+      }
+      if (!parseNumber(option.value, 1, 65535, request.first)) {
+        return usageError("%s takes a record number 1 to 65535, not %s",
+                          option.name, printableText(option.value).c_str());
+      }
+      (record ? request.oneRecord : fromGiven) = true;
+    } else if (name == "--index") {
+      if (option.value[0] == '\0') {
+        return usageError("--index takes an index file");
+      }
+      request.indexOption = option.value;
+    } else if (name == "--sizes") {
+      request.sizes = true;
+    } else {
+      request.verbose = true;
+    }
+  }
+  const std::vector<const char*>& operands = arguments.operands;
+  if (operands.size() > 1) {
+    return usageError("unexpected argument %s",
+                      printableText(operands[1]).c_str());
+  }
+  if (!takeListArgument(operands.empty() ? nullptr : operands[0],
+                        request.list)) {
+    return kKitFailure;
+  }
+  ListingCheckCounts counts;
+  const int exitCode = checkListings(request, counts);
+  if (counts.walked) {
+    reportListingCheck(counts, request.sizes);
+  }
   return exitCode;
 }

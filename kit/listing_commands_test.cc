@@ -41,14 +41,15 @@ class ListingCommands : public ListingTest {
     EXPECT_TRUE(built);
   }
 
+  // Runs `tarvelo-kit ARGUMENTS...`, which names the program.
+  void TearDown() override { setProgramName("tarvelo"); }
   int run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "tarvelo-kit");
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
       argv.push_back(argument.data());
     }
-    const bool list = arguments[0] == "list";
-    return list ? runListCommand(static_cast<int>(argv.size()), argv.data())
-                : runListingCommand(static_cast<int>(argv.size()), argv.data());
+    return runKit(static_cast<int>(argv.size()), argv.data());
   }
 };
 

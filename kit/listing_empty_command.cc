@@ -57,12 +57,9 @@ const char* notAListingFile(const char* path) {
 
 }  // namespace
 
-int listingEmpty(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {{"--yes", false}}, options, operands)) {
-    return kKitFailure;
-  }
+int listingEmpty(const KitArguments& arguments) {
+  const std::vector<GivenOption>& options = arguments.options;
+  std::vector<const char*> operands = arguments.operands;
   if (!operands.empty()) {
     return usageError("unexpected argument %s",
                       printableText(operands[0]).c_str());

@@ -604,20 +604,9 @@ void writeJson(const Plan& plan, int exitCode) {
 
 }  // namespace
 
-int runPlan(int argc, char** argv) {
-  if (showHelpIfAsked(argc, argv)) {
-    return kKitSuccess;
-  }
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv,
-                     {{"--json", false},
-                      {"--strict", false},
-                      {"-D", false},
-                      {"-d", false}},
-                     options, operands)) {
-    return kKitFailure;
-  }
+int runPlan(const KitArguments& arguments) {
+  const std::vector<GivenOption>& options = arguments.options;
+  std::vector<const char*> operands = arguments.operands;
   bool asJson = false;
   bool strict = false;
   const char* option = nullptr;

@@ -11,6 +11,7 @@
 #include "installer/installer.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
+#include "kit/listing_check.h"
 #include "kit/memory_files.h"
 #include "lists/guide.h"
 #include "lists/list_paths.h"
@@ -157,16 +158,10 @@ void checkGuide(const std::string& folder, bool fix) {
 
 }  // namespace
 
-int runVerify(int argc, char** argv) {
-  if (showHelpIfAsked(argc, argv)) {
-    return kKitSuccess;
-  }
+int runVerify(const KitArguments& arguments) {
   problems = 0;
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {{"--fix-guide", false}}, options, operands)) {
-    return kKitFailure;
-  }
+  const std::vector<GivenOption>& options = arguments.options;
+  std::vector<const char*> operands = arguments.operands;
   const bool fix = !options.empty();
   if (operands.size() > 1) {
     return usageError("unexpected argument %s",
@@ -212,11 +207,17 @@ int runVerify(int argc, char** argv) {
   checkIndex(folder);
   checkGuide(folder, fix);
 
-  std::string listArgument = list.path;
-  char* checkArgs[] = {const_cast<char*>("check"), listArgument.data()};
-  const int checked = listingCheck(2, checkArgs);
-  problems += listingCheckFindings();
-  if (checked == kKitFailure && listingCheckFindings() == 0) {
+  ListingCheckRequest request;
+  ListingCheckCounts counts;
+  const int checked = takeListArgument(list.path.c_str(), request.list)
+                          ? checkListings(request, counts)
+                          : kKitFailure;
+  if (counts.walked) {
+    reportListingCheck(counts, request.sizes);
+  }
+  const unsigned long findings = counts.missing + counts.otherSize;
+  problems += findings;
+  if (checked == kKitFailure && findings == 0) {
     ++problems;  // the check has said what it could not read
   }
   consolePrint("verify: %lu problem%s\n", problems, problems == 1 ? "" : "s");
