@@ -16,6 +16,7 @@
 #include "kit/kit_files.h"
 #include "kit/kit_names.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/file_system.h"
 #include "platform/printable_text.h"
 #include "platform/stream.h"
@@ -98,7 +99,8 @@ int lookupEvery(const char* index, const char* asked, uint8_t length) {
                    indexErrorMeaning(indexError));
       return kKitFailure;
     }
-    if (!matchesForm(form, nameRecordBuffer.nameKey)) {
+    if (!matchesDosPattern(
+            form, std::string_view(nameRecordBuffer.nameKey, kNameKeySize))) {
       continue;
     }
     char path[kPathRecordSize + 1];

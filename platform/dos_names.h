@@ -45,7 +45,16 @@ bool isDosDeviceName(std::string_view name);
 /// padded, with a `*` spread over the rest of its part as `?`.
 std::string dosEntryForm(const std::string& dosName);
 
-/// True when a DOS name matches a pattern given in entry form, `?` standing
-/// for any character (the blank padding included), as DOS matches.
-bool matchesDosPattern(const std::string& entryFormPattern,
-                       const std::string& dosName);
+/// A DOS name or wildcard pattern as typed (`DIR.LST`, `DIR???.`, `*.IDX`)
+/// in entry form: name and extension blank padded, letters in upper case,
+/// `?` standing for any character, `*` spread over the rest of its part as
+/// `?`. False, with `form` unspecified, for an empty pattern, more than one
+/// dot, an empty name before a dot, a part longer than 8 or 3, a `*` that
+/// does not end its part, or a character DOS refuses in names.
+bool dosPatternForm(std::string_view pattern, std::string& form);
+
+/// True when a name in entry form (11 characters) matches a pattern in entry
+/// form, `?` standing for any character (the blank padding included), as
+/// DOS matches.
+bool matchesDosPattern(std::string_view patternForm,
+                       std::string_view entryForm);
