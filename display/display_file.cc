@@ -550,24 +550,3 @@ MacroValues sampleMacroValues() {
 Display playDisplayFile(std::string_view bytes, const MacroValues& values) {
   return Player(values).play(bytes);
 }
-
-int readDisplayFile(const char* path, std::string& bytes) {
-  bytes.clear();
-  int error = 0;
-  std::unique_ptr<Stream> stream = openStream(path, "rb", &error);
-  if (!stream) {
-    return error;
-  }
-  char block[64 * 1024];
-  size_t got = 0;
-  while ((got = stream->read(block, sizeof block)) > 0) {
-    bytes.append(block, got);
-  }
-  const int readError = stream->lastError();
-  const int closeError = stream->close();
-  if (readError != 0 || closeError != 0) {
-    bytes.clear();
-    return readError != 0 ? readError : closeError;
-  }
-  return 0;
-}

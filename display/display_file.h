@@ -81,7 +81,3 @@ MacroValues sampleMacroValues();
 /// Ctrl-Z ends it). One pass over the bytes.
 Display playDisplayFile(std::string_view bytes, const MacroValues& values);
 
-/// Reads a display file through the file system in force, as binary bytes;
-/// 0, or the DOS error number of the open or read that failed (then bytes is
-/// left empty).
-int readDisplayFile(const char* path, std::string& bytes);

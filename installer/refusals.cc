@@ -172,10 +172,6 @@ std::string copyFailedMessage(int status) {
                    static_cast<uint16_t>(status));
 }
 
-bool isTooManyRecords(uint32_t records) {
-  return records > kMaxListRecords;
-}
-
 std::string tooManyRecordsMessage(uint32_t records) {
   return formatted(
       "ERROR - DIR.LST holds %lu records; no more than 999 can be "

@@ -65,8 +65,6 @@ std::vector<std::string> directoryLevels(const char* path);
 std::string copyFailedMessage(int status);
 /// Shown when DIR.LST holds more records than can be installed (exit 15).
 std::string tooManyRecordsMessage(uint32_t records);
-/// True when a list of that many records is refused by the installation.
-bool isTooManyRecords(uint32_t records);
 /// Shown when the installed index cannot be opened (exit 23).
 extern const char* const kIndexNotOpenedMessage;
 /// Shown when the drive letters of the installed index cannot all be

@@ -18,6 +18,7 @@
 #include "listing/walker.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/file_system.h"
 #include "platform/printable_text.h"
 #include "platform/stream.h"
@@ -185,25 +186,18 @@ DirectoryFiles& filesIn(const std::string& directory) {
 
 // Looks for the entry's file in a directory under its name, else as .ZIP.
 // With --sizes a file found under its own name has its size compared with the
-// listed one. 0 found, 1 missing, 2 found with another size.
+// listed one. 0 found, 1 missing, 2 found with another size, 3 found empty.
 int lookFor(const std::string& directory, const char* name) {
-  std::string path = directory + name;
-  if (check.sizes) {
-    const int64_t size = sizeOf(path);
-    if (size >= 0) {
-      return size == entrySize ? 0 : (size == 0 ? 3 : 2);
-    }
-  } else if (filesIn(directory).isReadable(name)) {
-    return 0;
+  if (!check.sizes) {
+    return isListedFilePresent(filesIn(directory), name) ? 0 : 1;
   }
-  const size_t dot = path.find('.', directory.size());
-  if (dot == std::string::npos ||
-      path.compare(dot, std::string::npos, ".ZIP") == 0) {
-    return 1;
+  const int64_t size = sizeOf(directory + name);
+  if (size >= 0) {
+    return size == entrySize ? 0 : (size == 0 ? 3 : 2);
   }
   // The listed size is of the file as listed, not of its .ZIP.
-  path.replace(dot, std::string::npos, ".ZIP");
-  return filesIn(directory).isReadable(path.c_str() + directory.size()) ? 0 : 1;
+  const std::string zip = zipFormOf(name);
+  return !zip.empty() && filesIn(directory).isReadable(zip.c_str()) ? 0 : 1;
 }
 
 // The directory that the index gives for the last entry, or why not.
@@ -266,6 +260,51 @@ void reportFound(int found, const std::string& directory) {
   }
   reportLine(text);
 }
+
+// The walk as the operator sees it: its progress with --verbose, and when a
+// key was pressed the question whether to stop. The key that interrupted is
+// swallowed unseen; only the answer is echoed, so the second half of an
+// extended key becomes the answer.
+struct CheckWatcher : WalkWatcher {
+  bool verbose = false;
+
+  void listingOpened(const char* path) override {
+    if (verbose) {
+      consolePrint("Processing Dir Text File > %-30s\n",
+                   printableText(path).c_str());
+    }
+  }
+  void lineRead(uint16_t number) override {
+    if (verbose) {
+      consolePrint("  Parsing Line #%05u\r", number);
+    }
+  }
+  void handlerStopped(int16_t code) override {
+    if (verbose) {
+      consolePrint("\nERROR - %d  Program Terminating\n", code);
+    }
+  }
+  void listingDone(uint32_t total) override {
+    if (verbose) {
+      consolePrint("\n  Size of files listed = %lu\n",
+                   static_cast<unsigned long>(total));
+    }
+  }
+  bool stopWanted() override {
+    if (!console().keyWaiting()) {
+      return false;
+    }
+    consoleWrite("\nAbort Processing (Y or N) ? ");
+    console().readKey(false);
+    const int answer = waitForKey(true);
+    if (answer < 0 || answer > 0x7F ||
+        upperAscii(static_cast<char>(answer)) != 'Y') {
+      return false;
+    }
+    consoleWrite("\nUser Aborted!\n");
+    return true;
+  }
+};
 
 int16_t checkHandler() {
   if (lineKind != LineKind::ListingStart && lineKind != LineKind::ListingEnd) {
@@ -353,25 +392,20 @@ int checkListings(const ListingCheckRequest& request,
   }
 
   check.counts.walked = true;
-  listingVerbose = request.verbose ? 1 : 0;
-  lastWalkResult = 0;
-  lastWalkRecord = 0;
-  const uint32_t last = request.oneRecord ? first : recordCount;
-  for (uint32_t n = first; n <= last; ++n) {
-    if (walkListing(checkHandler, "rt", static_cast<uint16_t>(n)) != 0) {
-      break;
-    }
-  }
+  CheckWatcher watcher;
+  watcher.verbose = request.verbose;
+  const WalksEnd walked =
+      walkListings(checkHandler, "rt", first,
+                   request.oneRecord ? first : recordCount, watcher);
   if (request.verbose) {
     // The record store's own total is 32 bits wide and wraps at 4 GiB; a
     // CD collection can list more.
     consolePrint("Total size of files listed = %lld\n",
                  static_cast<long long>(check.counts.bytesListed));
-    if (request.oneRecord && lastWalkResult != 0) {
-      consolePrint("Returning ERROR Code %d\n", lastWalkResult);
+    if (request.oneRecord && walked.result != 0) {
+      consolePrint("Returning ERROR Code %d\n", walked.result);
     }
   }
-  listingVerbose = 0;
   closeList();
   closeIndex();
 
@@ -379,20 +413,20 @@ int checkListings(const ListingCheckRequest& request,
                  : check.counts.missing != 0 || check.counts.otherSize != 0
                      ? kKitNotAll
                      : kKitSuccess;
-  switch (lastWalkResult) {
+  switch (walked.result) {
     case 0:
       break;
-    case -2:
+    case kWalkStopped:
       exitCode = kKitAborted;
       break;
     case 1:
       consoleError("%s: record %u cannot be read",
-                   printableText(listShown).c_str(), lastWalkRecord);
+                   printableText(listShown).c_str(), walked.record);
       exitCode = kKitFailure;
       break;
     case 2:
       consoleError("%s: the listing file of record %u cannot be read",
-                   printableText(listingFilePath).c_str(), lastWalkRecord);
+                   printableText(listingFilePath).c_str(), walked.record);
       exitCode = kKitFailure;
       break;
   }

@@ -75,7 +75,7 @@ int listingEmpty(const KitArguments& arguments) {
   std::vector<ListRecord> records;
   bool refused = false;
   for (uint32_t n = 1; n <= recordCount; ++n) {
-    if (!readRecord(static_cast<uint16_t>(n))) {
+    if (!readNextRecord()) {
       consoleError("%s: record %u cannot be read; nothing emptied", kListName,
                    n);
       closeList();
@@ -113,22 +113,19 @@ int listingEmpty(const KitArguments& arguments) {
         records.size());
     return kKitSuccess;
   }
-  for (size_t i = 0; i < records.size(); ++i) {
-    currentRecord = records[i];
-    const unsigned number = static_cast<unsigned>(i + 1);
-    if (openListing("wt") != 0) {
+  const EmptyListingsEnd end = emptyListings(records);
+  if (end.record != 0) {
+    const unsigned number = static_cast<unsigned>(end.record);
+    if (end.closeError == 0) {
       consoleError("%s: the listing file of record %u cannot be written",
                    printableText(listingFilePath).c_str(), number);
-      return kKitFailure;
-    }
-    const int error = closeListing();
-    if (error != 0) {
+    } else {
       consoleError(
           "%s: the listing file of record %u cannot be written (DOS error "
           "%d)",
-          printableText(listingFilePath).c_str(), number, error);
-      return kKitFailure;
+          printableText(listingFilePath).c_str(), number, end.closeError);
     }
+    return kKitFailure;
   }
   consolePrint("%zu listing files emptied\n", records.size());
   return kKitSuccess;

@@ -291,7 +291,7 @@ void makePlan(Plan& plan) {
   }
   const std::string listPath = targetPath + "DIR.LST";
   std::string bytes;
-  if (const int error = readDosFile("DIR.LST", bytes); error != 0) {
+  if (const int error = readWholeFile("DIR.LST", bytes); error != 0) {
     fail(plan, kListNotCopied, copyFailedMessage(error));
     return;
   }
@@ -325,7 +325,7 @@ void makePlan(Plan& plan) {
   if (copyRefused(plan, plan.indexCopy.back(), kIndexNotCopied)) {
     return;
   }
-  if (const int error = readDosFile(indexFileName, bytes); error != 0) {
+  if (const int error = readWholeFile(indexFileName, bytes); error != 0) {
     fail(plan, kIndexNotCopied, copyFailedMessage(error));
     return;
   }

@@ -151,7 +151,7 @@ int runShow(const KitArguments& arguments) {
     return kKitFailure;
   }
   std::string bytes;
-  const int error = readDisplayFile(path, bytes);
+  const int error = readWholeFile(path, bytes);
   if (error != 0) {
     consoleError("%s: the display file cannot be read (DOS error %d)",
                  printableText(path).c_str(), error);

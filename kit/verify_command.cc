@@ -81,7 +81,7 @@ void checkDownloadPaths(const std::string& folder,
                        quiet);
   });
   std::string found;
-  if (readDosFile(path.c_str(), found) != 0) {
+  if (readWholeFile(path.c_str(), found) != 0) {
     problem("DLPATH.LST cannot be read");
   } else if (found != expected) {
     problem(std::string("DLPATH.LST is not what the installer writes for ") +
@@ -137,7 +137,7 @@ void checkGuide(const std::string& folder, bool fix) {
     return;
   }
   std::string found;
-  const bool read = readDosFile(path.c_str(), found) == 0;
+  const bool read = readWholeFile(path.c_str(), found) == 0;
   if (read && found == expected) {
     return;
   }
@@ -175,8 +175,8 @@ int runVerify(const KitArguments& arguments) {
     return kKitFailure;
   }
   std::vector<ListRecord> records;
-  for (uint16_t n = 1; n <= recordCount && n != 0; ++n) {
-    if (!readRecord(n)) {
+  for (uint32_t n = 1; n <= recordCount; ++n) {
+    if (!readNextRecord()) {
       closeList();
       consoleError("%s: record %u cannot be read",
                    printableText(list.shown).c_str(), n);
