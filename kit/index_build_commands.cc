@@ -232,15 +232,6 @@ const char* directoryProblem(const std::string& directory) {
   return nullptr;
 }
 
-std::string upperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return text;
-}
-
 // The name in upper case when it is a DOS 8.3 name as it stands (nothing to
 // cut, no trailing dot); false otherwise.
 bool indexableName(const std::string& name, std::string& dosName) {
@@ -422,7 +413,7 @@ int indexScan(const KitArguments& arguments) {
       if (stop == std::string::npos) {
         stop = parent.size();
       }
-      directory += upperCase(parent.substr(from, stop - from)) + "\\";
+      directory += upperAsciiText(parent.substr(from, stop - from)) + "\\";
       from = stop + 1;
     }
     const std::string hostPath = hostDir + "/" + entry.path;

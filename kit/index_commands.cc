@@ -23,15 +23,6 @@
 
 namespace {
 
-std::string upperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return text;
-}
-
 // Opens an index named on the command line for the mode; false after saying
 // why not.
 bool openIndexArgument(const char* argument, const char* mode,
@@ -165,7 +156,7 @@ int indexLookup(const KitArguments& arguments) {
   for (size_t i = 1; i < operands.size(); ++i) {
     const char* asked = operands[i];
     // Index keys are upper case; so are DOS names, whatever was typed.
-    const std::string name = upperCase(asked);
+    const std::string name = upperAsciiText(asked);
     int code = kKitSuccess;
     if (every) {
       code = lookupEvery(index, asked, length);

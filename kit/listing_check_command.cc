@@ -206,9 +206,7 @@ bool indexedDirectory(std::string& directory, std::string& problem) {
   char name[kEntryNameSize];
   std::memcpy(name, entryName, sizeof name);
   for (char& c : name) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
+    c = upperAscii(c);
   }
   // The wildcards of a lookup are no part of a listed name.
   if (std::strpbrk(name, "?*") != nullptr) {

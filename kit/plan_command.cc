@@ -80,11 +80,6 @@ struct Plan {
   std::string message;
 };
 
-struct Quiet : Progress {
-  void reached(long, const char*) override {}
-  void ended() override {}
-};
-
 struct PageCount : Progress {
   unsigned pages = 0;
   void reached(long, const char*) override { ++pages; }
@@ -122,12 +117,6 @@ bool copyRefused(Plan& plan, const PlannedFile& file, uint16_t code) {
   }
   fail(plan, code, copyFailedMessage(kAccessDenied));
   return true;
-}
-
-std::string fieldText(const char* field, size_t width) {
-  std::string text(field, width);
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
 }
 
 std::string cutAtSpace(const std::string& text) {
@@ -208,7 +197,7 @@ void planIndex(Plan& plan, MemoryFiles& memory, const std::string& indexPath) {
   }
   {
     ScopedFileSystem use(memory);
-    Quiet quiet;
+    NoProgress quiet;
     const bool opened = openIndex(indexPath.c_str(), "r+b");
     const bool rewritten =
         opened && rewriteDriveLetters(plan.command.cdDriveLetter, quiet);
@@ -298,7 +287,7 @@ void makePlan(Plan& plan) {
   memory.put(listPath, bytes);
   {
     ScopedFileSystem use(memory);
-    Quiet quiet;
+    NoProgress quiet;
     const ListRewriteResult result =
         rewriteListRecords(targetPath.c_str(), plan.command.cdDriveLetter,
                            plan.command.directAccess, quiet);
@@ -313,9 +302,11 @@ void makePlan(Plan& plan) {
     std::memcpy(&record, list.data() + at, sizeof record);
     plan.records.push_back(
         {static_cast<unsigned>(at / kRecordSize + 1),
-         cutAtSpace(fieldText(record.listingPath, sizeof record.listingPath)),
+         cutAtSpace(fieldWithoutTrailingSpaces(record.listingPath,
+                                               sizeof record.listingPath)),
          downloadPathLine(record),
-         fieldText(record.description, sizeof record.description)});
+         fieldWithoutTrailingSpaces(record.description,
+                                    sizeof record.description)});
   }
   plan.recordsDone = true;
 
@@ -376,7 +367,7 @@ void makePlan(Plan& plan) {
   memory.put(downloadPath, "");
   {
     ScopedFileSystem use(memory);
-    Quiet quiet;
+    NoProgress quiet;
     std::unique_ptr<Stream> out = openStream(downloadPath.c_str(), "wt");
     writeDownloadPaths(*out, targetPath.c_str(), plan.command.directAccess,
                        quiet);

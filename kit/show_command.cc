@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,6 +7,7 @@
 #include "kit/kit_commands.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/printable_text.h"
 #include "platform/stream.h"
 
@@ -128,9 +128,7 @@ int runShow(const KitArguments& arguments) {
         return showError("--set takes NAME=VALUE");
       }
       std::string name = setting.substr(0, equals);
-      for (char& c : name) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      }
+      name = upperAsciiText(name);
       numdirSet = numdirSet || name == "NUMDIR";
       values[name] = setting.substr(equals + 1);
     } else if (argument[0] == '-' && argument[1] != '\0') {

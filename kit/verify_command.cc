@@ -23,21 +23,11 @@
 
 namespace {
 
-struct Quiet : Progress {
-  void reached(long, const char*) override {}
-  void ended() override {}
-};
-
 unsigned long problems = 0;
 
 void problem(const std::string& text) {
   ++problems;
   consolePrint("%s\n", printableText(text).c_str());
-}
-
-std::string fieldText(const char* field, size_t width) {
-  std::string text(field, width);
-  return text.substr(0, text.find(' '));
 }
 
 std::string withoutTrailingBackslash(std::string path) {
@@ -71,11 +61,11 @@ void checkDownloadPaths(const std::string& folder,
   std::string targetPath = folder;
   if (!direct && !records.empty()) {
     const std::string listing =
-        fieldText(records[0].listingPath, sizeof records[0].listingPath);
+        fieldUpToSpace(records[0].listingPath, sizeof records[0].listingPath);
     targetPath = listing.substr(0, listing.find_last_of('\\') + 1);
   }
   const std::string path = folder + "DLPATH.LST";
-  Quiet quiet;
+  NoProgress quiet;
   const std::string expected = writtenBy(path, [&](Stream& out) {
     writeDownloadPaths(out, (direct ? folder : targetPath).c_str(), direct,
                        quiet);
@@ -127,7 +117,7 @@ void checkIndex(const std::string& folder) {
 
 void checkGuide(const std::string& folder, bool fix) {
   const std::string path = folder + "DIR.";
-  Quiet quiet;
+  NoProgress quiet;
   GuideResult result{};
   const std::string expected = writtenBy(path, [&](Stream& out) {
     result = buildGuide(out, folder.c_str(), quiet);
@@ -192,7 +182,7 @@ int runVerify(const KitArguments& arguments) {
     const ListRecord& record = records[i];
     const std::string number = "record " + std::to_string(i + 1) + ": ";
     const std::string listing =
-        fieldText(record.listingPath, sizeof record.listingPath);
+        fieldUpToSpace(record.listingPath, sizeof record.listingPath);
     if (listing.empty() || !fileSystem().isReadable(listing.c_str()) ||
         fileSystem().isDirectory(listing.c_str())) {
       problem(number + "the listing file " + listing + " is missing");

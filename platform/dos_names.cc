@@ -18,6 +18,14 @@ char upperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
 }
 
+std::string upperAsciiText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    c = upperAscii(c);
+  }
+  return upper;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
     return false;

@@ -6,6 +6,9 @@
 /// The upper-case form of an ASCII letter; any other byte as it is.
 char upperAscii(char c);
 
+/// A text with its ASCII letters in upper case, as DOS takes names.
+std::string upperAsciiText(std::string_view text);
+
 /// True when two texts are equal but for ASCII case, as DOS compares names.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
