@@ -80,4 +80,3 @@ MacroValues sampleMacroValues();
 /// Plays the bytes of a display file (code page 437, CR LF or LF lines; a
 /// Ctrl-Z ends it). One pass over the bytes.
 Display playDisplayFile(std::string_view bytes, const MacroValues& values);
-
