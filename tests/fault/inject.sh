@@ -6,7 +6,8 @@
 # the Nth call of one system call fails with one error (EIO for all of them,
 # ENOSPC for the writes, EACCES for the opens), while every other call works.
 # One more scenario adds thousands of names to the CD's directory, so that it
-# is read in several pieces, and fails only those reads. About 3,800 runs:
+# is read in several pieces, and fails only those reads; another installs
+# from the CD as an image file (where genisoimage is installed). About 3,800 runs:
 # half a minute on 15 processors, three minutes on two.
 #
 # A run holds when it
@@ -45,7 +46,8 @@ script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 source_dir=$(cd "$(dirname "$script")/../.." && pwd)
 
 all_scenarios="install-indirect-fresh install-direct-fresh install-indirect-over
-install-direct-over install-indirect-bigdir kit-index-build kit-set-drive kit-listing-empty"
+install-direct-over install-indirect-bigdir install-image-fresh kit-index-build kit-set-drive
+kit-listing-empty"
 
 # System calls that do no file or terminal work; failing them tests the
 # memory allocator and the loader, not the programs.
@@ -78,6 +80,10 @@ run_scenario() {
         cd "$world/cd" && printf 'y\ny\n' | "$@" "$bindir/tarvelo" 'C:\PCB\CONF0010' K ;;
       install-direct-*)
         cd "$world/cd" && printf 'y\ny\n' | "$@" "$bindir/tarvelo" 'C:\PCB\CONF0010' K /D ;;
+      install-image-*)
+        # The CD's folder is not a drive here: K: is the image.
+        cd "$world/w" && printf 'y\ny\n' | TARVELO_DRIVE_K=$world/cd.iso TARVELO_CWD='K:\' \
+          "$@" "$bindir/tarvelo" 'C:\PCB\CONF0010' K ;;
       kit-index-build)
         cd "$world/w" && "$@" "$bindir/tarvelo-kit" index build OUT.IDX MANIFEST.TXT < /dev/null ;;
       kit-set-drive)
@@ -102,6 +108,8 @@ prepare_world() {
       for file in "$world"/c/PCB/CONF0010/*; do
         printf 'earlier %s\r\n' "${file##*/}" > "$file"
       done ;;
+    install-image-*)
+      genisoimage -quiet -o "$world/cd.iso" "$world/cd" ;;
     install-*-bigdir)
       # Enough names that the CD's directory is read in several pieces.
       (cd "$world/cd" && seq -f 'FILL%04g.TXT' 1 3000 | xargs touch) ;;
@@ -421,6 +429,9 @@ if [ "${1:-}" = --run ]; then
 fi
 
 scenarios=${FAULT_SCENARIOS:-$all_scenarios}
+if ! command -v genisoimage > /dev/null; then
+  scenarios=$(echo $scenarios | tr ' ' '\n' | grep -v '^install-image-' | paste -s -d ' ')
+fi
 jobs=${FAULT_JOBS:-$(nproc 2> /dev/null || echo 2)}
 started=$SECONDS
 for name in $scenarios; do

@@ -1,0 +1,220 @@
+#include "platform/drives/dosbox_config.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/dos_names.h"
+#include "platform/host/host.h"
+
+namespace {
+
+std::string lowerAsciiOf(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return lower;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() &&
+         (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// The words of a command line; a double-quoted part may hold blanks and
+// loses its quotes, as DOSBox's shell takes it.
+std::vector<std::string> wordsOf(std::string_view line) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < line.size()) {
+    if (line[at] == ' ' || line[at] == '\t') {
+      ++at;
+      continue;
+    }
+    std::string word;
+    bool quoted = false;
+    while (at < line.size() &&
+           (quoted || (line[at] != ' ' && line[at] != '\t'))) {
+      if (line[at] == '"') {
+        quoted = !quoted;
+      } else {
+        word += line[at];
+      }
+      ++at;
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+// The options of mount and imgmount that take a value.
+bool takesValue(const std::string& option) {
+  static const char* const kValued[] = {
+      "-t",   "-label", "-size", "-freesize", "-fs",
+      "-chs", "-ide",   "-z",    "-pr",       "-reservecyl"};
+  return std::any_of(std::begin(kValued), std::end(kValued),
+                     [&](const char* valued) { return option == valued; });
+}
+
+// A drive letter as a mount line gives it (`K` or `k:`), or 0.
+char letterOf(const std::string& word) {
+  if (word.empty() || word.size() > 2 || (word.size() == 2 && word[1] != ':')) {
+    return 0;
+  }
+  const char letter = upperAscii(word[0]);
+  return letter >= 'A' && letter <= 'Z' ? letter : 0;
+}
+
+std::string expandedHome(const std::string& path, const std::string& home) {
+  if (!home.empty() && !path.empty() && path[0] == '~' &&
+      (path.size() == 1 || path[1] == '/' || path[1] == '\\')) {
+    return home + path.substr(1);
+  }
+  return path;
+}
+
+bool endsWithIso(const std::string& path) {
+  return path.size() > 4 &&
+         lowerAsciiOf(path.substr(path.size() - 4)) == ".iso";
+}
+
+}  // namespace
+
+DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home) {
+  DosboxConfig config;
+  bool mounted[26] = {};
+  bool inAutoexec = false;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) {
+      end = text.size();
+    }
+    const std::string_view line = trimmed(text.substr(at, end - at));
+    at = end + 1;
+    if (!line.empty() && line.front() == '[') {
+      const size_t close = line.find(']');
+      inAutoexec =
+          close != std::string_view::npos &&
+          lowerAsciiOf(trimmed(line.substr(1, close - 1))) == "autoexec";
+      continue;
+    }
+    if (!inAutoexec || line.empty() || line.front() == '#' ||
+        line.substr(0, 2) == "::") {
+      continue;
+    }
+    std::vector<std::string> words = wordsOf(line);
+    if (!words.empty() && !words[0].empty() && words[0][0] == '@') {
+      words[0].erase(0, 1);
+    }
+    if (words.empty()) {
+      continue;
+    }
+    const std::string command = lowerAsciiOf(words[0]);
+    if (command != "mount" && command != "imgmount") {
+      continue;
+    }
+    const std::string shown(line);
+    std::vector<std::string> operands;
+    std::string type;
+    char unmount = 0;
+    for (size_t i = 1; i < words.size(); ++i) {
+      const std::string option = lowerAsciiOf(words[i]);
+      if (option == "-u" && i + 1 < words.size()) {
+        unmount = letterOf(words[++i]);
+      } else if (!option.empty() && option[0] == '-') {
+        if (takesValue(option) && i + 1 < words.size()) {
+          const std::string value = lowerAsciiOf(words[++i]);
+          if (option == "-t") {
+            type = value;
+          }
+        }
+      } else {
+        operands.push_back(words[i]);
+      }
+    }
+    if (unmount != 0) {
+      mounted[unmount - 'A'] = false;
+      config.drives.erase(
+          std::remove_if(
+              config.drives.begin(), config.drives.end(),
+              [&](const DosboxDrive& d) { return d.letter == unmount; }),
+          config.drives.end());
+      continue;
+    }
+    if (operands.size() < 2 || letterOf(operands[0]) == 0) {
+      config.warnings.push_back(shown + ": no drive letter and path; left out");
+      continue;
+    }
+    DosboxDrive drive;
+    drive.letter = letterOf(operands[0]);
+    drive.hostPath = expandedHome(operands[1], home);
+    drive.isImage = command == "imgmount";
+    if (drive.isImage) {
+      const bool isCd = type == "iso" || type == "cdrom" ||
+                        (type.empty() && endsWithIso(drive.hostPath));
+      if (operands.size() > 2) {
+        config.warnings.push_back(shown +
+                                  ": several images on one drive; left out");
+        continue;
+      }
+      if (!isCd) {
+        config.warnings.push_back(
+            shown + ": only CD images (-t iso) can be read; left out");
+        continue;
+      }
+    } else if (operands.size() > 2) {
+      config.warnings.push_back(shown + ": more than one directory; left out");
+      continue;
+    }
+    if (mounted[drive.letter - 'A']) {
+      config.warnings.push_back(shown + ": drive " + drive.letter +
+                                ": is mounted already; left out");
+      continue;
+    }
+    mounted[drive.letter - 'A'] = true;
+    config.drives.push_back(std::move(drive));
+  }
+  return config;
+}
+
+std::vector<std::string> defaultDosboxConfigs() {
+  std::vector<std::string> dirs;
+  std::string staging;
+  std::string classic;
+  if (const char* local = std::getenv("LOCALAPPDATA"); local && *local) {
+    // Windows keeps both in the local application data.
+    staging = std::string(local) + "/DOSBox";
+    classic = staging;
+  } else {
+    const char* home = std::getenv("HOME");
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string homeDir = home != nullptr ? home : "";
+    staging = xdg != nullptr && *xdg != '\0' ? std::string(xdg) + "/dosbox"
+                                             : homeDir + "/.config/dosbox";
+    classic = homeDir + "/.dosbox";
+  }
+  std::vector<std::string> found;
+  found.push_back(staging + "/dosbox-staging.conf");
+  std::vector<std::string> names;
+  if (hostListDirectory(classic, &names) == 0) {
+    std::sort(names.rbegin(), names.rend());
+    for (const std::string& name : names) {
+      const std::string lower = lowerAsciiOf(name);
+      if (lower.size() > 12 && lower.compare(0, 7, "dosbox-") == 0 &&
+          lower.compare(lower.size() - 5, 5, ".conf") == 0 &&
+          lower != "dosbox-staging.conf") {
+        found.push_back(classic + "/" + name);
+      }
+    }
+  }
+  return found;
+}
