@@ -111,11 +111,12 @@ BenchConference& conference() {
 }
 
 int runListing(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "tarvelo-kit");
   std::vector<char*> argv;
   for (std::string& argument : arguments) {
     argv.push_back(argument.data());
   }
-  return runListingCommand(static_cast<int>(argv.size()), argv.data());
+  return runKit(static_cast<int>(argv.size()), argv.data());
 }
 
 void BM_ListingLines(benchmark::State& state) {

@@ -1,57 +1,41 @@
 # bash completion for tarvelo-kit: groups, their commands and each command's
 # options; file names everywhere else.
 _tarvelo_kit() {
-  local cur=${COMP_WORDS[COMP_CWORD]}
-  local group=${COMP_WORDS[1]:-} command=${COMP_WORDS[2]:-}
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  local command=${COMP_WORDS[1]:-}
+  case $command in
+    index | list | listing) command="$command ${COMP_WORDS[2]:-}" ;;
+  esac
+  # The groups and commands that stand alone, then each group's commands.
   local words=""
-  if [ "$COMP_CWORD" -eq 1 ]; then
-    words="index list listing plan verify show version --help --version"
-  elif [ "$group" = show ]; then
-    case ${COMP_WORDS[COMP_CWORD - 1]} in
-      --set) return 0 ;;
-    esac
-    words="--no-pause --pause --plain --set --html --png --help"
-    if [[ $cur != -* ]]; then
-      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-      return 0
-    fi
-  elif [ "$group" = plan ] || [ "$group" = verify ]; then
-    if [ "$group" = plan ]; then
-      words="--json --strict --help"
-    else
-      words="--fix-guide --help"
-    fi
-    if [[ $cur != -* ]]; then
-      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-      return 0
-    fi
-  elif [ "$COMP_CWORD" -eq 2 ]; then
-    case $group in
-      index) words="build scan lookup dump set-drive dupes --help" ;;
-      list) words="dump --help" ;;
-      listing) words="lines check empty --help" ;;
-      version) words="--help" ;;
-    esac
-  else
-    case "$group $command" in
-      "index lookup")
-        case ${COMP_WORDS[COMP_CWORD - 1]} in
-          --compare-length | --drives) return 0 ;;
-        esac
-        words="--all --compare-length --drives --help" ;;
-      "index build") words="--unique --help" ;;
-      "index scan")
-        case ${COMP_WORDS[COMP_CWORD - 1]} in
-          --exclude) return 0 ;;
-        esac
-        words="--unique --exclude --help" ;;
-      "listing check")
-        case ${COMP_WORDS[COMP_CWORD - 1]} in
-          --from | --record) return 0 ;;
-        esac
-        words="--from --record --index --sizes --verbose --help" ;;
-      "listing empty") words="--yes --help" ;;
-      *) words="--help" ;;
+  case $COMP_CWORD:$command in
+    1:*) words="index list listing plan verify show version --help --version" ;;
+    2:"index "*) words="build scan lookup dump set-drive dupes --help" ;;
+    2:"list "*) words="dump --help" ;;
+    2:"listing "*) words="lines check empty --help" ;;
+    2:version) words="--help" ;;
+  esac
+  # Each command's options, and of those the ones whose value is no file.
+  local options="" values=""
+  case $command in
+    "index build") options="--unique" ;;
+    "index scan") options="--unique --exclude" values="--exclude" ;;
+    "index lookup")
+      options="--all --compare-length --drives"
+      values="--compare-length --drives" ;;
+    "listing check")
+      options="--from --record --index --sizes --verbose"
+      values="--from --record" ;;
+    "listing empty") options="--yes" ;;
+    plan) options="--json --strict" ;;
+    verify) options="--fix-guide" ;;
+    show)
+      options="--no-pause --pause --plain --set --html --png"
+      values="--set" ;;
+  esac
+  if [ -z "$words" ]; then
+    case " $values " in
+      *" $prev "*) return 0 ;;
     esac
     if [[ $cur != -* ]]; then
       # Arguments are files: DOS paths relative to the working directory
@@ -59,6 +43,7 @@ _tarvelo_kit() {
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return 0
     fi
+    words="$options --help"
   fi
   mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")
 }

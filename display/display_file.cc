@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/stream.h"
-
-// The codes follow PCBoard's own description of them: the @X colour table and
-// its two exceptions (@X00 saves the current colour, @XFF brings the saved one
-// back) as in "PCBoard Color Codes", copied from the PCBoard 15.31 manual
-// (https://defacto2.net/f/af240c4); the action codes and the value macros with
-// their field widths (@USER:30@, @USER:30C@, @USER:30R@) as in the PCBoard
-// Norton guide's "Macro Use Information" and "Formatting @ macros" pages.
+// The codes are PCBoard's: @X and two hex digits sets the colour, background
+// first, with two exceptions (@X00 saves the current colour, @XFF brings the
+// saved one back); the action codes act where they stand, and a value macro
+// may carry a field width, filled on the right, centred or right-aligned
+// (@USER:30@, @USER:30C@, @USER:30R@).
 
 namespace {
 
@@ -549,25 +546,4 @@ MacroValues sampleMacroValues() {
 
 Display playDisplayFile(std::string_view bytes, const MacroValues& values) {
   return Player(values).play(bytes);
-}
-
-int readDisplayFile(const char* path, std::string& bytes) {
-  bytes.clear();
-  int error = 0;
-  std::unique_ptr<Stream> stream = openStream(path, "rb", &error);
-  if (!stream) {
-    return error;
-  }
-  char block[64 * 1024];
-  size_t got = 0;
-  while ((got = stream->read(block, sizeof block)) > 0) {
-    bytes.append(block, got);
-  }
-  const int readError = stream->lastError();
-  const int closeError = stream->close();
-  if (readError != 0 || closeError != 0) {
-    bytes.clear();
-    return readError != 0 ? readError : closeError;
-  }
-  return 0;
 }

@@ -80,8 +80,3 @@ MacroValues sampleMacroValues();
 /// Plays the bytes of a display file (code page 437, CR LF or LF lines; a
 /// Ctrl-Z ends it). One pass over the bytes.
 Display playDisplayFile(std::string_view bytes, const MacroValues& values);
-
-/// Reads a display file through the file system in force, as binary bytes;
-/// 0, or the DOS error number of the open or read that failed (then bytes is
-/// left empty).
-int readDisplayFile(const char* path, std::string& bytes);

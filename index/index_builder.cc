@@ -139,10 +139,6 @@ bool indexBuildCommand(const char* text) {
   return addPath(text);
 }
 
-bool isIndexBuildOpen() {
-  return buildOpen;
-}
-
 bool addIndexName(const char* name) {
   if (!indexStream || indexHeader.nameCount == kMostRecords) {
     return false;

@@ -16,9 +16,6 @@ extern uint16_t pathCount;
 /// way).
 bool indexBuildCommand(const char* text);
 
-/// True between "OPEN" and "CLOSE".
-bool isIndexBuildOpen();
-
 /// Appends the name record of a file name, pointing to the path added last
 /// (65535 before any), and counts it for the letter table. Name records are
 /// gathered and written in large blocks. True when the record is kept; false

@@ -95,7 +95,7 @@ TEST_F(IndexBuild, PathCommandsAreCheckedWords) {
 
 TEST_F(IndexBuild, OpenNeedsAnOpenIndex) {
   EXPECT_FALSE(indexBuildCommand("OPEN"));
-  EXPECT_FALSE(isIndexBuildOpen());
+  EXPECT_FALSE(indexBuildCommand("K:\\"));  // no build was opened
   EXPECT_FALSE(addIndexName("LOST.TXT"));
 }
 
@@ -159,14 +159,14 @@ TEST_F(IndexBuild, FailedWritesAreReported) {
     ScopedFileSystem use(faulty);
     if (failingWrite == 1) {
       EXPECT_FALSE(indexBuildCommand("OPEN"));
-      EXPECT_FALSE(isIndexBuildOpen());
+      EXPECT_FALSE(indexBuildCommand("K:\\"));  // no build was opened
     } else {
       ASSERT_TRUE(indexBuildCommand("OPEN"));
       EXPECT_TRUE(indexBuildCommand("K:\\"));
       EXPECT_TRUE(addIndexName("NAME"));
       EXPECT_EQ(1, indexHeader.nameCount);
       EXPECT_FALSE(indexBuildCommand("CLOSE"));
-      EXPECT_FALSE(isIndexBuildOpen());
+      EXPECT_FALSE(indexBuildCommand("K:\\"));  // the build is over
     }
     closeIndex();
     ASSERT_EQ(0, fileSystem().removeFile("C:\\W.IDX"));

@@ -112,19 +112,3 @@ bool lookupName(const char* name) {
   }
   return found;
 }
-
-bool lookupNameInFile(const char* indexPath, const char* name) {
-  if (static_cast<unsigned char>(name[0]) >= 0x80) {
-    indexError = kIndexNameNotAscii;
-    return false;
-  }
-  if (!openIndex(indexPath, "rb")) {
-    indexError = kIndexNotOpened;
-    // A header that came short leaves the stream open; don't leak it.
-    closeIndex();
-    return false;
-  }
-  const bool found = searchIndex(name);
-  closeIndex();
-  return found;
-}

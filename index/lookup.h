@@ -28,8 +28,3 @@ bool searchIndex(const char* name);
 /// 0x80 or above (indexError 100). When found with compareLength below 11,
 /// searchKey receives the found record's full key.
 bool lookupName(const char* name);
-
-/// Opens an index with "rb", searches it for a name and closes it. False with
-/// indexError 100 for a name beginning with 0x80 or above, 101 when the index
-/// cannot be opened, else as searchIndex.
-bool lookupNameInFile(const char* indexPath, const char* name);

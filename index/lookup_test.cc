@@ -79,17 +79,14 @@ TEST_F(Lookup, ShorterCompareLengthMatchesLeadingPositions) {
   compareLength = 8;
   ASSERT_TRUE(lookupName("BERRY.EXE"));
   EXPECT_EQ("BERRY   ZIP", std::string(searchKey, 11));  // the found key
-  closeIndex();
-  ASSERT_TRUE(lookupNameInFile("C:\\S.IDX", "BERRY.EXE"));
-  EXPECT_EQ("BERRY   EXE", std::string(searchKey, 11));  // kept here
 
   compareLength = 0;
-  EXPECT_TRUE(lookupNameInFile("C:\\S.IDX", "QQQ"));
+  EXPECT_TRUE(lookupName("QQQ"));
 
   // A setting past the key's 11 positions compares the whole key.
   compareLength = 200;
-  EXPECT_TRUE(lookupNameInFile("C:\\S.IDX", "BERRY.ZIP"));
-  EXPECT_FALSE(lookupNameInFile("C:\\S.IDX", "BERRY.ZIX"));
+  EXPECT_TRUE(lookupName("BERRY.ZIP"));
+  EXPECT_FALSE(lookupName("BERRY.ZIX"));
 }
 
 TEST_F(Lookup, FailuresLeaveTheirCode) {
@@ -98,22 +95,8 @@ TEST_F(Lookup, FailuresLeaveTheirCode) {
                  "ABC"));
   EXPECT_EQ(kIndexNameNotAscii, indexError);
   indexError = 0;
-  EXPECT_FALSE(lookupNameInFile("C:\\S.IDX", "\xE9T\xC9"));
+  EXPECT_FALSE(lookupName("\xE9T\xC9"));
   EXPECT_EQ(kIndexNameNotAscii, indexError);
-
-  indexError = 0;
-  EXPECT_FALSE(lookupNameInFile("C:\\MISSING.IDX", "DOG"));
-  EXPECT_EQ(kIndexNotOpened, indexError);
-  EXPECT_FALSE(hostExists(host("MISSING.IDX")));
-
-  writeFile("CUT.IDX", std::string(100, '\0'));
-  indexError = 0;
-  EXPECT_FALSE(lookupNameInFile("C:\\CUT.IDX", "DOG"));
-  EXPECT_EQ(kIndexNotOpened, indexError);
-  EXPECT_EQ(nullptr, indexStream);  // the half-opened index is closed
-
-  EXPECT_TRUE(lookupNameInFile("C:\\S.IDX", "DOG"));
-  EXPECT_EQ(nullptr, indexStream);
 }
 
 // What one lookup leaves: found or not, the code, the last probe and the

@@ -232,15 +232,6 @@ const char* directoryProblem(const std::string& directory) {
   return nullptr;
 }
 
-std::string upperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return text;
-}
-
 // The name in upper case when it is a DOS 8.3 name as it stands (nothing to
 // cut, no trailing dot); false otherwise.
 bool indexableName(const std::string& name, std::string& dosName) {
@@ -251,12 +242,9 @@ bool indexableName(const std::string& name, std::string& dosName) {
 
 }  // namespace
 
-int indexBuild(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {{"--unique", false}}, options, operands)) {
-    return kKitFailure;
-  }
+int indexBuild(const KitArguments& arguments) {
+  const std::vector<GivenOption>& options = arguments.options;
+  std::vector<const char*> operands = arguments.operands;
   if (operands.empty() || operands.size() > 2) {
     return usageError("expected OUT.IDX and at most one MANIFEST");
   }
@@ -359,13 +347,9 @@ bool isDosPrefix(const std::string& prefix) {
 
 }  // namespace
 
-int indexScan(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {{"--unique", false}, {"--exclude", true}},
-                     options, operands)) {
-    return kKitFailure;
-  }
+int indexScan(const KitArguments& arguments) {
+  const std::vector<GivenOption>& options = arguments.options;
+  std::vector<const char*> operands = arguments.operands;
   if (operands.size() != 3) {
     return usageError("expected OUT.IDX, HOSTDIR and DRIVE:\\PREFIX\\");
   }
@@ -429,7 +413,7 @@ int indexScan(int argc, char** argv) {
       if (stop == std::string::npos) {
         stop = parent.size();
       }
-      directory += upperCase(parent.substr(from, stop - from)) + "\\";
+      directory += upperAsciiText(parent.substr(from, stop - from)) + "\\";
       from = stop + 1;
     }
     const std::string hostPath = hostDir + "/" + entry.path;

@@ -16,20 +16,12 @@
 #include "kit/kit_files.h"
 #include "kit/kit_names.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/file_system.h"
 #include "platform/printable_text.h"
 #include "platform/stream.h"
 
 namespace {
-
-std::string upperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return text;
-}
 
 // Opens an index named on the command line for the mode; false after saying
 // why not.
@@ -98,7 +90,8 @@ int lookupEvery(const char* index, const char* asked, uint8_t length) {
                    indexErrorMeaning(indexError));
       return kKitFailure;
     }
-    if (!matchesForm(form, nameRecordBuffer.nameKey)) {
+    if (!matchesDosPattern(
+            form, std::string_view(nameRecordBuffer.nameKey, kNameKeySize))) {
       continue;
     }
     char path[kPathRecordSize + 1];
@@ -121,15 +114,9 @@ int lookupEvery(const char* index, const char* asked, uint8_t length) {
 
 }  // namespace
 
-int indexLookup(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(
-          argc, argv,
-          {{"--all", false}, {"--compare-length", true}, {"--drives", true}},
-          options, operands)) {
-    return kKitFailure;
-  }
+int indexLookup(const KitArguments& arguments) {
+  const std::vector<GivenOption>& options = arguments.options;
+  std::vector<const char*> operands = arguments.operands;
   uint8_t length = kNameKeySize;
   std::string drives;
   bool every = false;
@@ -169,7 +156,7 @@ int indexLookup(int argc, char** argv) {
   for (size_t i = 1; i < operands.size(); ++i) {
     const char* asked = operands[i];
     // Index keys are upper case; so are DOS names, whatever was typed.
-    const std::string name = upperCase(asked);
+    const std::string name = upperAsciiText(asked);
     int code = kKitSuccess;
     if (every) {
       code = lookupEvery(index, asked, length);
@@ -198,12 +185,8 @@ int indexLookup(int argc, char** argv) {
   return result;
 }
 
-int indexDump(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {}, options, operands)) {
-    return kKitFailure;
-  }
+int indexDump(const KitArguments& arguments) {
+  std::vector<const char*> operands = arguments.operands;
   if (operands.size() != 1) {
     return usageError("expected INDEX");
   }
@@ -268,12 +251,8 @@ int indexDump(int argc, char** argv) {
   return kKitSuccess;
 }
 
-int indexSetDrive(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {}, options, operands)) {
-    return kKitFailure;
-  }
+int indexSetDrive(const KitArguments& arguments) {
+  std::vector<const char*> operands = arguments.operands;
   if (operands.size() != 2 || std::strlen(operands[1]) != 1) {
     return usageError("expected INDEX and one LETTER");
   }

@@ -18,21 +18,19 @@ namespace {
 
 class KitIndex : public ::testing::Test {
  protected:
-  // runKit names the program before it hands on the index group.
-  void SetUp() override { setProgramName("tarvelo-kit"); }
   void TearDown() override { setProgramName("tarvelo"); }
 
   // Runs `tarvelo-kit index ARGS...`; output lands in screen.
   int run(std::vector<std::string> args) {
     screen.output.clear();
     screen.errorOutput.clear();
-    args.insert(args.begin(), "index");
+    args.insert(args.begin(), {"tarvelo-kit", "index"});
     std::vector<char*> argv;
     for (std::string& arg : args) {
       argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    return runIndexCommand(static_cast<int>(args.size()), argv.data());
+    return runKit(static_cast<int>(args.size()), argv.data());
   }
 
   std::string host(const std::string& name) const {

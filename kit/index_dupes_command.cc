@@ -51,12 +51,8 @@ std::string pathText(const LoadedIndex& index, uint16_t number) {
 
 }  // namespace
 
-int indexDupes(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {}, options, operands)) {
-    return kKitFailure;
-  }
+int indexDupes(const KitArguments& arguments) {
+  std::vector<const char*> operands = arguments.operands;
   if (operands.empty()) {
     return usageError("expected at least one INDEX");
   }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "kit/kit_commands.h"
-#include "kit/show_command.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/printable_text.h"
@@ -13,10 +12,16 @@
 
 namespace {
 
-// ---- the tables ----
+int runVersion(const KitArguments& arguments);
 
-const KitCommand kIndexCommands[] = {
-    {"build", "a new index from DOS file paths",
+}  // namespace
+
+// The toolkit's table: each command's help, its place in its group's list
+// and its options come from its row.
+const std::vector<KitCommand> kKitCommands = {
+    {"index",
+     "build",
+     "a new index from DOS file paths",
      "[--unique] OUT.IDX [MANIFEST]\n"
      "\n"
      "Builds a new index from a manifest (a file, or standard input when it "
@@ -27,8 +32,12 @@ const KitCommand kIndexCommands[] = {
      "backslash; it must be shorter than 64 characters. A name listed in two\n"
      "directories is a warning, and with --unique a refusal. OUT.IDX is\n"
      "replaced only once the new index is complete.\n",
+     {{"--unique", nullptr, "refuse a name listed in two directories"}},
+     false,
      indexBuild},
-    {"scan", "a new index from a host tree",
+    {"index",
+     "scan",
+     "a new index from a host tree",
      "[--unique] [--exclude PATTERN]... OUT.IDX HOSTDIR DRIVE:\\PREFIX\\\n"
      "\n"
      "Builds a new index of every regular file below HOSTDIR, a directory of\n"
@@ -39,8 +48,13 @@ const KitCommand kIndexCommands[] = {
      "DIR.LST, DIR???., *.IDX) are left out, and so are OUT.IDX itself and\n"
      "indexes being written. A name found in two directories is a warning,\n"
      "and with --unique a refusal. A summary line ends the run.\n",
+     {{"--unique", nullptr, "refuse a name found in two directories"},
+      {"--exclude", "PATTERN", "leave out files and directories that match"}},
+     false,
      indexScan},
-    {"lookup", "the directory of each name",
+    {"index",
+     "lookup",
+     "the directory of each name",
      "[--all] [--compare-length N] [--drives LETTERS] INDEX NAME...\n"
      "\n"
      "Prints `NAME MATCH DIRECTORY` for each name found, MATCH being the name\n"
@@ -53,32 +67,47 @@ const KitCommand kIndexCommands[] = {
      "--compare-length N (0 to 11) compares only the first N key positions;\n"
      "--drives accepts only paths on those drives.\n"
      "Exit 0 when all were found, 1 when any was not, 2 on a failure.\n",
+     {{"--all", nullptr, "every name that matches, in index order"},
+      {"--compare-length", "N", "compare only the first N key positions"},
+      {"--drives", "LETTERS", "accept only paths on those drives"}},
+     false,
      indexLookup},
-    {"dump", "header, names and paths",
+    {"index",
+     "dump",
+     "header, names and paths",
      "INDEX\n"
      "\n"
      "Shows the header, every name record (its number, its key as stored and\n"
      "as NAME.EXT, its path record and that record's path) and every path\n"
      "record.\n",
+     {},
+     false,
      indexDump},
-    {"set-drive", "rewrite every path's drive",
+    {"index",
+     "set-drive",
+     "rewrite every path's drive",
      "INDEX LETTER\n"
      "\n"
      "Writes LETTER, exactly as typed, as the drive of every path record. The\n"
      "index must be writable.\n",
+     {},
+     false,
      indexSetDrive},
-    {"dupes", "names listed more than once",
+    {"index",
+     "dupes",
+     "names listed more than once",
      "INDEX...\n"
      "\n"
      "Prints every name that appears more than once within one index or\n"
      "across the indexes given, one line for each place it appears:\n"
      "`NAME.EXT INDEX DIRECTORY`. Exit 0 when there are none, 1 when there\n"
      "are, 2 on a failure.\n",
+     {},
+     false,
      indexDupes},
-};
-
-const KitCommand kListCommands[] = {
-    {"dump", "every record of a directory list",
+    {"list",
+     "dump",
+     "every record of a directory list",
      "[DIR.LST | FOLDER]\n"
      "\n"
      "Shows every record of a directory list (DIR.LST in the working "
@@ -88,11 +117,12 @@ const KitCommand kListCommands[] = {
      "the description without its trailing spaces, separated by tabs. A blank\n"
      "download path shows as an empty field. The list is only read, so a\n"
      "read-only one (on a CD, say) will do.\n",
+     {},
+     false,
      listDump},
-};
-
-const KitCommand kListingCommands[] = {
-    {"lines", "what each line of a listing file is",
+    {"listing",
+     "lines",
+     "what each line of a listing file is",
      "FILE\n"
      "\n"
      "Reads a listing file in DOS text mode and prints one line per listing\n"
@@ -102,8 +132,12 @@ const KitCommand kListingCommands[] = {
      "size and date, all separated by tabs. The last line is `total` and the\n"
      "sum of the sizes of the file entries. A line longer than 255 characters\n"
      "is taken by its first 255.\n",
+     {},
+     false,
      listingLines},
-    {"check", "look for the listed files of DIR.LST's listings",
+    {"listing",
+     "check",
+     "look for the listed files of DIR.LST's listings",
      "[--from N | --record N] [--index FILE.IDX] [--sizes] [--verbose]\n"
      "                              [DIR.LST | FOLDER]\n"
      "\n"
@@ -126,8 +160,16 @@ const KitCommand kListingCommands[] = {
      "Exit 0 when nothing is missing, 1 when something is, 2 when DIR.LST, a\n"
      "listing, a download directory or the record cannot be read or an option\n"
      "is wrong, 3 when the walk was stopped from the keyboard.\n",
+     {{"--from", "N", "start at record N and go on to the last"},
+      {"--record", "N", "check only record N"},
+      {"--index", "FILE.IDX", "the index for records without a download path"},
+      {"--sizes", nullptr, "compare each file's size with the listed one"},
+      {"--verbose", nullptr, "show the walker's progress"}},
+     false,
      listingCheck},
-    {"empty", "make every listing file of DIR.LST empty",
+    {"listing",
+     "empty",
+     "make every listing file of DIR.LST empty",
      "[--yes]\n"
      "\n"
      "Names, one a line, the listing file of every record of DIR.LST in the\n"
@@ -139,21 +181,12 @@ const KitCommand kListingCommands[] = {
      "else (the list itself, DLPATH.LST, an index, the guide DIR.) is refused\n"
      "and nothing at all is changed; so is a listing file that is read-only,\n"
      "as emptying needs write access.\n",
+     {{"--yes", nullptr, "empty the listing files, not only name them"}},
+     false,
      listingEmpty},
-};
-
-int runVersion(int argc, char** argv);
-
-// The toolkit's own table: the groups, and the commands that stand alone.
-// Each entry's run sees its own name in argv[0].
-const KitCommand kToolkitCommands[] = {
-    {"index", "look names up in a file index, build, dump or re-letter one",
-     "<command> [arguments]\n", runIndexCommand},
-    {"list", "show the records of a directory list (DIR.LST)",
-     "<command> [arguments]\n", runListCommand},
-    {"listing", "read the listing files that a directory list names",
-     "<command> [arguments]\n", runListingCommand},
-    {"plan", "what an installation would do here, changing nothing",
+    {"",
+     "plan",
+     "what an installation would do here, changing nothing",
      "[--json] [--strict] TARGET DRIVE [/D]\n"
      "\n"
      "Run where the installer would run (the CD's template directory), tells\n"
@@ -174,8 +207,15 @@ const KitCommand kToolkitCommands[] = {
      "JSON object.\n"
      "Exit: the installer's code when it would fail, else 0 (1 when there are\n"
      "warnings and --strict is given); 2 for a wrong command line.\n",
+     {{"--json", nullptr, "print the plan as one JSON object"},
+      {"--strict", nullptr, "exit 1 when there are warnings"},
+      {"-D", nullptr, nullptr},
+      {"-d", nullptr, nullptr}},
+     false,
      runPlan},
-    {"verify", "check an installed conference",
+    {"",
+     "verify",
+     "check an installed conference",
      "[--fix-guide] [TARGET]\n"
      "\n"
      "Checks the conference installed in TARGET (the working directory when\n"
@@ -189,12 +229,63 @@ const KitCommand kToolkitCommands[] = {
      "differs, the only thing verify repairs.\n"
      "Exit 0 when the conference is whole, 1 with problems, 2 when DIR.LST\n"
      "cannot be read or the command line is wrong.\n",
+     {{"--fix-guide", nullptr, "rewrite a guide that differs"}},
+     false,
      runVerify},
-    {"show", "a display file as callers see it, or as a web page or picture",
-     "[options] FILE\n", runShow},
-    {"version", "the toolkit's version", "\n\nShows the toolkit's version.\n",
+    {"",
+     "show",
+     "a display file as callers see it, or as a web page or picture",
+     "[--no-pause | --pause] [--plain] [--set "
+     "NAME=VALUE]...\n"
+     "                        [--html OUT.html] [--png OUT.png] FILE\n"
+     "\n"
+     "Shows a PCBoard display file (the guide DIR., a welcome screen, a\n"
+     "bulletin, a menu) as the BBS shows it to a caller with ANSI graphics:\n"
+     "@X colour codes, @CLS@, @MORE@, @PAUSE@, @WAIT@, @POFF@/@PON@,\n"
+     "@CLREOL@, @POS:nn@ and the other action codes, and the ANSI sequences "
+     "the\n"
+     "file holds. On a terminal it stops where the BBS would ask for more (a\n"
+     "full screen unless @POFF@, and at @MORE@, @PAUSE@ and @WAIT@): N stops\n"
+     "there, S runs to the end, any other key goes on. Into a pipe or a file\n"
+     "it runs through.\n"
+     "\n"
+     "  --no-pause        run through without stopping or clearing the screen\n"
+     "  --pause           stop where the BBS would, also into a pipe\n"
+     "  --plain           the text alone, codes removed, without stopping\n"
+     "  --set NAME=VALUE  what macro @NAME@ shows (@USER@ shows JOHN DOE\n"
+     "                    unless set; @NUMDIR@ counts the records of the\n"
+     "                    DIR.LST beside FILE)\n"
+     "  --html OUT.html   write the screens as one self-contained web page\n"
+     "  --png OUT.png     write the screens as a picture\n"
+     "\n"
+     "With --html or --png nothing is shown. Exit 0 when done, 2 when FILE\n"
+     "cannot be read, an output cannot be written or an option is wrong, 3 "
+     "when\n"
+     "stopped at a prompt.\n",
+     {{"--no-pause", nullptr, "run through without stopping"},
+      {"--pause", nullptr, "stop where the BBS would, also into a pipe"},
+      {"--plain", nullptr, "the text alone, codes removed"},
+      {"--set", "NAME=VALUE", "what macro @NAME@ shows"},
+      {"--html", "OUT.html", "write the screens as one web page"},
+      {"--png", "OUT.png", "write the screens as a picture"}},
+     true,
+     runShow},
+    {"",
+     "version",
+     "the toolkit's version",
+     "\n\nShows the toolkit's version.\n",
+     {},
+     false,
      runVersion},
 };
+
+const std::vector<KitGroup> kKitGroups = {
+    {"index", "look names up in a file index, build, dump or re-letter one"},
+    {"list", "show the records of a directory list (DIR.LST)"},
+    {"listing", "read the listing files that a directory list names"},
+};
+
+namespace {
 
 // What is being run, for the usage errors: "index build", "index", "".
 std::string running;
@@ -204,6 +295,16 @@ bool isHelp(const char* argument) {
          std::strcmp(argument, "-h") == 0;
 }
 
+// `--help` or `-h` among the words, before a `--` ends the options.
+bool asksForHelp(int argc, char** argv) {
+  for (int i = 0; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (isHelp(argv[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The first line of a command's usage: its arguments.
 std::string synopsisOf(const KitCommand& command) {
   const char* end = std::strchr(command.usage, '\n');
@@ -211,35 +312,55 @@ std::string synopsisOf(const KitCommand& command) {
                         : std::string(command.usage, end - command.usage);
 }
 
-void writeGroupUsage(const KitGroup& group) {
-  const std::string prefix = std::string("tarvelo-kit") +
-                             (group.name[0] != '\0' ? " " : "") + group.name;
-  std::string text = "usage: " + prefix + " <command> [arguments]\n\n";
-  text += group.name[0] != '\0' ? "commands:\n" : "commands and groups:\n";
-  const bool standAlone = group.name[0] == '\0';
-  size_t width = 0;
-  for (size_t i = 0; i < group.count; ++i) {
-    const KitCommand& command = group.commands[i];
-    const size_t length = std::strlen(command.name) +
-                          (standAlone ? 0 : 1 + synopsisOf(command).size());
-    width = length > width ? length : width;
-  }
-  for (size_t i = 0; i < group.count; ++i) {
-    const KitCommand& command = group.commands[i];
-    std::string left = command.name;
-    if (!standAlone) {
-      left += " " + synopsisOf(command);
+// `index build`, `plan`.
+std::string fullName(const KitCommand& command) {
+  return command.group[0] != '\0'
+             ? std::string(command.group) + " " + command.name
+             : std::string(command.name);
+}
+
+// The list of a group's commands, or with an empty group the toolkit's own
+// list of groups and commands.
+void writeGroupUsage(const char* group) {
+  struct Entry {
+    std::string left;
+    const char* summary;
+  };
+  std::vector<Entry> entries;
+  const bool toolkit = group[0] == '\0';
+  if (toolkit) {
+    for (const KitGroup& each : kKitGroups) {
+      entries.push_back({each.name, each.summary});
     }
-    text += "  " + left + std::string(width - left.size() + 2, ' ') +
-            command.summary + "\n";
+  }
+  for (const KitCommand& command : kKitCommands) {
+    if (std::strcmp(command.group, group) == 0) {
+      entries.push_back(
+          {toolkit ? command.name : command.name + (" " + synopsisOf(command)),
+           command.summary});
+    }
+  }
+  size_t width = 0;
+  for (const Entry& entry : entries) {
+    width = entry.left.size() > width ? entry.left.size() : width;
+  }
+  const std::string prefix =
+      std::string("tarvelo-kit") + (toolkit ? "" : " ") + group;
+  std::string text = "usage: " + prefix + " <command> [arguments]\n\n";
+  text += toolkit ? "commands and groups:\n" : "commands:\n";
+  for (const Entry& entry : entries) {
+    text += "  " + entry.left +
+            std::string(width - entry.left.size() + 2, ' ') + entry.summary +
+            "\n";
   }
   text += "\nRun `" + prefix + " <command> --help` for one command.\n";
   consoleWrite(text.c_str());
 }
 
-void writeCommandHelp(const KitGroup& group, const KitCommand& command) {
-  const std::string text = std::string("usage: tarvelo-kit ") + group.name +
-                           " " + command.name + " " + command.usage;
+void writeCommandHelp(const KitCommand& command) {
+  const std::string text = "usage: tarvelo-kit " + fullName(command) +
+                           (command.usage[0] != '\n' ? " " : "") +
+                           command.usage;
   consoleWrite(text.c_str());
 }
 
@@ -249,28 +370,53 @@ void sayTry(const std::string& what) {
   console().writeError(text.data(), text.size());
 }
 
-int runVersion(int argc, char** argv) {
-  if (argc > 1 && isHelp(argv[1])) {
-    consoleWrite(
-        "usage: tarvelo-kit version\n\nShows the toolkit's version.\n");
-    return kKitSuccess;
-  }
-  if (argc > 1) {
-    running = "version";
-    return usageError("unexpected argument %s", printableText(argv[1]).c_str());
+int runVersion(const KitArguments& arguments) {
+  if (!arguments.operands.empty()) {
+    return usageError("unexpected argument %s",
+                      printableText(arguments.operands[0]).c_str());
   }
   consolePrint("tarvelo-kit %s\n", tarveloVersion());
   return kKitSuccess;
 }
 
-}  // namespace
+const KitCommand* findCommand(const char* group, const char* name) {
+  for (const KitCommand& command : kKitCommands) {
+    if (std::strcmp(command.group, group) == 0 &&
+        std::strcmp(command.name, name) == 0) {
+      return &command;
+    }
+  }
+  return nullptr;
+}
 
-const KitGroup kKitGroups[] = {
-    {"index", "", kIndexCommands, std::size(kIndexCommands)},
-    {"list", "", kListCommands, std::size(kListCommands)},
-    {"listing", "", kListingCommands, std::size(kListingCommands)},
-};
-const size_t kKitGroupCount = std::size(kKitGroups);
+bool isGroup(const char* name) {
+  for (const KitGroup& group : kKitGroups) {
+    if (std::strcmp(group.name, name) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Help, then the command line read by the row's options, then the command.
+// argv[0] is the command's name.
+int runCommand(const KitCommand& command, int argc, char** argv) {
+  running = fullName(command);
+  if (asksForHelp(argc - 1, argv + 1)) {
+    writeCommandHelp(command);
+    return kKitSuccess;
+  }
+  KitArguments arguments;
+  arguments.argc = argc;
+  arguments.argv = argv;
+  if (!command.readsOwnArguments &&
+      !readArguments(argc, argv, command.options, arguments)) {
+    return kKitFailure;
+  }
+  return command.run(arguments);
+}
+
+}  // namespace
 
 int usageError(const char* format, ...) {
   char problem[512];
@@ -304,14 +450,13 @@ bool parseNumber(const char* text, unsigned long least, unsigned long most,
 }
 
 bool readArguments(int argc, char** argv,
-                   std::initializer_list<OptionSpec> accepted,
-                   std::vector<GivenOption>& options,
-                   std::vector<const char*>& operands) {
+                   const std::vector<KitOption>& accepted,
+                   KitArguments& arguments) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (optionsEnded || argument[0] != '-' || argument[1] == '\0') {
-      operands.push_back(argument);
+      arguments.operands.push_back(argument);
       continue;
     }
     if (std::strcmp(argument, "--") == 0) {
@@ -322,8 +467,8 @@ bool readArguments(int argc, char** argv,
     const size_t nameLength = equals != nullptr
                                   ? static_cast<size_t>(equals - argument)
                                   : std::strlen(argument);
-    const OptionSpec* known = nullptr;
-    for (const OptionSpec& candidate : accepted) {
+    const KitOption* known = nullptr;
+    for (const KitOption& candidate : accepted) {
       if (std::strlen(candidate.name) == nameLength &&
           std::strncmp(candidate.name, argument, nameLength) == 0) {
         known = &candidate;
@@ -333,12 +478,12 @@ bool readArguments(int argc, char** argv,
       usageError("unexpected argument %s", printableText(argument).c_str());
       return false;
     }
-    if (!known->takesValue) {
+    if (known->value == nullptr) {
       if (equals != nullptr) {
         usageError("%s takes no value", known->name);
         return false;
       }
-      options.push_back({known->name, nullptr});
+      arguments.options.push_back({known->name, nullptr});
       continue;
     }
     const char* value = equals != nullptr ? equals + 1
@@ -348,90 +493,43 @@ bool readArguments(int argc, char** argv,
       usageError("%s takes a value", known->name);
       return false;
     }
-    options.push_back({known->name, value});
+    arguments.options.push_back({known->name, value});
   }
   return true;
-}
-
-int runGroup(const KitGroup& group, int argc, char** argv) {
-  running = group.name;
-  if (argc < 2) {
-    return usageError("no command given");
-  }
-  const char* name = argv[1];
-  if (isHelp(name)) {
-    writeGroupUsage(group);
-    return kKitSuccess;
-  }
-  for (size_t i = 0; i < group.count; ++i) {
-    const KitCommand& command = group.commands[i];
-    if (std::strcmp(name, command.name) != 0) {
-      continue;
-    }
-    running = std::string(group.name) + " " + command.name;
-    for (int j = 2; j < argc; ++j) {
-      if (isHelp(argv[j])) {
-        writeCommandHelp(group, command);
-        return kKitSuccess;
-      }
-    }
-    return command.run(argc - 1, argv + 1);
-  }
-  return usageError("unknown command %s", printableText(name).c_str());
-}
-
-bool showHelpIfAsked(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--") == 0) {
-      break;
-    }
-    if (!isHelp(argv[i])) {
-      continue;
-    }
-    for (const KitCommand& command : kToolkitCommands) {
-      if (std::strcmp(argv[0], command.name) == 0) {
-        const std::string text = std::string("usage: tarvelo-kit ") +
-                                 command.name + " " + command.usage;
-        consoleWrite(text.c_str());
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-int runIndexCommand(int argc, char** argv) {
-  return runGroup(kKitGroups[0], argc, argv);
-}
-
-int runListCommand(int argc, char** argv) {
-  return runGroup(kKitGroups[1], argc, argv);
-}
-
-int runListingCommand(int argc, char** argv) {
-  return runGroup(kKitGroups[2], argc, argv);
 }
 
 int runKit(int argc, char** argv) {
   setProgramName("tarvelo-kit");
   running.clear();
-  const KitGroup toolkit = {"", "", kToolkitCommands,
-                            std::size(kToolkitCommands)};
   if (argc < 2) {
     return usageError("no command given");
   }
-  if (isHelp(argv[1])) {
-    writeGroupUsage(toolkit);
+  const char* name = argv[1];
+  if (isHelp(name)) {
+    writeGroupUsage("");
     return kKitSuccess;
   }
-  if (std::strcmp(argv[1], "--version") == 0) {
-    return runVersion(argc - 1, argv + 1);
+  if (std::strcmp(name, "--version") == 0) {
+    return runCommand(*findCommand("", "version"), argc - 1, argv + 1);
   }
-  for (const KitCommand& command : kToolkitCommands) {
-    if (std::strcmp(argv[1], command.name) == 0) {
-      running = command.name;
-      return command.run(argc - 1, argv + 1);
+  if (!isGroup(name)) {
+    const KitCommand* command = findCommand("", name);
+    if (command == nullptr) {
+      return usageError("unknown command %s", printableText(name).c_str());
     }
+    return runCommand(*command, argc - 1, argv + 1);
   }
-  return usageError("unknown command %s", printableText(argv[1]).c_str());
+  running = name;
+  if (argc < 3) {
+    return usageError("no command given");
+  }
+  if (isHelp(argv[2])) {
+    writeGroupUsage(name);
+    return kKitSuccess;
+  }
+  const KitCommand* command = findCommand(name, argv[2]);
+  if (command == nullptr) {
+    return usageError("unknown command %s", printableText(argv[2]).c_str());
+  }
+  return runCommand(*command, argc - 2, argv + 2);
 }

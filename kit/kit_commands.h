@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <vector>
 
 /// Exit codes of the toolkit's commands.
@@ -10,50 +9,71 @@ constexpr int kKitNotAll = 1;  ///< a name not found, a file missing
 constexpr int kKitFailure = 2;
 constexpr int kKitAborted = 3;
 
-/// One command of a group, as its table gives it: the group's usage and the
-/// command's help are made from these, so they cannot drift apart.
-struct KitCommand {
+/// An option a command takes, as its table row gives it.
+struct KitOption {
+  /// As typed: `--from`.
   const char* name;
-  /// A few words for the group's list of commands.
-  const char* summary;
-  /// The arguments (first line, shown in the group's list too), then a blank
-  /// line and what the command does.
-  const char* usage;
-  /// Runs the command; argv[0] is its name. The exit code.
-  int (*run)(int argc, char** argv);
+  /// What follows it (`N` in `--from N` or `--from=N`); null for an option
+  /// that takes no value.
+  const char* value;
+  /// A few words for the manual's option list; null for a spelling the
+  /// command accepts but does not offer (`-D` for `/D`).
+  const char* help;
 };
 
-/// The commands of one group (`index`, `list`, `listing`), or of the
-/// toolkit itself with an empty name.
+/// An option found on a command line, in the order given.
+struct GivenOption {
+  const char* name;   ///< the option's name, as the table spells it
+  const char* value;  ///< null for an option without a value
+};
+
+/// A command line as the toolkit hands it to a command, options apart from
+/// operands.
+struct KitArguments {
+  std::vector<GivenOption> options;
+  std::vector<const char*> operands;
+  /// The words after the command's name, as typed, for a command that reads
+  /// its own.
+  int argc = 0;
+  char** argv = nullptr;
+};
+
+/// One command of the toolkit. Its help, its group's list of commands and
+/// the parsing of its options are made from this row; the manual, the
+/// completion and the README are held to it by a test.
+struct KitCommand {
+  /// `index`, `list` or `listing`; empty for a command that stands alone.
+  const char* group;
+  const char* name;
+  /// A few words for the list of commands.
+  const char* summary;
+  /// The arguments (first line, shown in the group's list too; empty for
+  /// none), then a blank line and what the command does.
+  const char* usage;
+  std::vector<KitOption> options;
+  /// Reads its own command line from KitArguments::argv (its messages keep
+  /// a form of their own); the options above only describe it then.
+  bool readsOwnArguments;
+  /// Runs the command: the exit code.
+  int (*run)(const KitArguments& arguments);
+};
+
+/// A group of commands: `tarvelo-kit GROUP COMMAND ...`.
 struct KitGroup {
   const char* name;
   const char* summary;
-  const KitCommand* commands;
-  size_t count;
 };
 
-/// Runs `tarvelo-kit GROUP ...`; argv[0] is the group's name (the program's
-/// for the toolkit's own table). `--help` alone shows the group's usage
-/// (exit 0), `COMMAND --help` the command's; no command or an unknown one is
-/// a usage error (exit 2).
-int runGroup(const KitGroup& group, int argc, char** argv);
+/// The toolkit's commands, groups first in their order, then the commands
+/// that stand alone.
+extern const std::vector<KitCommand> kKitCommands;
+extern const std::vector<KitGroup> kKitGroups;
 
-/// `tarvelo-kit ...` as started. The command's exit code.
+/// `tarvelo-kit ...` as started. `--help` or `-h` after a group or a
+/// command, before any `--`, shows its usage (exit 0); no command, an
+/// unknown one or a wrong option is a usage error (exit 2). The command's
+/// exit code.
 int runKit(int argc, char** argv);
-/// For a command of the toolkit's own table (argv[0] its name): shows its
-/// usage from the table when --help or -h is among its arguments, and says
-/// so.
-bool showHelpIfAsked(int argc, char** argv);
-/// `tarvelo-kit index ...`; argv[0] is "index".
-int runIndexCommand(int argc, char** argv);
-/// `tarvelo-kit listing ...`; argv[0] is "listing".
-int runListingCommand(int argc, char** argv);
-/// `tarvelo-kit list ...`; argv[0] is "list".
-int runListCommand(int argc, char** argv);
-
-/// The toolkit's tables, for the test that reads every command's help.
-extern const KitGroup kKitGroups[];
-extern const size_t kKitGroupCount;
 
 /// Says on standard error what is wrong with the command line of the command
 /// being run, then where its help is; the result is the failure exit code.
@@ -65,40 +85,25 @@ int usageError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool parseNumber(const char* text, unsigned long least, unsigned long most,
                  unsigned long& value);
 
-/// An option a command takes: its name (`--from`) and whether a value
-/// follows it (`--from 3` or `--from=3`).
-struct OptionSpec {
-  const char* name;
-  bool takesValue;
-};
-
-/// An option found on a command line, in the order given.
-struct GivenOption {
-  const char* name;   ///< the option's name, as the command accepts it
-  const char* value;  ///< null for an option without a value
-};
-
-/// The arguments of a command after its name, options apart from operands.
-/// `-` alone is an operand; `--` ends the options. False after a usage error
-/// has been said (an unknown option, a value missing or given to an option
-/// that takes none).
+/// The words after a command's name, options apart from operands, by the
+/// options the command accepts. `-` alone is an operand; `--` ends the
+/// options. False after a usage error has been said (an unknown option, a
+/// value missing or given to an option that takes none).
 bool readArguments(int argc, char** argv,
-                   std::initializer_list<OptionSpec> accepted,
-                   std::vector<GivenOption>& options,
-                   std::vector<const char*>& operands);
+                   const std::vector<KitOption>& accepted,
+                   KitArguments& arguments);
 
 /// The commands, one file per job.
-int indexBuild(int argc, char** argv);
-int indexScan(int argc, char** argv);
-int indexLookup(int argc, char** argv);
-int indexDump(int argc, char** argv);
-int indexSetDrive(int argc, char** argv);
-int indexDupes(int argc, char** argv);
-int listDump(int argc, char** argv);
-int listingLines(int argc, char** argv);
-int listingCheck(int argc, char** argv);
-int listingEmpty(int argc, char** argv);
-/// The files the last listing check found missing or of another size.
-unsigned long listingCheckFindings();
-int runPlan(int argc, char** argv);
-int runVerify(int argc, char** argv);
+int indexBuild(const KitArguments& arguments);
+int indexScan(const KitArguments& arguments);
+int indexLookup(const KitArguments& arguments);
+int indexDump(const KitArguments& arguments);
+int indexSetDrive(const KitArguments& arguments);
+int indexDupes(const KitArguments& arguments);
+int listDump(const KitArguments& arguments);
+int listingLines(const KitArguments& arguments);
+int listingCheck(const KitArguments& arguments);
+int listingEmpty(const KitArguments& arguments);
+int runPlan(const KitArguments& arguments);
+int runVerify(const KitArguments& arguments);
+int runShow(const KitArguments& arguments);

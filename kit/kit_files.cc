@@ -180,6 +180,8 @@ bool openListForReading(const FileArgument& list) {
   wholeRecordCount = static_cast<uint32_t>(records);
   recordCount = static_cast<uint16_t>(records);
   listedBytesTotal = 0;
+  // No record is current yet: readNextRecord reads record 1 first.
+  currentRecordNumber = 0;
   return true;
 }
 
@@ -201,26 +203,6 @@ bool takeListArgument(const char* argument, FileArgument& list) {
     list.isDirectory = false;
   }
   return true;
-}
-
-int readDosFile(const char* path, std::string& bytes) {
-  bytes.clear();
-  int error = 0;
-  std::unique_ptr<Stream> file = openStream(path, "rb", &error);
-  if (!file) {
-    return error != 0 ? error : kFileNotFound;
-  }
-  char buffer[65536];
-  for (;;) {
-    const size_t got = file->read(buffer, sizeof buffer);
-    bytes.append(buffer, got);
-    if (got < sizeof buffer) {
-      break;
-    }
-  }
-  error = file->error() ? file->lastError() : 0;
-  file->close();
-  return error;
 }
 
 long long dosFileSize(const char* path) {

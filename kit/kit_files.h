@@ -55,7 +55,8 @@ int replaceWithTemp(const std::string& temp, const char* out, const char* what);
 bool isKitTempName(const std::string& dosName);
 
 /// Opens a directory list for reading only, as the record store's reader
-/// functions then read it: a list on a CD, or one marked read-only, will do.
+/// functions then read it: a list on a CD, or one marked read-only, will do;
+/// readNextRecord then reads record 1.
 /// False, after saying why, when it does not exist, cannot be read, or holds
 /// more records than can be numbered; no list is open then.
 bool openListForReading(const FileArgument& list);
@@ -64,10 +65,6 @@ bool openListForReading(const FileArgument& list);
 /// directory when `argument` is null, DIR.LST in a folder named, or the
 /// file named. False after saying why when a host path cannot be reached.
 bool takeListArgument(const char* argument, FileArgument& list);
-
-/// Reads a whole file by its DOS path, byte for byte. 0, or the DOS error
-/// number that stopped it, with what arrived so far in bytes.
-int readDosFile(const char* path, std::string& bytes);
 
 /// The size of a file by its DOS path, or -1 when it cannot be opened.
 long long dosFileSize(const char* path);

@@ -33,38 +33,46 @@ class KitTable : public ::testing::Test {
   ScopedConsole useScreen{screen};
 };
 
-// Every command of every group: its help opens with its usage line, the
-// group's list shows it with its summary, and an unknown option is one line
-// naming it and where the help is.
+// Every command: its help opens with its usage line, its group's list shows
+// it with its synopsis and summary, and an unknown option is one line naming
+// it and where the help is.
 TEST_F(KitTable, HelpAndUsageErrorsComeFromTheTable) {
-  for (size_t g = 0; g < kKitGroupCount; ++g) {
-    const KitGroup& group = kKitGroups[g];
-    ASSERT_EQ(kKitSuccess, run({group.name, "--help"}));
-    const std::string groupUsage = screen.output;
-    for (size_t c = 0; c < group.count; ++c) {
-      const KitCommand& command = group.commands[c];
-      const std::string name = std::string(group.name) + " " + command.name;
-      SCOPED_TRACE(name);
-      std::string synopsis = command.usage;
-      synopsis = synopsis.substr(0, synopsis.find('\n'));
-      EXPECT_NE(std::string::npos,
-                groupUsage.find("  " + std::string(command.name) + " " +
-                                synopsis + " "));
-      EXPECT_NE(std::string::npos, groupUsage.find(command.summary));
+  for (const KitCommand& command : kKitCommands) {
+    const std::string group = command.group;
+    const std::string name =
+        group.empty() ? command.name : group + " " + command.name;
+    SCOPED_TRACE(name);
+    std::string synopsis = command.usage;
+    synopsis = synopsis.substr(0, synopsis.find('\n'));
+    ASSERT_EQ(kKitSuccess, run({group.empty() ? "--help" : group, "--help"}));
+    const std::string listed = "  " + std::string(command.name) +
+                               (group.empty() ? "" : " " + synopsis) + " ";
+    EXPECT_NE(std::string::npos, screen.output.find(listed));
+    EXPECT_NE(std::string::npos, screen.output.find(command.summary));
 
-      EXPECT_EQ(kKitSuccess, run({group.name, command.name, "--help"}));
-      EXPECT_EQ(0u, screen.output.find("usage: tarvelo-kit " + name + " " +
-                                       synopsis + "\n"));
-      EXPECT_EQ("", screen.errorOutput);
-
-      EXPECT_EQ(kKitFailure, run({group.name, command.name, "--bogus"}));
-      EXPECT_EQ("", screen.output);
-      EXPECT_EQ("tarvelo-kit: " + name +
-                    ": unexpected argument --bogus\n"
-                    "Try 'tarvelo-kit " +
-                    name + " --help'.\n",
-                screen.errorOutput);
+    std::vector<std::string> words = {command.name, "--help"};
+    if (!group.empty()) {
+      words.insert(words.begin(), group);
     }
+    EXPECT_EQ(kKitSuccess, run(words));
+    EXPECT_EQ(0u, screen.output.find("usage: tarvelo-kit " + name +
+                                     (synopsis.empty() ? "" : " ") + synopsis +
+                                     "\n"));
+    EXPECT_EQ("", screen.errorOutput);
+
+    if (command.readsOwnArguments) {
+      continue;
+    }
+    words.back() = "--bogus";
+    EXPECT_EQ(kKitFailure, run(words));
+    EXPECT_EQ("", screen.output);
+    EXPECT_EQ("tarvelo-kit: " + name +
+                  ": unexpected argument --bogus\n"
+                  "Try 'tarvelo-kit " +
+                  name + " --help'.\n",
+              screen.errorOutput);
+  }
+  for (const KitGroup& group : kKitGroups) {
     EXPECT_EQ(kKitFailure, run({group.name}));
     EXPECT_EQ("tarvelo-kit: " + std::string(group.name) +
                   ": no command given\nTry 'tarvelo-kit " + group.name +
@@ -72,8 +80,9 @@ TEST_F(KitTable, HelpAndUsageErrorsComeFromTheTable) {
               screen.errorOutput);
   }
   EXPECT_EQ(kKitSuccess, run({"--help"}));
-  for (const char* name : {"index", "list", "listing", "version"}) {
-    EXPECT_NE(std::string::npos, screen.output.find(std::string("  ") + name));
+  for (const KitGroup& group : kKitGroups) {
+    EXPECT_NE(std::string::npos,
+              screen.output.find(std::string("  ") + group.name + " "));
   }
   EXPECT_EQ(kKitFailure, run({"frobnicate"}));
   EXPECT_EQ(
@@ -81,6 +90,58 @@ TEST_F(KitTable, HelpAndUsageErrorsComeFromTheTable) {
       screen.errorOutput);
   EXPECT_EQ(kKitSuccess, run({"--version"}));
   EXPECT_EQ(0u, screen.output.find("tarvelo-kit "));
+}
+
+// Options are read by the running command's row: a value joined by `=` or
+// in the next word, `--` ending the options, `-` an operand, and help asked
+// for before `--` only.
+TEST_F(KitTable, OptionsAreReadByTheRow) {
+  const std::vector<KitOption> accepted = {{"--from", "N", "first"},
+                                           {"--yes", nullptr, "do it"}};
+  const struct {
+    std::vector<const char*> words;
+    bool read;
+    const char* options;   // name=value, a blank between
+    const char* operands;  // a blank between
+  } cases[] = {
+      {{"--from", "3", "A"}, true, "--from=3", "A"},
+      {{"--from=4", "-", "--yes"}, true, "--from=4 --yes", "-"},
+      {{"--", "--yes", "B"}, true, "", "--yes B"},
+      {{"--from"}, false, "", ""},
+      {{"--yes=1"}, false, "", ""},
+      {{"--fro", "3"}, false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv = {const_cast<char*>("cmd")};
+    std::string trace;
+    for (const char* word : c.words) {
+      argv.push_back(const_cast<char*>(word));
+      trace += std::string(word) + " ";
+    }
+    SCOPED_TRACE(trace);
+    KitArguments arguments;
+    ASSERT_EQ(c.read, readArguments(static_cast<int>(argv.size()), argv.data(),
+                                    accepted, arguments));
+    if (!c.read) {
+      continue;
+    }
+    std::string options;
+    for (const GivenOption& option : arguments.options) {
+      options +=
+          (options.empty() ? "" : " ") + std::string(option.name) +
+          (option.value != nullptr ? "=" + std::string(option.value) : "");
+    }
+    std::string operands;
+    for (const char* operand : arguments.operands) {
+      operands += (operands.empty() ? "" : " ") + std::string(operand);
+    }
+    EXPECT_EQ(c.options, options);
+    EXPECT_EQ(c.operands, operands);
+  }
+  EXPECT_EQ(kKitSuccess, run({"index", "dump", "--help", "--"}));
+  EXPECT_EQ(0u, screen.output.find("usage: tarvelo-kit index dump INDEX\n"));
+  EXPECT_EQ(kKitFailure, run({"index", "dump", "--", "--help"}));
+  EXPECT_EQ("", screen.output);
 }
 
 TEST(ParseNumber, TakesDigitsWithinTheRangeOnly) {

@@ -13,9 +13,10 @@
 
 namespace {
 
-// A field of the current record as the toolkit reads it: copied out with a
-// terminator, so that a field without a space keeps its full width.
-std::string fieldText(const char* field, size_t width, bool cut) {
+// A field of the current record as `list dump` shows it: copied out with a
+// terminator, so that a field without a space keeps its full width, then cut
+// at its first space or trimmed, and made printable.
+std::string shownField(const char* field, size_t width, bool cut) {
   char text[64];
   std::memcpy(text, field, width);
   text[width] = '\0';
@@ -29,12 +30,8 @@ std::string fieldText(const char* field, size_t width, bool cut) {
 
 }  // namespace
 
-int listDump(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {}, options, operands)) {
-    return kKitFailure;
-  }
+int listDump(const KitArguments& arguments) {
+  std::vector<const char*> operands = arguments.operands;
   if (operands.size() > 1) {
     return usageError("expected at most one DIR.LST or folder");
   }
@@ -52,11 +49,11 @@ int listDump(int argc, char** argv) {
       result = kKitFailure;
       break;
     }
-    const std::string listing = fieldText(
+    const std::string listing = shownField(
         currentRecord.listingPath, sizeof currentRecord.listingPath, true);
-    const std::string download = fieldText(
+    const std::string download = shownField(
         currentRecord.downloadPath, sizeof currentRecord.downloadPath, true);
-    const std::string description = fieldText(
+    const std::string description = shownField(
         currentRecord.description, sizeof currentRecord.description, false);
     consolePrint("%u\t%s\t%s\t%s\n", n, listing.c_str(), download.c_str(),
                  description.c_str());

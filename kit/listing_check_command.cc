@@ -13,11 +13,13 @@
 #include "index/lookup.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
+#include "kit/listing_check.h"
 #include "listing/listing_line.h"
 #include "listing/walker.h"
 #include "lists/conference_files.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/file_system.h"
 #include "platform/printable_text.h"
 #include "platform/stream.h"
@@ -29,6 +31,7 @@ struct CheckState {
   const char* indexOption = nullptr;  // --index as given
   FileArgument list;
   bool sizes = false;
+  ListingCheckCounts counts;
   bool indexTried = false;
   bool indexOpen = false;
   bool indexRefused = false;  // named, but not one the toolkit can read
@@ -36,12 +39,6 @@ struct CheckState {
   std::string indexShown;
   bool listingChecked = true;  // false: the listing's files are not looked for
   unsigned long lineNumber = 0;  // of the listing walked, in full width
-  unsigned long listings = 0;
-  unsigned long entries = 0;
-  unsigned long present = 0;
-  unsigned long missing = 0;
-  unsigned long unchecked = 0;
-  unsigned long otherSize = 0;
   // A directory or drive that cannot be reached is said once and fails the
   // run; its files are unchecked, not missing.
   std::unordered_map<std::string, bool> reachable;
@@ -49,9 +46,6 @@ struct CheckState {
   // for all of its files.
   std::unordered_map<std::string, std::unique_ptr<DirectoryFiles>> looks;
   bool unreachable = false;
-  // The sizes of every entry walked. The walker's own total is 32 bits
-  // wide and wraps at 4 GiB; a CD collection can list more.
-  int64_t bytesListed = 0;
 };
 CheckState check;
 
@@ -191,25 +185,18 @@ DirectoryFiles& filesIn(const std::string& directory) {
 
 // Looks for the entry's file in a directory under its name, else as .ZIP.
 // With --sizes a file found under its own name has its size compared with the
-// listed one. 0 found, 1 missing, 2 found with another size.
+// listed one. 0 found, 1 missing, 2 found with another size, 3 found empty.
 int lookFor(const std::string& directory, const char* name) {
-  std::string path = directory + name;
-  if (check.sizes) {
-    const int64_t size = sizeOf(path);
-    if (size >= 0) {
-      return size == entrySize ? 0 : (size == 0 ? 3 : 2);
-    }
-  } else if (filesIn(directory).isReadable(name)) {
-    return 0;
+  if (!check.sizes) {
+    return isListedFilePresent(filesIn(directory), name) ? 0 : 1;
   }
-  const size_t dot = path.find('.', directory.size());
-  if (dot == std::string::npos ||
-      path.compare(dot, std::string::npos, ".ZIP") == 0) {
-    return 1;
+  const int64_t size = sizeOf(directory + name);
+  if (size >= 0) {
+    return size == entrySize ? 0 : (size == 0 ? 3 : 2);
   }
   // The listed size is of the file as listed, not of its .ZIP.
-  path.replace(dot, std::string::npos, ".ZIP");
-  return filesIn(directory).isReadable(path.c_str() + directory.size()) ? 0 : 1;
+  const std::string zip = zipFormOf(name);
+  return !zip.empty() && filesIn(directory).isReadable(zip.c_str()) ? 0 : 1;
 }
 
 // The directory that the index gives for the last entry, or why not.
@@ -218,9 +205,7 @@ bool indexedDirectory(std::string& directory, std::string& problem) {
   char name[kEntryNameSize];
   std::memcpy(name, entryName, sizeof name);
   for (char& c : name) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
+    c = upperAscii(c);
   }
   // The wildcards of a lookup are no part of a listed name.
   if (std::strpbrk(name, "?*") != nullptr) {
@@ -246,7 +231,7 @@ void reportLine(const char* what) {
 // The file of the last entry was not found: `missing from DIR`, or why the
 // index could not say where to look.
 void reportMissing(const char* how, const std::string& where) {
-  ++check.missing;
+  ++check.counts.missing;
   reportLine((std::string(how) + " " + printableText(where)).c_str());
 }
 
@@ -256,11 +241,11 @@ void reportFound(int found, const std::string& directory) {
     reportMissing("missing from", directory);
     return;
   }
-  ++check.present;
+  ++check.counts.present;
   if (found == 0) {
     return;
   }
-  ++check.otherSize;
+  ++check.counts.otherSize;
   char text[96];
   if (found == 3) {
     std::snprintf(text, sizeof text, "is empty, listed as %ld bytes",
@@ -273,13 +258,58 @@ void reportFound(int found, const std::string& directory) {
   reportLine(text);
 }
 
+// The walk as the operator sees it: its progress with --verbose, and when a
+// key was pressed the question whether to stop. The key that interrupted is
+// swallowed unseen; only the answer is echoed, so the second half of an
+// extended key becomes the answer.
+struct CheckWatcher : WalkWatcher {
+  bool verbose = false;
+
+  void listingOpened(const char* path) override {
+    if (verbose) {
+      consolePrint("Processing Dir Text File > %-30s\n",
+                   printableText(path).c_str());
+    }
+  }
+  void lineRead(uint16_t number) override {
+    if (verbose) {
+      consolePrint("  Parsing Line #%05u\r", number);
+    }
+  }
+  void handlerStopped(int16_t code) override {
+    if (verbose) {
+      consolePrint("\nERROR - %d  Program Terminating\n", code);
+    }
+  }
+  void listingDone(uint32_t total) override {
+    if (verbose) {
+      consolePrint("\n  Size of files listed = %lu\n",
+                   static_cast<unsigned long>(total));
+    }
+  }
+  bool stopWanted() override {
+    if (!console().keyWaiting()) {
+      return false;
+    }
+    consoleWrite("\nAbort Processing (Y or N) ? ");
+    console().readKey(false);
+    const int answer = waitForKey(true);
+    if (answer < 0 || answer > 0x7F ||
+        upperAscii(static_cast<char>(answer)) != 'Y') {
+      return false;
+    }
+    consoleWrite("\nUser Aborted!\n");
+    return true;
+  }
+};
+
 int16_t checkHandler() {
   if (lineKind != LineKind::ListingStart && lineKind != LineKind::ListingEnd) {
     ++check.lineNumber;
   }
   switch (lineKind) {
     case LineKind::ListingStart:
-      ++check.listings;
+      ++check.counts.listings;
       check.lineNumber = 0;
       // A directory is looked at again for each listing, so that one
       // that changed during a long check is seen as it now is.
@@ -299,16 +329,16 @@ int16_t checkHandler() {
     default:
       return 0;
   }
-  ++check.entries;
-  check.bytesListed += entrySize;
+  ++check.counts.entries;
+  check.counts.bytesListed += entrySize;
   if (!check.listingChecked) {
-    ++check.unchecked;
+    ++check.counts.unchecked;
     return 0;
   }
   if (downloadDir[0] != '\0') {
     if (!check.sizes) {
       if (entryName[0] != '\0' && lookFor(downloadDir, entryName) == 0) {
-        ++check.present;
+        ++check.counts.present;
       } else {
         reportMissing("missing from", downloadDir);
       }
@@ -325,7 +355,7 @@ int16_t checkHandler() {
   }
   const int found = lookFor(directory, entryName);
   if (found == 1 && !isReachable(directory)) {
-    ++check.unchecked;
+    ++check.counts.unchecked;
     return 0;
   }
   reportFound(found, directory);
@@ -334,57 +364,13 @@ int16_t checkHandler() {
 
 }  // namespace
 
-unsigned long listingCheckFindings() {
-  return check.missing + check.otherSize;
-}
-
-int listingCheck(int argc, char** argv) {
+int checkListings(const ListingCheckRequest& request,
+                  ListingCheckCounts& counts) {
   check = CheckState();
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv,
-                     {{"--from", true},
-                      {"--record", true},
-                      {"--index", true},
-                      {"--sizes", false},
-                      {"--verbose", false}},
-                     options, operands)) {
-    return kKitFailure;
-  }
-  unsigned long first = 1;
-  bool oneRecord = false;
-  bool fromGiven = false;
-  bool verbose = false;
-  for (const GivenOption& option : options) {
-    const std::string name = option.name;
-    if (name == "--from" || name == "--record") {
-      const bool record = name == "--record";
-      if (record ? fromGiven : oneRecord) {
-        return usageError("--from and --record cannot both be given");
-      }
-      if (!parseNumber(option.value, 1, 65535, first)) {
-        return usageError("%s takes a record number 1 to 65535, not %s",
-                          option.name, printableText(option.value).c_str());
-      }
-      (record ? oneRecord : fromGiven) = true;
-    } else if (name == "--index") {
-      if (option.value[0] == '\0') {
-        return usageError("--index takes an index file");
-      }
-      check.indexOption = option.value;
-    } else if (name == "--sizes") {
-      check.sizes = true;
-    } else {
-      verbose = true;
-    }
-  }
-  if (operands.size() > 1) {
-    return usageError("unexpected argument %s",
-                      printableText(operands[1]).c_str());
-  }
-  if (!takeListArgument(operands.empty() ? nullptr : operands[0], check.list)) {
-    return kKitFailure;
-  }
+  check.list = request.list;
+  check.indexOption = request.indexOption;
+  check.sizes = request.sizes;
+  counts = ListingCheckCounts();
   if (check.indexOption != nullptr && !ensureIndex()) {
     return kKitFailure;  // ensureIndex has said why
   }
@@ -393,7 +379,8 @@ int listingCheck(int argc, char** argv) {
     return kKitFailure;
   }
   const char* listShown = check.list.shown.c_str();
-  if (oneRecord && first > recordCount) {
+  const unsigned long first = request.first;
+  if (request.oneRecord && first > recordCount) {
     consoleError("%s: no record %lu; the list holds %u records",
                  printableText(listShown).c_str(), first, recordCount);
     closeList();
@@ -401,54 +388,100 @@ int listingCheck(int argc, char** argv) {
     return kKitFailure;
   }
 
-  listingVerbose = verbose ? 1 : 0;
-  lastWalkResult = 0;
-  lastWalkRecord = 0;
-  const uint32_t last = oneRecord ? first : recordCount;
-  for (uint32_t n = first; n <= last; ++n) {
-    if (walkListing(checkHandler, "rt", static_cast<uint16_t>(n)) != 0) {
-      break;
+  check.counts.walked = true;
+  CheckWatcher watcher;
+  watcher.verbose = request.verbose;
+  const WalksEnd walked =
+      walkListings(checkHandler, "rt", first,
+                   request.oneRecord ? first : recordCount, watcher);
+  if (request.verbose) {
+    // The record store's own total is 32 bits wide and wraps at 4 GiB; a
+    // CD collection can list more.
+    consolePrint("Total size of files listed = %lld\n",
+                 static_cast<long long>(check.counts.bytesListed));
+    if (request.oneRecord && walked.result != 0) {
+      consolePrint("Returning ERROR Code %d\n", walked.result);
     }
   }
-  if (verbose) {
-    consolePrint("Total size of files listed = %lu\n",
-                 static_cast<unsigned long>(listedBytesTotal));
-    if (oneRecord && lastWalkResult != 0) {
-      consolePrint("Returning ERROR Code %d\n", lastWalkResult);
-    }
-  }
-  listingVerbose = 0;
   closeList();
   closeIndex();
 
-  int exitCode = check.indexRefused || check.unreachable      ? kKitFailure
-                 : check.missing != 0 || check.otherSize != 0 ? kKitNotAll
-                                                              : kKitSuccess;
-  switch (lastWalkResult) {
+  int exitCode = check.indexRefused || check.unreachable ? kKitFailure
+                 : check.counts.missing != 0 || check.counts.otherSize != 0
+                     ? kKitNotAll
+                     : kKitSuccess;
+  switch (walked.result) {
     case 0:
       break;
-    case -2:
+    case kWalkStopped:
       exitCode = kKitAborted;
       break;
     case 1:
       consoleError("%s: record %u cannot be read",
-                   printableText(listShown).c_str(), lastWalkRecord);
+                   printableText(listShown).c_str(), walked.record);
       exitCode = kKitFailure;
       break;
     case 2:
       consoleError("%s: the listing file of record %u cannot be read",
-                   printableText(listingFilePath).c_str(), lastWalkRecord);
+                   printableText(listingFilePath).c_str(), walked.record);
       exitCode = kKitFailure;
       break;
   }
+  counts = check.counts;
+  return exitCode;
+}
+
+void reportListingCheck(const ListingCheckCounts& counts, bool sizes) {
   consolePrint(
       "%lu listings walked, %lu file entries, %lu present, %lu missing, %lu "
       "unchecked, %lld bytes listed",
-      check.listings, check.entries, check.present, check.missing,
-      check.unchecked, static_cast<long long>(check.bytesListed));
-  if (check.sizes) {
-    consolePrint(", %lu of another size", check.otherSize);
+      counts.listings, counts.entries, counts.present, counts.missing,
+      counts.unchecked, static_cast<long long>(counts.bytesListed));
+  if (sizes) {
+    consolePrint(", %lu of another size", counts.otherSize);
   }
   consoleWrite("\n");
+}
+
+int listingCheck(const KitArguments& arguments) {
+  ListingCheckRequest request;
+  bool fromGiven = false;
+  for (const GivenOption& option : arguments.options) {
+    const std::string name = option.name;
+    if (name == "--from" || name == "--record") {
+      const bool record = name == "--record";
+      if (record ? fromGiven : request.oneRecord) {
+        return usageError("--from and --record cannot both be given");
+      }
+      if (!parseNumber(option.value, 1, 65535, request.first)) {
+        return usageError("%s takes a record number 1 to 65535, not %s",
+                          option.name, printableText(option.value).c_str());
+      }
+      (record ? request.oneRecord : fromGiven) = true;
+    } else if (name == "--index") {
+      if (option.value[0] == '\0') {
+        return usageError("--index takes an index file");
+      }
+      request.indexOption = option.value;
+    } else if (name == "--sizes") {
+      request.sizes = true;
+    } else {
+      request.verbose = true;
+    }
+  }
+  const std::vector<const char*>& operands = arguments.operands;
+  if (operands.size() > 1) {
+    return usageError("unexpected argument %s",
+                      printableText(operands[1]).c_str());
+  }
+  if (!takeListArgument(operands.empty() ? nullptr : operands[0],
+                        request.list)) {
+    return kKitFailure;
+  }
+  ListingCheckCounts counts;
+  const int exitCode = checkListings(request, counts);
+  if (counts.walked) {
+    reportListingCheck(counts, request.sizes);
+  }
   return exitCode;
 }

@@ -41,14 +41,15 @@ class ListingCommands : public ListingTest {
     EXPECT_TRUE(built);
   }
 
+  // Runs `tarvelo-kit ARGUMENTS...`, which names the program.
+  void TearDown() override { setProgramName("tarvelo"); }
   int run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "tarvelo-kit");
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
       argv.push_back(argument.data());
     }
-    const bool list = arguments[0] == "list";
-    return list ? runListCommand(static_cast<int>(argv.size()), argv.data())
-                : runListingCommand(static_cast<int>(argv.size()), argv.data());
+    return runKit(static_cast<int>(argv.size()), argv.data());
   }
 };
 
@@ -198,6 +199,39 @@ TEST_F(ListingCommands, CheckFailuresAndAbort) {
   screen.output.clear();
   EXPECT_EQ(1, run({"listing", "check", "--record", "1"}));
   EXPECT_NE(std::string::npos, screen.output.find("LOST.ZIP missing"));
+}
+
+// A key pressed during the walk asks whether to stop; only the answer is
+// echoed, so the second half of an extended key is the answer.
+TEST_F(ListingCommands, AKeyPressedAsksWhetherToStop) {
+  const std::string prompt = "\nAbort Processing (Y or N) ? ";
+  const struct {
+    const char* what;
+    std::string keys;
+    int exitCode;
+    std::string asked;
+  } cases[] = {
+      {"N goes on", "xN", 1, prompt + "N"},
+      {"y stops", "xy", 3, prompt + "y\nUser Aborted!\n"},
+      {"a second question", "xNxY", 3,
+       prompt + "N" + prompt + "Y\nUser Aborted!\n"},
+      {"an extended key's second half answers", std::string("\0Y", 2), 3,
+       prompt + "Y\nUser Aborted!\n"},
+      {"an extended key goes on", std::string("\0H", 2), 1, prompt + "H"},
+      {"no answer left goes on", "x", 1, prompt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen.output.clear();
+    screen.addKeys(c.keys);
+    EXPECT_EQ(c.exitCode, run({"listing", "check", "--record", "1"}));
+    const size_t at = screen.output.find(prompt);
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_EQ(0u, screen.output.compare(at, c.asked.size(), c.asked));
+    EXPECT_EQ(std::string::npos,
+              screen.output.find("Aborted", at + c.asked.size()));
+    EXPECT_EQ("", screen.remainingKeys());
+  }
 }
 
 TEST_F(ListingCommands, EmptyOnlyNamesTheListingsUnlessTold) {

@@ -55,12 +55,9 @@ const char* notAListingFile(const char* path) {
 
 }  // namespace
 
-int listingEmpty(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {{"--yes", false}}, options, operands)) {
-    return kKitFailure;
-  }
+int listingEmpty(const KitArguments& arguments) {
+  const std::vector<GivenOption>& options = arguments.options;
+  std::vector<const char*> operands = arguments.operands;
   if (!operands.empty()) {
     return usageError("unexpected argument %s",
                       printableText(operands[0]).c_str());
@@ -76,7 +73,7 @@ int listingEmpty(int argc, char** argv) {
   std::vector<ListRecord> records;
   bool refused = false;
   for (uint32_t n = 1; n <= recordCount; ++n) {
-    if (!readRecord(static_cast<uint16_t>(n))) {
+    if (!readNextRecord()) {
       consoleError("%s: record %u cannot be read; nothing emptied", kListName,
                    n);
       closeList();
@@ -114,22 +111,19 @@ int listingEmpty(int argc, char** argv) {
         records.size());
     return kKitSuccess;
   }
-  for (size_t i = 0; i < records.size(); ++i) {
-    currentRecord = records[i];
-    const unsigned number = static_cast<unsigned>(i + 1);
-    if (openListing("wt") != 0) {
+  const EmptyListingsEnd end = emptyListings(records);
+  if (end.record != 0) {
+    const unsigned number = static_cast<unsigned>(end.record);
+    if (end.closeError == 0) {
       consoleError("%s: the listing file of record %u cannot be written",
                    printableText(listingFilePath).c_str(), number);
-      return kKitFailure;
-    }
-    const int error = closeListing();
-    if (error != 0) {
+    } else {
       consoleError(
           "%s: the listing file of record %u cannot be written (DOS error "
           "%d)",
-          printableText(listingFilePath).c_str(), number, error);
-      return kKitFailure;
+          printableText(listingFilePath).c_str(), number, end.closeError);
     }
+    return kKitFailure;
   }
   consolePrint("%zu listing files emptied\n", records.size());
   return kKitSuccess;

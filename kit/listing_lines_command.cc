@@ -88,12 +88,8 @@ class LinesReport {
 
 }  // namespace
 
-int listingLines(int argc, char** argv) {
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {}, options, operands)) {
-    return kKitFailure;
-  }
+int listingLines(const KitArguments& arguments) {
+  std::vector<const char*> operands = arguments.operands;
   if (operands.size() != 1) {
     return usageError("expected one listing FILE");
   }

@@ -28,6 +28,7 @@
 #include "platform/file_system.h"
 #include "platform/forwarding_file_system.h"
 #include "platform/printable_text.h"
+#include "platform/stream.h"
 
 namespace {
 
@@ -183,12 +184,6 @@ class NotedWrites : public ForwardingFileSystem {
   std::vector<PlannedFile> writes;
 };
 
-std::string fieldText(const char* field, size_t width) {
-  std::string text(field, width);
-  const size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
-
 std::string cutAtSpace(const std::string& text) {
   return text.substr(0, text.find(' '));
 }
@@ -213,15 +208,17 @@ std::string withoutTrailingBackslash(std::string path) {
 // The records of the installed DIR.LST, as the run left it.
 void noteRecords(Plan& plan, const std::string& listPath) {
   std::string list;
-  readDosFile(listPath.c_str(), list);
+  readWholeFile(listPath.c_str(), list);
   for (size_t at = 0; at + kRecordSize <= list.size(); at += kRecordSize) {
     ListRecord record;
     std::memcpy(&record, list.data() + at, sizeof record);
     plan.records.push_back(
         {static_cast<unsigned>(at / kRecordSize + 1),
-         cutAtSpace(fieldText(record.listingPath, sizeof record.listingPath)),
+         cutAtSpace(fieldWithoutTrailingSpaces(record.listingPath,
+                                               sizeof record.listingPath)),
          downloadPathLine(record),
-         fieldText(record.description, sizeof record.description)});
+         fieldWithoutTrailingSpaces(record.description,
+                                    sizeof record.description)});
   }
 }
 
@@ -240,8 +237,8 @@ void noteIndex(Plan& plan, const std::string& indexPath) {
   }
   std::string before;
   std::string after;
-  readDosFile(kIndexName, before);
-  readDosFile(indexPath.c_str(), after);
+  readWholeFile(kIndexName, before);
+  readWholeFile(indexPath.c_str(), after);
   IndexHeader header{};
   if (before.size() >= kIndexHeaderSize) {
     decodeIndexHeader(reinterpret_cast<const unsigned char*>(before.data()),
@@ -329,7 +326,7 @@ void noteListings(Plan& plan, const std::vector<std::string>& listings) {
 
 void noteDownloadPaths(Plan& plan, const std::string& path) {
   std::string lines;
-  readDosFile(path.c_str(), lines);
+  readWholeFile(path.c_str(), lines);
   for (size_t at = 0; at < lines.size();) {
     size_t end = lines.find("\r\n", at);
     if (end == std::string::npos) {
@@ -625,20 +622,9 @@ void writeJson(const Plan& plan, int exitCode) {
 
 }  // namespace
 
-int runPlan(int argc, char** argv) {
-  if (showHelpIfAsked(argc, argv)) {
-    return kKitSuccess;
-  }
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv,
-                     {{"--json", false},
-                      {"--strict", false},
-                      {"-D", false},
-                      {"-d", false}},
-                     options, operands)) {
-    return kKitFailure;
-  }
+int runPlan(const KitArguments& arguments) {
+  const std::vector<GivenOption>& options = arguments.options;
+  std::vector<const char*> operands = arguments.operands;
   bool asJson = false;
   bool strict = false;
   const char* option = nullptr;

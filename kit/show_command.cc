@@ -1,6 +1,3 @@
-#include "kit/show_command.h"
-
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,39 +7,11 @@
 #include "kit/kit_commands.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/printable_text.h"
 #include "platform/stream.h"
 
 namespace {
-
-const char kShowUsage[] =
-    "usage: tarvelo-kit show [--no-pause | --pause] [--plain] [--set "
-    "NAME=VALUE]...\n"
-    "                        [--html OUT.html] [--png OUT.png] FILE\n"
-    "\n"
-    "Shows a PCBoard display file (the guide DIR., a welcome screen, a\n"
-    "bulletin, a menu) as the BBS shows it to a caller with ANSI graphics:\n"
-    "@X colour codes, @CLS@, @MORE@, @PAUSE@, @WAIT@, @POFF@/@PON@,\n"
-    "@CLREOL@, @POS:nn@ and the other action codes, and the ANSI sequences "
-    "the\n"
-    "file holds. On a terminal it stops where the BBS would ask for more (a\n"
-    "full screen unless @POFF@, and at @MORE@, @PAUSE@ and @WAIT@): N stops\n"
-    "there, S runs to the end, any other key goes on. Into a pipe or a file\n"
-    "it runs through.\n"
-    "\n"
-    "  --no-pause        run through without stopping or clearing the screen\n"
-    "  --pause           stop where the BBS would, also into a pipe\n"
-    "  --plain           the text alone, codes removed, without stopping\n"
-    "  --set NAME=VALUE  what macro @NAME@ shows (@USER@ shows JOHN DOE\n"
-    "                    unless set; @NUMDIR@ counts the records of the\n"
-    "                    DIR.LST beside FILE)\n"
-    "  --html OUT.html   write the screens as one self-contained web page\n"
-    "  --png OUT.png     write the screens as a picture\n"
-    "\n"
-    "With --html or --png nothing is shown. Exit 0 when done, 2 when FILE\n"
-    "cannot be read, an output cannot be written or an option is wrong, 3 "
-    "when\n"
-    "stopped at a prompt.\n";
 
 int showError(const char* problem) {
   consoleError("show: %s; try tarvelo-kit show --help", problem);
@@ -119,23 +88,11 @@ bool askToGoOn(const DisplayPage& page, bool& nonStop) {
   return !(page.mayStop && (key == 'n' || key == 'N'));
 }
 
-bool wantsHelp(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 ||
-        std::strcmp(argv[i], "-h") == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
-int runShow(int argc, char** argv) {
-  if (wantsHelp(argc, argv)) {
-    consoleWrite(kShowUsage);
-    return kKitSuccess;
-  }
+int runShow(const KitArguments& arguments) {
+  const int argc = arguments.argc;
+  char** argv = arguments.argv;
   bool pausing = true;
   bool pauseChosen = false;
   bool plain = false;
@@ -171,9 +128,7 @@ int runShow(int argc, char** argv) {
         return showError("--set takes NAME=VALUE");
       }
       std::string name = setting.substr(0, equals);
-      for (char& c : name) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      }
+      name = upperAsciiText(name);
       numdirSet = numdirSet || name == "NUMDIR";
       values[name] = setting.substr(equals + 1);
     } else if (argument[0] == '-' && argument[1] != '\0') {
@@ -194,7 +149,7 @@ int runShow(int argc, char** argv) {
     return kKitFailure;
   }
   std::string bytes;
-  const int error = readDisplayFile(path, bytes);
+  const int error = readWholeFile(path, bytes);
   if (error != 0) {
     consoleError("%s: the display file cannot be read (DOS error %d)",
                  printableText(path).c_str(), error);

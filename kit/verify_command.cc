@@ -10,6 +10,7 @@
 #include "index/index_file.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
+#include "kit/listing_check.h"
 #include "kit/memory_files.h"
 #include "lists/conference_files.h"
 #include "lists/guide.h"
@@ -22,21 +23,11 @@
 
 namespace {
 
-struct Quiet : Progress {
-  void reached(long, const char*) override {}
-  void ended() override {}
-};
-
 unsigned long problems = 0;
 
 void problem(const std::string& text) {
   ++problems;
   consolePrint("%s\n", printableText(text).c_str());
-}
-
-std::string fieldText(const char* field, size_t width) {
-  std::string text(field, width);
-  return text.substr(0, text.find(' '));
 }
 
 std::string withoutTrailingBackslash(std::string path) {
@@ -70,17 +61,17 @@ void checkDownloadPaths(const std::string& folder,
   std::string targetPath = folder;
   if (!direct && !records.empty()) {
     const std::string listing =
-        fieldText(records[0].listingPath, sizeof records[0].listingPath);
+        fieldUpToSpace(records[0].listingPath, sizeof records[0].listingPath);
     targetPath = listing.substr(0, listing.find_last_of('\\') + 1);
   }
   const std::string path = folder + "DLPATH.LST";
-  Quiet quiet;
+  NoProgress quiet;
   const std::string expected = writtenBy(path, [&](Stream& out) {
     writeDownloadPaths(out, (direct ? folder : targetPath).c_str(), direct,
                        quiet);
   });
   std::string found;
-  if (readDosFile(path.c_str(), found) != 0) {
+  if (readWholeFile(path.c_str(), found) != 0) {
     problem("DLPATH.LST cannot be read");
   } else if (found != expected) {
     problem(std::string("DLPATH.LST is not what the installer writes for ") +
@@ -126,7 +117,7 @@ void checkIndex(const std::string& folder) {
 
 void checkGuide(const std::string& folder, bool fix) {
   const std::string path = folder + "DIR.";
-  Quiet quiet;
+  NoProgress quiet;
   GuideResult result{};
   const std::string expected = writtenBy(path, [&](Stream& out) {
     result = buildGuide(out, folder.c_str(), quiet);
@@ -136,7 +127,7 @@ void checkGuide(const std::string& folder, bool fix) {
     return;
   }
   std::string found;
-  const bool read = readDosFile(path.c_str(), found) == 0;
+  const bool read = readWholeFile(path.c_str(), found) == 0;
   if (read && found == expected) {
     return;
   }
@@ -157,16 +148,10 @@ void checkGuide(const std::string& folder, bool fix) {
 
 }  // namespace
 
-int runVerify(int argc, char** argv) {
-  if (showHelpIfAsked(argc, argv)) {
-    return kKitSuccess;
-  }
+int runVerify(const KitArguments& arguments) {
   problems = 0;
-  std::vector<GivenOption> options;
-  std::vector<const char*> operands;
-  if (!readArguments(argc, argv, {{"--fix-guide", false}}, options, operands)) {
-    return kKitFailure;
-  }
+  const std::vector<GivenOption>& options = arguments.options;
+  std::vector<const char*> operands = arguments.operands;
   const bool fix = !options.empty();
   if (operands.size() > 1) {
     return usageError("unexpected argument %s",
@@ -180,8 +165,8 @@ int runVerify(int argc, char** argv) {
     return kKitFailure;
   }
   std::vector<ListRecord> records;
-  for (uint16_t n = 1; n <= recordCount && n != 0; ++n) {
-    if (!readRecord(n)) {
+  for (uint32_t n = 1; n <= recordCount; ++n) {
+    if (!readNextRecord()) {
       closeList();
       consoleError("%s: record %u cannot be read",
                    printableText(list.shown).c_str(), n);
@@ -197,7 +182,7 @@ int runVerify(int argc, char** argv) {
     const ListRecord& record = records[i];
     const std::string number = "record " + std::to_string(i + 1) + ": ";
     const std::string listing =
-        fieldText(record.listingPath, sizeof record.listingPath);
+        fieldUpToSpace(record.listingPath, sizeof record.listingPath);
     if (listing.empty() || !fileSystem().isReadable(listing.c_str()) ||
         fileSystem().isDirectory(listing.c_str())) {
       problem(number + "the listing file " + listing + " is missing");
@@ -212,11 +197,17 @@ int runVerify(int argc, char** argv) {
   checkIndex(folder);
   checkGuide(folder, fix);
 
-  std::string listArgument = list.path;
-  char* checkArgs[] = {const_cast<char*>("check"), listArgument.data()};
-  const int checked = listingCheck(2, checkArgs);
-  problems += listingCheckFindings();
-  if (checked == kKitFailure && listingCheckFindings() == 0) {
+  ListingCheckRequest request;
+  ListingCheckCounts counts;
+  const int checked = takeListArgument(list.path.c_str(), request.list)
+                          ? checkListings(request, counts)
+                          : kKitFailure;
+  if (counts.walked) {
+    reportListingCheck(counts, request.sizes);
+  }
+  const unsigned long findings = counts.missing + counts.otherSize;
+  problems += findings;
+  if (checked == kKitFailure && findings == 0) {
     ++problems;  // the check has said what it could not read
   }
   consolePrint("verify: %lu problem%s\n", problems, problems == 1 ? "" : "s");

@@ -50,7 +50,6 @@ class ListingTest : public ::testing::Test {
     entrySize = 0;
     entryDate = 0;
     lineKind = LineKind::ShortLine;
-    listingVerbose = 0;
     recordCount = 0;
     currentRecordNumber = 0;
     currentRecord = {};

@@ -214,12 +214,6 @@ uint8_t readListingLine(Stream& stream) {
   return 1;
 }
 
-uint8_t writeListingLine(Stream& stream) {
-  const int written = stream.print("%s\n", lineBuffer);
-  lineBuffer[0] = '\0';
-  return written >= 0 && !stream.error() ? 1 : 0;
-}
-
 uint16_t parseListingDate(PackedDate* date, const char* text) {
   const size_t length = lengthWithin(text, 8);
   const int month = dateField(text, length, 0);
@@ -342,23 +336,22 @@ LineKind classifyListingLine() {
   return LineKind::TextLine;
 }
 
-uint8_t isListedFilePresent() {
-  if (downloadDir[0] == '\0' || entryName[0] == '\0') {
-    return 0;
+std::string zipFormOf(const std::string& name) {
+  const size_t dot = name.find('.');
+  if (dot == std::string::npos ||
+      name.compare(dot, std::string::npos, ".ZIP") == 0) {
+    return "";
   }
-  // The download path ends in its own backslash; the name goes right
-  // behind it.
-  char path[kListingPathSize + kEntryNameSize];
-  std::snprintf(path, sizeof path, "%s%s", downloadDir, entryName);
-  if (fileSystem().isReadable(path)) {
-    return 1;
+  return name.substr(0, dot) + ".ZIP";
+}
+
+bool isListedFilePresent(DirectoryFiles& files, const char* name) {
+  if (name[0] == '\0') {
+    return false;
   }
-  // Archives are often kept as .ZIP whatever extension the listing shows.
-  // The name ends at its first '.'; the extension may hold another.
-  char* dot = std::strchr(path + std::strlen(downloadDir), '.');
-  if (dot == nullptr || std::strcmp(dot, ".ZIP") == 0) {
-    return 0;
+  if (files.isReadable(name)) {
+    return true;
   }
-  std::strcpy(dot, ".ZIP");
-  return fileSystem().isReadable(path);
+  const std::string zip = zipFormOf(name);
+  return !zip.empty() && files.isReadable(zip.c_str());
 }

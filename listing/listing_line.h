@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "platform/file_system.h"
 #include "platform/stream.h"
 
 /// What a listing line is (0 to 4), or which walk event a handler is handed
@@ -66,10 +68,6 @@ extern PackedDate entryDate;
 /// set unless the stream had already reported its end before the call.
 uint8_t readListingLine(Stream& stream);
 
-/// Writes lineBuffer and a line feed to a stream, then empties lineBuffer.
-/// 1 when the stream took the line, 0 when the write failed.
-uint8_t writeListingLine(Stream& stream);
-
 /// Parses an MM-DD-YY date ('-' or '/' as separators; up to 8 characters
 /// are read) into *date. 0 when stored; 1 when position 2 is no separator,
 /// 2 when position 5 is none, 3 when the month is not 1 to 12; with 1 to 3
@@ -93,7 +91,13 @@ uint8_t isContinuationLine();
 /// effects on the entry and the totals.
 LineKind classifyListingLine();
 
-/// 1 when the file of the last entry, or the same name with the extension
-/// .ZIP, can be read in downloadDir; 0 when downloadDir is empty, no entry
-/// has been parsed, or neither can be read.
-uint8_t isListedFilePresent();
+/// The other name a listed file may lie under: the same name with the
+/// extension .ZIP, as archives are often kept whatever extension the listing
+/// shows. The extension starts at the first dot; empty for a name without
+/// one, or whose extension is .ZIP already.
+std::string zipFormOf(const std::string& name);
+
+/// True when a listed file (NAME.EXT as its entry shows it) can be read among
+/// the files of its download directory, under its name or its .ZIP form;
+/// false for an empty name.
+bool isListedFilePresent(DirectoryFiles& files, const char* name);

@@ -244,25 +244,6 @@ TEST_F(ListingTest, ReadClearsTheBufferBehindAShorterLine) {
             std::string(lineBuffer, 256));
 }
 
-TEST_F(ListingTest, WritesTheLineInTextModeAndEmptiesTheBuffer) {
-  std::unique_ptr<Stream> out = openStream("OUT", "wt");
-  ASSERT_NE(nullptr, out);
-  setLine("FIRST");
-  EXPECT_EQ(1, writeListingLine(*out));
-  EXPECT_EQ('\0', lineBuffer[0]);
-  EXPECT_EQ('I', lineBuffer[1]);  // only the first byte is cleared
-  EXPECT_EQ(1, writeListingLine(*out));
-  ASSERT_EQ(0, out->close());
-  EXPECT_EQ("FIRST\r\n\r\n", readFile("OUT"));
-
-  // A stream that cannot take the line reports it.
-  writeFile("IN", "text\r\n");
-  std::unique_ptr<Stream> in = openStream("IN", "rt");
-  setLine("LOST");
-  EXPECT_EQ(0, writeListingLine(*in));
-  EXPECT_EQ('\0', lineBuffer[0]);
-}
-
 TEST_F(ListingTest, ListedFileIsFoundByNameOrAsZip) {
   writeFile("FILES/game.zip", "z");
   writeFile("FILES/ONLY.ZIP", "z");
@@ -271,22 +252,22 @@ TEST_F(ListingTest, ListedFileIsFoundByNameOrAsZip) {
   const struct {
     const char* dir;
     const char* name;
-    uint8_t present;
+    bool present;
   } cases[] = {
-      {"C:\\FILES\\", "GAME.ZIP", 1},  // found without regard to case
-      {"C:\\FILES\\", "READ.ME", 1},
-      {"C:\\FILES\\", "ONLY.ARC", 1},  // only the .ZIP form is there
-      {"C:\\FILES\\", "ONLY.A.B", 1},  // the extension starts at the first dot
-      {"C:\\FILES\\", "NONE.TXT", 0},
-      {"C:\\FILES\\", "", 0},  // no entry parsed yet
-      {"", "GAME.ZIP", 0},     // no download path: nothing is tested
-      {"C:\\NOWHERE\\", "GAME.ZIP", 0},
+      {"C:\\FILES\\", "GAME.ZIP", true},  // found without regard to case
+      {"C:\\FILES\\", "READ.ME", true},
+      {"C:\\FILES\\", "ONLY.ARC", true},  // only the .ZIP form is there
+      {"C:\\FILES\\", "ONLY.A.B",
+       true},                          // the extension starts at the first dot
+      {"C:\\FILES\\", "READ", false},  // no extension: no .ZIP form
+      {"C:\\FILES\\", "NONE.TXT", false},
+      {"C:\\FILES\\", "", false},  // no entry parsed yet
+      {"C:\\NOWHERE\\", "GAME.ZIP", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.dir) + c.name);
-    std::strcpy(downloadDir, c.dir);
-    std::strcpy(entryName, c.name);
-    EXPECT_EQ(c.present, isListedFilePresent());
+    EXPECT_EQ(c.present,
+              isListedFilePresent(*fileSystem().filesIn(c.dir), c.name));
   }
 }
 

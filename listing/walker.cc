@@ -2,27 +2,15 @@
 
 #include <cstring>
 
-#include "lists/conference_files.h"
 #include "lists/record_store.h"
-#include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/printable_text.h"
 
 LineKind lineKind;
-uint8_t listingVerbose;
-uint16_t lastWalkRecord;
-int16_t lastWalkResult;
 
 namespace {
 
 constexpr int16_t kWalkRecordUnreadable = 1;
 constexpr int16_t kWalkListingUnopenable = 2;
-constexpr int16_t kWalkAborted = -2;
-constexpr int16_t kListUnopenable = 2;
-
-constexpr uint16_t kEmptyListingUnopenable = 1;
-constexpr uint16_t kEmptyRecordUnreadable = 2;
-constexpr uint16_t kEmptyListUnopenable = 3;
 
 // A field copied out with a terminator behind it, so that one without a
 // space keeps its full width.
@@ -35,56 +23,11 @@ bool writesOrAppends(const char* mode) {
   return mode[0] == 'w' || mode[0] == 'a';
 }
 
-// The operator may stop a long walk from the keyboard. The key that
-// interrupted is swallowed unseen; only the answer is echoed, so the second
-// half of an extended key becomes the answer.
-bool operatorAborts() {
-  if (!console().keyWaiting()) {
-    return false;
-  }
-  consoleWrite("\nAbort Processing (Y or N) ? ");
-  console().readKey(false);
-  if (readYesNo(true) != Answer::yes) {
-    return false;
-  }
-  consoleWrite("\nUser Aborted!\n");
-  return true;
-}
-
-int16_t endWalk(ListingHandler handler, int16_t result) {
-  if (listingVerbose) {
-    consolePrint("\n  Size of files listed = %lu\n",
-                 static_cast<unsigned long>(listingTotal));
-  }
+int16_t endWalk(ListingHandler handler, WalkWatcher& watcher, int16_t result) {
+  watcher.listingDone(listingTotal);
   closeListing();
   lineKind = LineKind::ListingEnd;
   handler();
-  return result;
-}
-
-void reportTotalAndClose() {
-  if (listingVerbose) {
-    consolePrint("Total size of files listed = %lu\n",
-                 static_cast<unsigned long>(listedBytesTotal));
-  }
-  closeList();
-}
-
-// The walker always works on the list of the current directory.
-bool openTheList() {
-  if (openList(kListName, "rb")) {
-    return true;
-  }
-  if (listingVerbose) {
-    consoleWrite("ERROR - Opening DIR.LST\n");
-  }
-  return false;
-}
-
-int16_t reportResult(int16_t result) {
-  if (result != 0 && listingVerbose) {
-    consolePrint("Returning ERROR Code %d\n", result);
-  }
   return result;
 }
 
@@ -124,9 +67,8 @@ int closeListing() {
   return error;
 }
 
-namespace {
-
-int16_t walkOneListing(ListingHandler handler, const char* mode, uint16_t n) {
+int16_t walkListing(ListingHandler handler, const char* mode, uint16_t n,
+                    WalkWatcher& watcher) {
   // Records count from 1; there is no record 0 to read, however long the
   // list.
   if (n == 0 || !readRecord(n)) {
@@ -135,82 +77,55 @@ int16_t walkOneListing(ListingHandler handler, const char* mode, uint16_t n) {
   if (openListing(mode) != 0) {
     return kWalkListingUnopenable;
   }
-  if (listingVerbose) {
-    consolePrint("Processing Dir Text File > %-30s\n",
-                 printableText(listingFilePath).c_str());
-  }
+  watcher.listingOpened(listingFilePath);
   lineKind = LineKind::ListingStart;
   const int16_t startCode = handler();
   if (startCode != 0) {
-    return endWalk(handler, startCode);
+    return endWalk(handler, watcher, startCode);
   }
   while (readListingLine(*listingStream)) {
-    if (listingVerbose) {
-      consolePrint("  Parsing Line #%05u\r", listingLineNumber);
-    }
+    watcher.lineRead(listingLineNumber);
     lineKind = classifyListingLine();
     const int16_t code = handler();
     if (code != 0) {
-      if (listingVerbose) {
-        consolePrint("\nERROR - %d  Program Terminating\n", code);
-      }
-      return endWalk(handler, code);
+      watcher.handlerStopped(code);
+      return endWalk(handler, watcher, code);
     }
-    if (operatorAborts()) {
-      return endWalk(handler, kWalkAborted);
+    if (watcher.stopWanted()) {
+      return endWalk(handler, watcher, kWalkStopped);
     }
   }
-  return endWalk(handler, 0);
+  return endWalk(handler, watcher, 0);
 }
 
-}  // namespace
-
-int16_t walkListing(ListingHandler handler, const char* mode, uint16_t n) {
-  lastWalkRecord = n;
-  lastWalkResult = walkOneListing(handler, mode, n);
-  return lastWalkResult;
-}
-
-int16_t walkRecordListing(ListingHandler handler, uint16_t n) {
-  if (!openTheList()) {
-    return reportResult(kListUnopenable);
-  }
-  const int16_t result = walkListing(handler, "rt", n);
-  reportTotalAndClose();
-  return reportResult(result);
-}
-
-int16_t walkListingsFrom(ListingHandler handler, const char* mode, uint16_t n) {
-  if (!openTheList()) {
-    return reportResult(kListUnopenable);
-  }
+WalksEnd walkListings(ListingHandler handler, const char* mode, uint32_t first,
+                      uint32_t last, WalkWatcher& watcher) {
+  WalksEnd end;
   // Counted wider than a record number, so that a list of 65,535 records
   // ends instead of wrapping round to record 0.
-  for (uint32_t number = n; number <= recordCount; ++number) {
-    if (walkListing(handler, mode, static_cast<uint16_t>(number)) != 0) {
+  for (uint32_t number = first; number <= last; ++number) {
+    end.record = static_cast<uint16_t>(number);
+    end.result = walkListing(handler, mode, end.record, watcher);
+    if (end.result != 0) {
       break;
     }
   }
-  reportTotalAndClose();
-  return 0;
+  return end;
 }
 
-uint16_t createEmptyListings() {
-  if (!openTheList()) {
-    return kEmptyListUnopenable;
-  }
-  uint16_t result = 0;
-  for (uint32_t number = 1; number <= recordCount; ++number) {
-    if (!readRecord(static_cast<uint16_t>(number))) {
-      result = kEmptyRecordUnreadable;
-      break;
-    }
+EmptyListingsEnd emptyListings(const std::vector<ListRecord>& records) {
+  EmptyListingsEnd end;
+  for (size_t i = 0; i < records.size(); ++i) {
+    currentRecord = records[i];
     if (openListing("wt") != 0) {
-      result = kEmptyListingUnopenable;
-      break;
+      end.record = i + 1;
+      return end;
     }
-    closeListing();
+    end.closeError = closeListing();
+    if (end.closeError != 0) {
+      end.record = i + 1;
+      return end;
+    }
   }
-  closeList();
-  return result;
+  return end;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,31 @@ int16_t recordingHandler() {
   return events.size() == stopAtCall ? stopCode : 0;
 }
 
+// What the watcher was told, one text each, and after which line it asks to
+// stop (0 never).
+struct RecordingWatcher : WalkWatcher {
+  std::vector<std::string> seen;
+  uint16_t stopAfterLine = 0;
+  int asked = 0;
+
+  void listingOpened(const char* path) override {
+    seen.push_back(std::string("opened ") + path);
+  }
+  void lineRead(uint16_t number) override {
+    seen.push_back("line " + std::to_string(number));
+  }
+  void handlerStopped(int16_t code) override {
+    seen.push_back("stopped " + std::to_string(code));
+  }
+  void listingDone(uint32_t total) override {
+    seen.push_back("done " + std::to_string(total));
+  }
+  bool stopWanted() override {
+    ++asked;
+    return stopAfterLine != 0 && listingLineNumber == stopAfterLine;
+  }
+};
+
 class Walker : public ListingTest {
  protected:
   Walker() {
@@ -54,6 +80,16 @@ class Walker : public ListingTest {
     }
     writeFile("DIR.LST", list);
   }
+
+  /// Walks the listing of record n of DIR.LST, opened for the walk.
+  int16_t walkOne(uint16_t n) {
+    EXPECT_TRUE(openList("DIR.LST", "rb"));
+    const int16_t result = walkListing(recordingHandler, "rt", n, watcher);
+    closeList();
+    return result;
+  }
+
+  RecordingWatcher watcher;
 };
 
 const std::string kThreeLines =
@@ -63,7 +99,7 @@ const std::string kThreeLines =
 
 TEST_F(Walker, HandsEveryLineBetweenTheStartAndEndCalls) {
   writeListings({kThreeLines + "\r\n"});
-  EXPECT_EQ(0, walkRecordListing(recordingHandler, 1));
+  EXPECT_EQ(0, walkOne(1));
   const std::vector<std::string> expected = {
       "1 ListingStart 0 C:\\FILES\\ [Area 1]",
       "1 TextLine 1",
@@ -74,55 +110,51 @@ TEST_F(Walker, HandsEveryLineBetweenTheStartAndEndCalls) {
   };
   EXPECT_EQ(expected, events);
   EXPECT_EQ(1200u, listedBytesTotal);
-  EXPECT_EQ(nullptr, listStream);
-  EXPECT_EQ("", screen.output);  // quiet unless verbose
+  EXPECT_EQ("", screen.output);  // the walker shows nothing
 }
 
 TEST_F(Walker, EmptyListingGivesStartAndEndOnly) {
   writeListings({""});
-  EXPECT_EQ(0, walkRecordListing(recordingHandler, 1));
+  EXPECT_EQ(0, walkOne(1));
   const std::vector<std::string> expected = {
       "1 ListingStart 0 C:\\FILES\\ [Area 1]",
       "1 ListingEnd 0 closed end=1 total=0",
   };
   EXPECT_EQ(expected, events);
+  // Nothing is asked after the start call: no line was handled.
+  EXPECT_EQ(0, watcher.asked);
 }
 
-TEST_F(Walker, VerboseWalkReportsProgressAndTotals) {
+TEST_F(Walker, TheWatcherIsToldOfTheListingItsLinesAndItsTotal) {
   writeListings({kThreeLines});
-  listingVerbose = 1;
-  EXPECT_EQ(0, walkRecordListing(recordingHandler, 1));
-  EXPECT_EQ(
-      "Processing Dir Text File > C:\\DIR001                     \n"
-      "  Parsing Line #00001\r"
-      "  Parsing Line #00002\r"
-      "  Parsing Line #00003\r"
-      "\n  Size of files listed = 1200\n"
-      "Total size of files listed = 1200\n",
-      screen.output);
+  EXPECT_EQ(0, walkOne(1));
+  const std::vector<std::string> expected = {
+      "opened C:\\DIR001", "line 1", "line 2", "line 3", "done 1200",
+  };
+  EXPECT_EQ(expected, watcher.seen);
+  EXPECT_EQ(3, watcher.asked);
 }
 
 TEST_F(Walker, HandlerCodeStopsTheWalkAndTheListingIsStillClosed) {
   writeListings({kThreeLines});
-  listingVerbose = 1;
-  // Stopped at the start call: no line is read and no ERROR line printed.
+  // Stopped at the start call: no line is read and no stop told.
   stopAtCall = 1;
   stopCode = 7;
-  EXPECT_EQ(7, walkRecordListing(recordingHandler, 1));
+  EXPECT_EQ(7, walkOne(1));
   std::vector<std::string> expected = {
       "1 ListingStart 0 C:\\FILES\\ [Area 1]",
       "1 ListingEnd 0 closed end=0 total=0",
   };
   EXPECT_EQ(expected, events);
-  EXPECT_EQ(std::string::npos, screen.output.find("Terminating"));
-  EXPECT_NE(std::string::npos, screen.output.find("Returning ERROR Code 7\n"));
+  EXPECT_EQ((std::vector<std::string>{"opened C:\\DIR001", "done 0"}),
+            watcher.seen);
 
   // Stopped at the second line.
   events.clear();
-  screen.output.clear();
+  watcher.seen.clear();
   stopAtCall = 3;
   stopCode = -9;
-  EXPECT_EQ(-9, walkRecordListing(recordingHandler, 1));
+  EXPECT_EQ(-9, walkOne(1));
   expected = {
       "1 ListingStart 0 C:\\FILES\\ [Area 1]",
       "1 TextLine 1",
@@ -130,57 +162,27 @@ TEST_F(Walker, HandlerCodeStopsTheWalkAndTheListingIsStillClosed) {
       "1 ListingEnd 2 closed end=0 total=1200",
   };
   EXPECT_EQ(expected, events);
-  EXPECT_NE(std::string::npos,
-            screen.output.find("  Parsing Line #00002\r"
-                               "\nERROR - -9  Program Terminating\n"
-                               "\n  Size of files listed = 1200\n"));
+  expected = {"opened C:\\DIR001", "line 1", "line 2", "stopped -9",
+              "done 1200"};
+  EXPECT_EQ(expected, watcher.seen);
 }
 
-TEST_F(Walker, KeyPressBringsUpTheAbortPrompt) {
-  const std::string prompt = "\nAbort Processing (Y or N) ? ";
-  const struct {
-    const char* what;
-    std::string keys;
-    int16_t result;
-    size_t linesHandled;
-    std::string output;
-  } cases[] = {
-      {"N goes on", "xN", 0, 3, prompt + "N"},
-      {"y aborts", "xy", -2, 1, prompt + "y\nUser Aborted!\n"},
-      {"a second prompt", "xNxY", -2, 2,
-       prompt + "N" + prompt + "Y\nUser Aborted!\n"},
-      {"an extended key's second half answers", std::string("\0Y", 2), -2, 1,
-       prompt + "Y\nUser Aborted!\n"},
-      {"an extended key goes on", std::string("\0H", 2), 0, 3, prompt + "H"},
-      {"no answer left goes on", "x", 0, 3, prompt},
-  };
+TEST_F(Walker, TheWatcherStopsTheWalkAfterALine) {
   writeListings({kThreeLines});
-  ASSERT_TRUE(openList("DIR.LST", "rb"));
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const uint16_t line : {1, 3}) {
+    SCOPED_TRACE(line);
     events.clear();
-    screen.output.clear();
-    screen.addKeys(c.keys);
-    EXPECT_EQ(c.result, walkListing(recordingHandler, "rt", 1));
-    EXPECT_EQ(c.linesHandled + 2, events.size());
+    watcher.stopAfterLine = line;
+    EXPECT_EQ(kWalkStopped, walkOne(1));
+    EXPECT_EQ(line + 2u, events.size());
     EXPECT_EQ("1 ListingEnd", events.back().substr(0, 12));
     EXPECT_EQ(nullptr, listingStream);
-    EXPECT_EQ(c.output, screen.output);
-    EXPECT_EQ("", screen.remainingKeys());
   }
-}
-
-TEST_F(Walker, NoKeyCheckAfterTheStartCall) {
-  writeListings({""});
-  screen.addKeys("xY");
-  EXPECT_EQ(0, walkRecordListing(recordingHandler, 1));
-  EXPECT_EQ(2u, events.size());
-  EXPECT_EQ("xY", screen.remainingKeys());
 }
 
 TEST_F(Walker, WalksFromARecordToTheLast) {
   const struct {
-    uint16_t first;
+    uint32_t first;
     std::vector<std::string> records;  // the records walked, in order
   } cases[] = {
       {1, {"1", "2", "3"}},
@@ -189,10 +191,13 @@ TEST_F(Walker, WalksFromARecordToTheLast) {
       {4, {}},
   };
   writeListings({kThreeLines, "", kThreeLines});
+  ASSERT_TRUE(openList("DIR.LST", "rb"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     events.clear();
-    EXPECT_EQ(0, walkListingsFrom(recordingHandler, "rt", c.first));
+    const WalksEnd end =
+        walkListings(recordingHandler, "rt", c.first, recordCount, watcher);
+    EXPECT_EQ(c.first == 0 ? 1 : 0, end.result);
     std::vector<std::string> starts;
     for (const std::string& event : events) {
       if (event.find("ListingStart") != std::string::npos) {
@@ -200,17 +205,21 @@ TEST_F(Walker, WalksFromARecordToTheLast) {
       }
     }
     EXPECT_EQ(c.records, starts);
-    EXPECT_EQ(nullptr, listStream);
   }
   // The total runs on over every listing walked.
-  walkListingsFrom(recordingHandler, "rt", 1);
+  listedBytesTotal = 0;
+  walkListings(recordingHandler, "rt", 1, recordCount, watcher);
   EXPECT_EQ(2400u, listedBytesTotal);
 }
 
 TEST_F(Walker, WalkingStopsAtAListingThatCannotBeOpened) {
   writeListings({"", "", ""});
   ASSERT_EQ(0, fileSystem().removeFile("DIR002"));
-  EXPECT_EQ(0, walkListingsFrom(recordingHandler, "rt", 1));
+  ASSERT_TRUE(openList("DIR.LST", "rb"));
+  const WalksEnd end =
+      walkListings(recordingHandler, "rt", 1, recordCount, watcher);
+  EXPECT_EQ(2, end.result);
+  EXPECT_EQ(2, end.record);
   const std::vector<std::string> expected = {
       "1 ListingStart 0 C:\\FILES\\ [Area 1]",
       "1 ListingEnd 0 closed end=1 total=0",
@@ -218,27 +227,13 @@ TEST_F(Walker, WalkingStopsAtAListingThatCannotBeOpened) {
   EXPECT_EQ(expected, events);
 }
 
-TEST_F(Walker, ListOrListingThatCannotBeHadEndsWithoutAHandlerCall) {
+TEST_F(Walker, RecordOrListingThatCannotBeHadEndsWithoutAHandlerCall) {
   writeListings({""});
   ASSERT_EQ(0, fileSystem().removeFile("DIR001"));
-  listingVerbose = 1;
-  EXPECT_EQ(2, walkRecordListing(recordingHandler, 1));  // listing missing
-  EXPECT_EQ(1, walkRecordListing(recordingHandler, 2));  // no record 2
-  EXPECT_EQ(
-      "Total size of files listed = 0\nReturning ERROR Code 2\n"
-      "Total size of files listed = 0\nReturning ERROR Code 1\n",
-      screen.output);
-  setHostReadOnly(host("DIR.LST"), true);  // the list must be writable
-  screen.output.clear();
-  EXPECT_EQ(2, walkRecordListing(recordingHandler, 1));
-  EXPECT_EQ(2, walkListingsFrom(recordingHandler, "rt", 1));
-  EXPECT_EQ(3, createEmptyListings());
-  EXPECT_EQ(
-      "ERROR - Opening DIR.LST\nReturning ERROR Code 2\n"
-      "ERROR - Opening DIR.LST\nReturning ERROR Code 2\n"
-      "ERROR - Opening DIR.LST\n",
-      screen.output);
+  EXPECT_EQ(2, walkOne(1));  // listing missing
+  EXPECT_EQ(1, walkOne(2));  // no record 2
   EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(watcher.seen.empty());
 }
 
 TEST_F(Walker, OpenListingCodes) {
@@ -267,21 +262,26 @@ TEST_F(Walker, OpenListingCodes) {
   }
 }
 
-TEST_F(Walker, CreateEmptyListingsEmptiesOrCreatesEachInTurn) {
+TEST_F(Walker, EmptyListingsEmptiesOrCreatesEachInTurn) {
   writeFile("DIR001", "old lines\r\n");
-  writeFile("DIR.LST", record("C:\\DIR001", "", "") +
-                           record("C:\\DIR002", "", "") +
-                           record("C:\\NOWHERE\\DIR003", "", "") +
-                           record("C:\\DIR004", "", ""));
-  EXPECT_EQ(1, createEmptyListings());
+  std::vector<ListRecord> records;
+  for (const char* path :
+       {"C:\\DIR001", "C:\\DIR002", "C:\\NOWHERE\\DIR003", "C:\\DIR004"}) {
+    records.emplace_back();
+    std::memcpy(&records.back(), record(path, "", "").data(), kRecordSize);
+  }
+  EmptyListingsEnd end = emptyListings(records);
+  EXPECT_EQ(3u, end.record);
+  EXPECT_EQ(0, end.closeError);
+  EXPECT_STREQ("C:\\NOWHERE\\DIR003", listingFilePath);
   EXPECT_EQ("", readFile("DIR001"));
   EXPECT_TRUE(hostExists(host("DIR002")));
   EXPECT_FALSE(hostExists(host("DIR004")));
-  EXPECT_EQ(nullptr, listStream);
+  EXPECT_EQ(nullptr, listingStream);
 
-  // Bytes behind the last whole record belong to no record.
-  writeFile("DIR.LST", record("C:\\DIR004", "", "") + std::string(50, ' '));
-  EXPECT_EQ(0, createEmptyListings());
+  records.erase(records.begin() + 2);
+  end = emptyListings(records);
+  EXPECT_EQ(0u, end.record);
   EXPECT_TRUE(hostExists(host("DIR004")));
 }
 
@@ -298,10 +298,12 @@ TEST_F(Walker, WalkToTheLastOfAFullRecordCountEnds) {
   writeFile("DIR.LST", list);
   ASSERT_TRUE(openList("DIR.LST", "rb"));
   ASSERT_EQ(65535, recordCount);
-  closeList();
   stopAtCall = 21;  // ends a wrapped walk instead of letting it run on
   stopCode = 1;
-  EXPECT_EQ(0, walkListingsFrom(recordingHandler, "rt", 65534));
+  const WalksEnd end =
+      walkListings(recordingHandler, "rt", 65534, recordCount, watcher);
+  EXPECT_EQ(0, end.result);
+  EXPECT_EQ(65535, end.record);
   EXPECT_EQ(4u, events.size());
 }
 

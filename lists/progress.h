@@ -15,3 +15,9 @@ struct Progress {
   /// failure. Called once, and only by passes that say they call it.
   virtual void ended() = 0;
 };
+
+/// Progress nobody watches: a pass run for what it makes alone.
+struct NoProgress : Progress {
+  void reached(long, const char*) override {}
+  void ended() override {}
+};

@@ -111,3 +111,14 @@ void trimTrailingSpaces(char* text) {
   }
   text[length] = '\0';
 }
+
+std::string fieldUpToSpace(const char* field, size_t width) {
+  const std::string text(field, width);
+  return text.substr(0, text.find(' '));
+}
+
+std::string fieldWithoutTrailingSpaces(const char* field, size_t width) {
+  const std::string text(field, width);
+  const size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? "" : text.substr(0, end + 1);
+}

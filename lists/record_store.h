@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/stream.h"
 
@@ -81,3 +82,9 @@ void cutAtFirstSpace(char* text);
 /// Ends a terminated text behind its last character that is not a space;
 /// a text of spaces only becomes empty.
 void trimTrailingSpaces(char* text);
+/// A record's field, all of its width, as text up to its first space: a path
+/// as DOS reads it.
+std::string fieldUpToSpace(const char* field, size_t width);
+/// A record's field, all of its width, as text without its trailing spaces:
+/// a description as shown.
+std::string fieldWithoutTrailingSpaces(const char* field, size_t width);

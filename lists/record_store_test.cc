@@ -243,4 +243,24 @@ TEST(TrimTrailingSpaces, DropsOnlyTrailingSpaces) {
   }
 }
 
+// A field is read in all of its width, terminator or not.
+TEST(FieldText, PathsEndAtASpaceDescriptionsLoseTrailingSpaces) {
+  const struct {
+    const char* field;  // 8 bytes
+    const char* upToSpace;
+    const char* withoutTrailing;
+  } cases[] = {
+      {"C:\\DIR01", "C:\\DIR01", "C:\\DIR01"},  // no space: the whole width
+      {"DIR001  ", "DIR001", "DIR001"},
+      {"Two word", "Two", "Two word"},
+      {" LEADING", "", " LEADING"},
+      {"        ", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    EXPECT_EQ(c.upToSpace, fieldUpToSpace(c.field, 8));
+    EXPECT_EQ(c.withoutTrailing, fieldWithoutTrailingSpaces(c.field, 8));
+  }
+}
+
 }  // namespace

@@ -98,7 +98,7 @@ int filesMatching(const std::string& dir, const std::string& patternName,
   for (const std::string& name : *names) {
     std::string dosName;
     if (!isDosName(name) || !dosNameOf(name, &dosName) ||
-        !matchesDosPattern(pattern, dosName)) {
+        !matchesDosPattern(pattern, dosEntryForm(dosName))) {
       continue;
     }
     HostPath entry =

@@ -15,6 +15,14 @@ char upperAscii(char c) {
   return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
 }
 
+std::string upperAsciiText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    c = upperAscii(c);
+  }
+  return upper;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) {
     return false;
@@ -108,11 +116,39 @@ std::string dosEntryForm(const std::string& dosName) {
   return form;
 }
 
-bool matchesDosPattern(const std::string& entryFormPattern,
-                       const std::string& dosName) {
-  const std::string name = dosEntryForm(dosName);
+bool dosPatternForm(std::string_view pattern, std::string& form) {
+  const size_t dot = pattern.find('.');
+  if (pattern.empty() || dot == 0 ||
+      (dot != std::string_view::npos &&
+       pattern.find('.', dot + 1) != std::string_view::npos)) {
+    return false;
+  }
+  const std::string_view name = pattern.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos
+                                         ? std::string_view()
+                                         : pattern.substr(dot + 1);
+  form.assign(11, ' ');
+  auto place = [&form](std::string_view part, size_t start, size_t width) {
+    for (size_t i = 0; i < part.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(part[i]);
+      if (c == '*') {
+        form.replace(start + i, width - i, width - i, '?');
+        return i + 1 == part.size();
+      }
+      if (i >= width || (c != '?' && isForbiddenInName(c))) {
+        return false;
+      }
+      form[start + i] = upperAscii(part[i]);
+    }
+    return true;
+  };
+  return place(name, 0, 8) && place(extension, 8, 3);
+}
+
+bool matchesDosPattern(std::string_view patternForm,
+                       std::string_view entryForm) {
   for (size_t i = 0; i < 11; ++i) {
-    if (entryFormPattern[i] != '?' && entryFormPattern[i] != name[i]) {
+    if (patternForm[i] != '?' && patternForm[i] != entryForm[i]) {
       return false;
     }
   }

@@ -6,6 +6,9 @@
 /// The upper-case form of an ASCII letter; any other byte as it is.
 char upperAscii(char c);
 
+/// A text with its ASCII letters in upper case, as DOS takes names.
+std::string upperAsciiText(std::string_view text);
+
 /// True when two texts are equal but for ASCII case, as DOS compares names.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
@@ -40,7 +43,16 @@ bool isDosDeviceName(std::string_view name);
 /// padded, with a `*` spread over the rest of its part as `?`.
 std::string dosEntryForm(const std::string& dosName);
 
-/// True when a DOS name matches a pattern given in entry form, `?` standing
-/// for any character (the blank padding included), as DOS matches.
-bool matchesDosPattern(const std::string& entryFormPattern,
-                       const std::string& dosName);
+/// A DOS name or wildcard pattern as typed (`DIR.LST`, `DIR???.`, `*.IDX`)
+/// in entry form: name and extension blank padded, letters in upper case,
+/// `?` standing for any character, `*` spread over the rest of its part as
+/// `?`. False, with `form` unspecified, for an empty pattern, more than one
+/// dot, an empty name before a dot, a part longer than 8 or 3, a `*` that
+/// does not end its part, or a character DOS refuses in names.
+bool dosPatternForm(std::string_view pattern, std::string& form);
+
+/// True when a name in entry form (11 characters) matches a pattern in entry
+/// form, `?` standing for any character (the blank padding included), as
+/// DOS matches.
+bool matchesDosPattern(std::string_view patternForm,
+                       std::string_view entryForm);

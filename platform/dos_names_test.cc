@@ -68,7 +68,38 @@ TEST(DosNames, WildcardsMatchAsInADirectoryEntry) {
   for (const Case& c : cases) {
     std::string pattern;
     ASSERT_TRUE(dosNameOf(c.pattern, &pattern, true)) << c.pattern;
-    EXPECT_EQ(matchesDosPattern(dosEntryForm(pattern), c.name), c.matches)
+    EXPECT_EQ(matchesDosPattern(dosEntryForm(pattern), dosEntryForm(c.name)),
+              c.matches)
         << c.pattern << " " << c.name;
+  }
+}
+
+TEST(DosNames, PatternsAsTypedTakeEntryForm) {
+  const struct {
+    const char* pattern;
+    const char* form;  // null: refused
+  } cases[] = {
+      {"DIR.LST", "DIR     LST"},
+      {"dir???.", "DIR???     "},
+      {"*.IDX", "????????IDX"},
+      {"ARC*", "ARC?????   "},  // no dot: no extension, as DOS reads it
+      {"ABCDEFGH*.T*", "ABCDEFGHT??"},
+      {"A B", "A B        "},  // a blank is no refused character
+      {"", nullptr},
+      {".TXT", nullptr},
+      {"A.B.C", nullptr},
+      {"ABCDEFGHI", nullptr},
+      {"A.TEXT", nullptr},
+      {"A*B", nullptr},
+      {"A+B", nullptr},
+      {"A\x01", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::string form;
+    ASSERT_EQ(c.form != nullptr, dosPatternForm(c.pattern, form));
+    if (c.form != nullptr) {
+      EXPECT_EQ(c.form, form);
+    }
   }
 }

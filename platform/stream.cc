@@ -557,3 +557,24 @@ std::unique_ptr<Stream> openStream(const char* path, const char* mode,
   return std::unique_ptr<Stream>(
       new Stream(handle, !binary, kind == 'a', readable, writable));
 }
+
+int readWholeFile(const char* path, std::string& bytes) {
+  bytes.clear();
+  int error = 0;
+  std::unique_ptr<Stream> stream = openStream(path, "rb", &error);
+  if (!stream) {
+    return error != 0 ? error : kFileNotFound;
+  }
+  char block[64 * 1024];
+  size_t got = 0;
+  while ((got = stream->read(block, sizeof block)) > 0) {
+    bytes.append(block, got);
+  }
+  const int readError = stream->lastError();
+  const int closeError = stream->close();
+  if (readError != 0 || closeError != 0) {
+    bytes.clear();
+    return readError != 0 ? readError : closeError;
+  }
+  return 0;
+}

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/file_system.h"
 #include "platform/printf_format.h"
@@ -116,3 +117,8 @@ class Stream {
 /// error number in *error when error is given.
 std::unique_ptr<Stream> openStream(const char* path, const char* mode,
                                    int* error = nullptr);
+
+/// Reads a whole file by its DOS path, byte for byte. 0, or the DOS error
+/// number of the open, the read or the close that failed; bytes is left
+/// empty then.
+int readWholeFile(const char* path, std::string& bytes);

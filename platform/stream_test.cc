@@ -289,3 +289,24 @@ TEST(Stream, AFailedFlushIsReportedByClose) {
 }
 
 }  // namespace
+
+// A whole file arrives byte for byte, text-mode bytes and all; a failure
+// leaves nothing behind but its DOS error.
+TEST(Stream, AWholeFileIsReadOrNothingIs) {
+  TempDrive drive('C');
+  const std::string bytes = std::string(64 * 1024 + 10, 'x') + "\r\n\x1A!";
+  ASSERT_TRUE(writeHostFile(drive.hostPath("DIR001"), bytes));
+  std::string read = "left over";
+  EXPECT_EQ(0, readWholeFile("C:\\DIR001", read));
+  EXPECT_EQ(bytes, read);
+
+  read = "left over";
+  EXPECT_EQ(kFileNotFound, readWholeFile("C:\\DIR002", read));
+  EXPECT_EQ("", read);
+
+  FaultyFileSystem faulty(fileSystem());
+  faulty.failCall(FileOp::read, 2, kReadFault);
+  ScopedFileSystem use(faulty);
+  EXPECT_EQ(kReadFault, readWholeFile("C:\\DIR001", read));
+  EXPECT_EQ("", read);
+}

@@ -83,25 +83,40 @@ for page in tarvelo tarvelo-kit; do
   done
 done
 
-# Every group of `tarvelo-kit --help` and every command of each group's
-# --help is offered by the completion.
+# Every group and command of `tarvelo-kit --help` and every command of each
+# group's --help is offered by the completion. A list that reads as empty
+# fails: a heading the help no longer prints would check nothing.
 kit=$root/usr/bin/tarvelo-kit
 complete_words() {
   bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1));
            _tarvelo_kit; printf "%s\n" "${COMPREPLY[@]}"' \
     _ "$root/usr/share/bash-completion/completions/tarvelo-kit" "$@"
 }
+listed() { sed -n "/^$1:\$/,/^\$/s/^  \([a-z-]*\) .*/\1/p"; }
 offered=$(complete_words tarvelo-kit "")
-for group in $("$kit" --help | sed -n '/^groups:/,/^$/s/^  \([a-z-]*\) .*/\1/p'); do
-  if ! grep -qx "$group" <<< "$offered"; then
-    echo "completion lacks the group $group"
+names=$("$kit" --help | listed "commands and groups")
+if [ -z "$names" ]; then
+  echo "tarvelo-kit --help lists no commands and groups"
+  failed=1
+fi
+for name in $names; do
+  if ! grep -qx "$name" <<< "$offered"; then
+    echo "completion lacks $name"
     failed=1
   fi
-  commands=$("$kit" "$group" --help | sed -n '/^commands:/,/^$/s/^  \([a-z-]*\) .*/\1/p')
-  offered_commands=$(complete_words tarvelo-kit "$group" "")
+  case $("$kit" "$name" --help | head -n 1) in
+    *"<command> [arguments]") ;;
+    *) continue ;;
+  esac
+  commands=$("$kit" "$name" --help | listed commands)
+  if [ -z "$commands" ]; then
+    echo "tarvelo-kit $name --help lists no commands"
+    failed=1
+  fi
+  offered_commands=$(complete_words tarvelo-kit "$name" "")
   for command in $commands; do
     if ! grep -qx "$command" <<< "$offered_commands"; then
-      echo "completion lacks the command $group $command"
+      echo "completion lacks the command $name $command"
       failed=1
     fi
   done
