@@ -158,6 +158,9 @@ DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home,
                                const DosboxProbe& probe) {
   DosboxConfig config;
   bool mounted[26] = {};
+  // The CD drives' letters, lowest first: DOSBox's CD-ROM extension takes
+  // a further one only just below or just above them.
+  std::vector<char> cdLetters;
   bool inAutoexec = false;
   bool exited = false;
   size_t at = 0;
@@ -216,6 +219,8 @@ DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home,
     }
     if (unmount != 0) {
       mounted[unmount - 'A'] = false;
+      cdLetters.erase(std::remove(cdLetters.begin(), cdLetters.end(), unmount),
+                      cdLetters.end());
       config.drives.erase(
           std::remove_if(
               config.drives.begin(), config.drives.end(),
@@ -265,6 +270,22 @@ DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home,
       refuse(drive.isImage ? "DOSBox finds no image file there"
                            : "DOSBox finds no directory there");
       continue;
+    }
+    const bool isCdDrive = drive.isImage || type == "cdrom";
+    if (isCdDrive && !cdLetters.empty() &&
+        drive.letter + 1 != cdLetters.front() &&
+        drive.letter - 1 != cdLetters.back()) {
+      refuse(std::string("DOSBox gives CD drives letters in a row, and ") +
+             drive.letter + ": is not next to " + cdLetters.front() +
+             (cdLetters.size() > 1 ? std::string(":-") + cdLetters.back()
+                                   : std::string()) +
+             ":");
+      continue;
+    }
+    if (isCdDrive) {
+      cdLetters.insert(
+          std::lower_bound(cdLetters.begin(), cdLetters.end(), drive.letter),
+          drive.letter);
     }
     if (operands.size() > 2) {
       std::string rest;

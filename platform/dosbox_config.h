@@ -46,7 +46,9 @@ using DosboxProbe = std::function<DosboxTarget(const std::string& hostPath)>;
 /// nothing and leaves its letter free, with one warning: a path the probe
 /// does not find as a directory (`mount`) or a file (`imgmount`), a
 /// relative path, drive Z:, a letter mounted already (`mount -u X` frees
-/// it), and an image DOSBox would not take as a CD.
+/// it), an image DOSBox would not take as a CD, and a CD drive (an image,
+/// or `mount -t cdrom`) whose letter is not just below or above those of
+/// the CD drives before it.
 DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home,
                                DosboxFlavour flavour, const DosboxProbe& probe);
 

@@ -106,14 +106,25 @@ TEST(ParseDosboxConfig, RefusesWhatDosboxRefusesAndLeavesTheLetterFree) {
       {"[autoexec]\nmount c /srv/c\n@EXIT\nmount d /srv/d\n", "C=/srv/c\n"},
       // The first word is the path; the rest is named.
       {"[autoexec]\nmount s /srv/s # note\nmount u /srv/cd folder -t cdrom\n"
-       "imgmount d /i/one.iso /i/two.iso -t iso\n",
-       "S=/srv/s\nU=/srv/cd\nD=/i/one.iso [image]\n"
+       "imgmount v /i/one.iso /i/two.iso -t iso\n",
+       "S=/srv/s\nU=/srv/cd\nV=/i/one.iso [image]\n"
        "warning: mount s /srv/s # note: /srv/s mounted; DOSBox ignores the "
        "rest of the line: # note\n"
        "warning: mount u /srv/cd folder -t cdrom: /srv/cd mounted; DOSBox "
        "ignores the rest of the line: folder\n"
-       "warning: imgmount d /i/one.iso /i/two.iso -t iso: /i/one.iso mounted; "
+       "warning: imgmount v /i/one.iso /i/two.iso -t iso: /i/one.iso mounted; "
        "the further images are not read: /i/two.iso\n"},
+      // CD drives take letters in a row, below or above those before.
+      {"[autoexec]\nimgmount k /i/k.iso -t iso\nmount d /srv/d -t cdrom\n"
+       "mount l /srv/l -t cdrom\nmount j /srv/j -t CDROM\nmount n /srv/n\n"
+       "imgmount n /i/n.iso -t iso\nmount -u l\nmount m /srv/m -t cdrom\n",
+       "K=/i/k.iso [image]\nJ=/srv/j\nN=/srv/n\n"
+       "warning: mount d /srv/d -t cdrom: DOSBox gives CD drives letters in a "
+       "row, and D: is not next to K:; left out\n"
+       "warning: imgmount n /i/n.iso -t iso: drive N: is mounted already; "
+       "left out\n"
+       "warning: mount m /srv/m -t cdrom: DOSBox gives CD drives letters in a "
+       "row, and M: is not next to J:-K:; left out\n"},
       // A relative path is DOSBox's starting directory's, not ours.
       {"[autoexec]\nmount x rel\nimgmount y cd.iso -t iso\n",
        "warning: mount x rel: a relative path, which DOSBox takes from the "
