@@ -266,9 +266,10 @@ const DosboxConfig& dosboxConfig() {
                    printableText(warnings[i]).c_str());
     }
     if (warnings.size() > kMaxConfigWarnings) {
-      consoleError("warning: %s: %zu more lines left out",
-                   cutForEcho(candidate).c_str(),
-                   warnings.size() - kMaxConfigWarnings);
+      consoleError(
+          "warning: %s: %lu more warnings not shown",
+          cutForEcho(candidate).c_str(),
+          static_cast<unsigned long>(warnings.size() - kMaxConfigWarnings));
     }
     break;
   }

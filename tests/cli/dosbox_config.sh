@@ -74,4 +74,4 @@ echo "== a long line is cut, and many bad lines give a bounded warning"
 TARVELO_DOSBOX_CONF=$SCRATCH/bad.conf TARVELO_CWD='K:\' tarvelo 'C:\CONF' K < /dev/null 2> "$SCRATCH/bad.err" > /dev/null
 grep -c 'warning' "$SCRATCH/bad.err"
 awk '{ if (length($0) > longest) longest = length($0) } END { print "longest line", longest < 300 ? "under 300" : longest }' "$SCRATCH/bad.err"
-grep 'more lines' "$SCRATCH/bad.err" | sed "s|$SCRATCH|SCRATCH|"
+grep 'more warnings' "$SCRATCH/bad.err" | sed "s|$SCRATCH|SCRATCH|"
