@@ -12,6 +12,7 @@
 #include "index/index_file.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
+#include "platform/drive_warnings.h"
 #include "platform/file_system.h"
 #include "platform/stream.h"
 
@@ -266,6 +267,9 @@ int main(int argc, char** argv) {
         "be opened in its place");
     return 2;
   }
+  // The drives' warnings go to standard error, among the program's own.
+  ShownDriveWarnings shownWarnings;
+  ScopedDriveWarnings warnings(shownWarnings);
   if (argc > 1) {
     consoleWrite(
         "usage: tarvelo-mkcd < MANIFEST\n"

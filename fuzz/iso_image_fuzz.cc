@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/drives/media.h"
 #include "platform/host_files.h"
-#include "platform/media.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "kit/kit_commands.h"
 #include "platform/console.h"
+#include "platform/drive_warnings.h"
 #include "platform/file_system.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +11,8 @@ int main(int argc, char** argv) {
         "be opened in its place");
     return kKitFailure;
   }
+  // The drives' warnings go to standard error, among the program's own.
+  ShownDriveWarnings shownWarnings;
+  ScopedDriveWarnings warnings(shownWarnings);
   return runKit(argc, argv);
 }

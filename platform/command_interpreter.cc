@@ -12,10 +12,11 @@
 #include "platform/copy_sources.h"
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
-#include "platform/dos_path.h"
+#include "platform/drives/directory_cache.h"
+#include "platform/drives/dos_path.h"
+#include "platform/drives/media.h"
 #include "platform/file_system.h"
-#include "platform/host.h"
-#include "platform/media.h"
+#include "platform/host/host.h"
 
 namespace {
 

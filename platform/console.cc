@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_codes.h"
 #include "platform/file_system.h"
-#include "platform/host.h"
+#include "platform/host/host.h"
+#include "platform/printable_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
-#include "platform/dos_path.h"
+#include "platform/drives/dos_path.h"
 
 std::string hostPathOf(const char* dosPath) {
   const HostPath resolved = resolveDosPath(dosPath);

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos_path.h"
-#include "platform/host.h"
-
 namespace {
 
 bool isForbiddenInName(unsigned char c) {
@@ -65,26 +62,6 @@ bool dosFileNameOf(const char* path, std::string& name) {
   const size_t cut = text.find_last_of("\\/:");
   last = cut == std::string::npos ? text : text.substr(cut + 1);
   return !last.empty() && last != "." && last != ".." && dosNameOf(last, &name);
-}
-
-bool inSameDirectory(const char* first, const char* second) {
-  std::string lastOfFirst;
-  std::string lastOfSecond;
-  const HostPath a = resolveDosDirectory(first, &lastOfFirst);
-  const HostPath b = resolveDosDirectory(second, &lastOfSecond);
-  if (a.error != 0 || b.error != 0) {
-    return false;
-  }
-  if (a.host == b.host) {
-    return true;
-  }
-  // Two spellings of one directory: the working directory and a drive path
-  // to it, say.
-  HostStatus infoA;
-  HostStatus infoB;
-  return hostStatus(a.host, true, &infoA) == 0 &&
-         hostStatus(b.host, true, &infoB) == 0 &&
-         infoA.device == infoB.device && infoA.fileNumber == infoB.fileNumber;
 }
 
 bool isLegalDosName(std::string_view name) {

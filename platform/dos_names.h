@@ -21,11 +21,6 @@ bool dosNameOf(std::string_view component, std::string* dosName,
 /// or the component holds a character DOS does not allow in names.
 bool dosFileNameOf(const char* path, std::string& name);
 
-/// True when two DOS paths name entries of one existing directory, as the
-/// drive settings and the working directory resolve them; false when either
-/// directory cannot be found.
-bool inSameDirectory(const char* first, const char* second);
-
 /// True when a path component is a name DOS allows: a name part of at least
 /// one character, at most one dot, and none of the characters DOS refuses in
 /// names (control characters, `" * + , / : ; < = > ? [ \ ] |`). Longer parts

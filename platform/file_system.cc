@@ -9,9 +9,10 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
-#include "platform/dos_path.h"
-#include "platform/host.h"
-#include "platform/media.h"
+#include "platform/drives/directory_cache.h"
+#include "platform/drives/dos_path.h"
+#include "platform/drives/media.h"
+#include "platform/host/host.h"
 
 namespace {
 

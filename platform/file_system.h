@@ -96,6 +96,11 @@ class ScopedFileSystem {
   FileSystem* previous_;
 };
 
+/// True when two DOS paths name entries of one existing directory, as the
+/// drive settings and the working directory resolve them; false when either
+/// directory cannot be found.
+bool inSameDirectory(const char* first, const char* second);
+
 /// The name that leads the program's messages on standard error
 /// (`tarvelo`, `tarvelo-kit`).
 void setProgramName(const char* name);

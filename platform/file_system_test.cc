@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/host.h"
+#include "platform/drive_warnings.h"
+#include "platform/drives/directory_cache.h"
+#include "platform/drives/dos_path.h"
+#include "platform/host/host.h"
 #include "platform/testing/file_system_testing.h"
 #include "platform/testing/scripted_console.h"
 #include "platform/testing/temp_drive.h"
@@ -81,6 +83,8 @@ TEST(DosPath, RelativePathsStayOnTheWorkingDirectorysDrive) {
 TEST(DosPath, UnmappedDriveIsReportedOncePerRun) {
   ScriptedConsole screen;
   ScopedConsole use(screen);
+  ShownDriveWarnings shown;
+  ScopedDriveWarnings warnings(shown);
   hostSetEnvironment("TARVELO_DRIVE_Q", nullptr);
   setProgramName("tarvelo-kit");
   EXPECT_FALSE(fileSystem().exists("Q:\\PCB"));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/host.h"
-#include "platform/media.h"
+#include "platform/drives/media.h"
+#include "platform/host/host.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/dos_error.h"
-#include "platform/dos_path.h"
-#include "platform/host.h"
-#include "platform/media.h"
+#include "platform/drives/dos_path.h"
+#include "platform/drives/media.h"
+#include "platform/host/host.h"
 
 namespace {
 
@@ -59,16 +59,6 @@ int driveForHostDirectory(const char* hostDir, std::string& root) {
     return 0;
   }
   return kTooManyOpenFiles;
-}
-
-void forgetHostDrives() {
-  for (int k = 0; k < 26; ++k) {
-    if (!givenDrives[k].empty()) {
-      hostSetEnvironment(
-          std::string("TARVELO_DRIVE_") + static_cast<char>('A' + k), nullptr);
-      givenDrives[k].clear();
-    }
-  }
 }
 
 bool isSameHostFile(const char* dosPath, const char* hostPath) {

@@ -22,9 +22,6 @@ bool hostEntryExists(const char* hostPath, bool* isDirectory);
 /// letter is taken; nothing is mapped then.
 int driveForHostDirectory(const char* hostDir, std::string& root);
 
-/// Drops the drives that driveForHostDirectory gave out (for tests).
-void forgetHostDrives();
-
 /// True when a DOS path and a host path name one existing file.
 bool isSameHostFile(const char* dosPath, const char* hostPath);
 

@@ -9,3 +9,7 @@
 /// terminal as a command; every other byte, code page 437 text above 0x7F
 /// included, as it is.
 std::string printableText(std::string_view bytes);
+
+/// Appends code page 437 bytes to *out with bytes 0x80 to 0xFF turned into
+/// their Unicode characters in UTF-8; other bytes stay as they are.
+void appendCp437AsUtf8(const char* bytes, size_t count, std::string* out);

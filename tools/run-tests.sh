@@ -1,19 +1,47 @@
 #!/usr/bin/env bash
-# Builds Tarvelo twice (release, and debug with the address and undefined
-# behaviour sanitizers), runs every unit and whole-program test in both, and
-# checks the house rules: formatting, no trailing blanks or CR bytes in the
-# sources, no POSIX header outside platform/, manual pages that lint clean.
-# Builds the release preset as a user would, without the test libraries,
-# and installs and runs its .deb (tests/package/deb_test.sh). Cross-builds the
-# Windows programs with MinGW-w64 and runs their tests under wine (unit tests
-# and the whole-program tests that need no POSIX host). Then builds the whole
-# tree with clang (warnings are errors there too) and runs each libFuzzer
-# target for FUZZ_SECONDS (default 60), failing on a crash, a sanitizer
-# report, a leak or a hang.
+# Installs the Debian packages of tools/test-packages.txt that are missing
+# (tools/install-packages.sh: as root, through sudo, or it names the one
+# apt-get line to run and stops). Then builds Tarvelo twice (release, and
+# debug with the address and undefined behaviour sanitizers), runs every
+# unit and whole-program test in both, and checks the house rules:
+# formatting, no trailing blanks or CR bytes in the sources, POSIX headers
+# only in platform/host/posix/ and Windows headers only in
+# platform/host/windows/, manual pages that lint clean. Builds the release
+# preset as a user would, without the test libraries, and installs and runs
+# its .deb, which lintian must pass (tests/package/deb_test.sh). Cross-builds
+# the Windows programs with MinGW-w64, runs their tests under wine (unit tests
+# and the whole-program tests that need no POSIX host) and checks their zip
+# (tests/package/zip_test.sh). Then builds the whole tree with clang
+# (warnings are errors there too) and runs each libFuzzer target for
+# FUZZ_SECONDS (default 60), failing on a crash, a sanitizer report, a leak
+# or a hang.
+#
+# --quick: only the ci build and its tests, without the benchmarks and the
+# fault injection, needing no package beyond the compiler, CMake, Ninja and
+# GoogleTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 fuzz_seconds=${FUZZ_SECONDS:-60}
+quick=0
+case ${1:-} in
+  "") ;;
+  --quick) quick=1 ;;
+  *) echo "usage: tools/run-tests.sh [--quick]" >&2; exit 2 ;;
+esac
+
+echo "== set-up"
+if [ "$quick" = 1 ]; then
+  bash tools/install-packages.sh --quick
+  echo "== quick ci build"
+  cmake --preset ci -B build/quick -DTARVELO_BENCHMARKS=OFF \
+    -DTARVELO_FAULT_TESTS=OFF > /dev/null
+  cmake --build build/quick -j "$jobs"
+  echo "== quick ci tests"
+  ctest --test-dir build/quick -j "$jobs" --output-on-failure
+  exit
+fi
+bash tools/install-packages.sh
 
 echo "== house rules"
 # The sources are git's list in a checkout, else (a release tarball) every
@@ -31,9 +59,16 @@ fi
 if grep -l -U $'\r' $sources; then
   echo "CR bytes in the files above"; exit 1
 fi
-outside=$(echo "$sources" | tr ' ' '\n' | grep -v '^platform/' || true)
-if [ -n "$outside" ] && grep -n -E '#include <(unistd|fcntl|termios|dirent|poll)\.h>|#include <sys/' $outside; then
-  echo "POSIX headers outside platform/ in the lines above"; exit 1
+# Each host's headers stand in its own half of the platform alone.
+posix_headers='^[[:blank:]]*#[[:blank:]]*include[[:blank:]]*<(unistd|fcntl|termios|dirent|poll|signal|langinfo|pwd|spawn|sys/[^>]*)\.h>'
+windows_headers='^[[:blank:]]*#[[:blank:]]*include[[:blank:]]*<(windows|winioctl|winbase|wincon|winnls|winerror|shlobj|knownfolders|io|direct|conio)\.h>'
+not_posix=$(echo "$sources" | tr ' ' '\n' | grep -v '^platform/host/posix/' || true)
+if [ -n "$not_posix" ] && grep -n -i -E "$posix_headers" $not_posix; then
+  echo "POSIX headers outside platform/host/posix/ in the lines above"; exit 1
+fi
+not_windows=$(echo "$sources" | tr ' ' '\n' | grep -v '^platform/host/windows/' || true)
+if [ -n "$not_windows" ] && grep -n -i -E "$windows_headers" $not_windows; then
+  echo "Windows headers outside platform/host/windows/ in the lines above"; exit 1
 fi
 
 echo "== manual pages"
@@ -79,6 +114,7 @@ for program in tarvelo tarvelo-kit; do
   fi
 done
 ctest --preset windows -j "$jobs"
+bash tests/package/zip_test.sh build/windows
 
 echo "== clang build"
 CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/dos_path.h"
+#include "platform/drives/dos_path.h"
 #include "platform/testing/temp_drive.h"
 
 // The host path relative to the drive, or "!" when the path names nothing.

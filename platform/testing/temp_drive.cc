@@ -7,23 +7,11 @@
 #include <iterator>
 #include <random>
 
-#include "platform/dos_path.h"
-#include "platform/host.h"
+#include "platform/drives/directory_cache.h"
+#include "platform/drives/dos_path.h"
+#include "platform/host/host.h"
 
 namespace {
-
-void setEnvironment(const std::string& name, const std::string* value) {
-#if defined(_WIN32)
-  // The C library's copy and the host's environment both change.
-  _putenv_s(name.c_str(), value != nullptr ? value->c_str() : "");
-#else
-  if (value != nullptr) {
-    setenv(name.c_str(), value->c_str(), 1);
-  } else {
-    unsetenv(name.c_str());
-  }
-#endif
-}
 
 // A host path as the platform spells it, with '/' between components.
 std::string platformForm(const std::filesystem::path& path) {
@@ -65,12 +53,12 @@ TempDrive::TempDrive(char letter)
     hadPrevious_ = true;
     previous_ = old;
   }
-  setEnvironment(name, &hostDir_);
+  hostSetEnvironment(name, hostDir_.c_str());
 }
 
 TempDrive::~TempDrive() {
   std::string name = std::string("TARVELO_DRIVE_") + letter_;
-  setEnvironment(name, hadPrevious_ ? &previous_ : nullptr);
+  hostSetEnvironment(name, hadPrevious_ ? previous_.c_str() : nullptr);
   std::error_code ignored;
   std::filesystem::permissions(hostDir_, std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add, ignored);

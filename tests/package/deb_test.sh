@@ -2,11 +2,13 @@
 # Packs a configured and built tree (BUILDDIR, the release build) into a
 # .deb, unpacks it into a temporary root as dpkg would install it and runs
 # what it installed: both programs' --version (which must tell the
-# project's version), the manual pages (lint-clean, rendered), and the
-# toolkit's bash completion, which must offer every group and command that
-# the toolkit's own help lists. Also checks that the package depends on
-# nothing beyond the C and C++ runtime libraries and what the build was told
-# to add (TARVELO_PACKAGE_DEPENDS).
+# project's version), the manual pages (lint-clean, rendered, naming the
+# product and version), and the toolkit's bash completion, which must offer
+# every group and command that the toolkit's own help lists. Also checks
+# that the package depends on nothing beyond the C and C++ runtime libraries
+# and what the build was told to add (TARVELO_PACKAGE_DEPENDS), and, where
+# lintian is installed, that it finds nothing to report, not even at its
+# informational level.
 set -euo pipefail
 build=$(cd "${1:?usage: deb_test.sh BUILDDIR}" && pwd)
 for tool in cpack dpkg-deb mandoc; do
@@ -35,6 +37,16 @@ echo "package: $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
 failed=0
+if command -v lintian > /dev/null; then
+  # lintian warns on stderr when run as root, as CI does.
+  lintian --display-info --fail-on error,warning,info "$deb" 2> "$work/lintian.err" || {
+    cat "$work/lintian.err"
+    echo "lintian finds fault with the package"
+    failed=1
+  }
+else
+  echo "lintian is not installed: the package is not linted"
+fi
 allowed=" libc6 libstdc++6 libgcc-s1 $(echo "$extra" | tr ';,' '  ') "
 for dependency in $(echo "$depends" | sed 's/([^)]*)//g' | tr ',|' '  '); do
   if [[ $allowed != *" $dependency "* ]]; then
@@ -55,10 +67,14 @@ for program in tarvelo tarvelo-kit; do
 done
 
 for page in tarvelo tarvelo-kit; do
-  manual=$root/usr/share/man/man1/$page.1
+  manual=$root/usr/share/man/man1/$page.1.gz
   mandoc -Tlint -Wwarning "$manual" || failed=1
   rendered=$(mandoc -Tutf8 "$manual" | col -b)
   echo "$rendered" | head -n 4
+  if ! tail -n 1 <<< "$rendered" | grep -q "^Tarvelo $version[[:space:]].*Tarvelo $version$"; then
+    echo "$page(1) does not end by naming Tarvelo $version"
+    failed=1
+  fi
   for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES; do
     if ! grep -q "^$section" <<< "$rendered"; then
       echo "$page(1) has no $section section"

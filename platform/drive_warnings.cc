@@ -1,0 +1,7 @@
+#include "platform/drive_warnings.h"
+
+#include "platform/console.h"
+
+void ShownDriveWarnings::warn(const char* text) {
+  consoleError("%s", text);
+}
