@@ -86,12 +86,83 @@ bool endsWithIso(const std::string& path) {
          lowerAsciiOf(path.substr(path.size() - 4)) == ".iso";
 }
 
+// A line as a warning names it: cut where it would fill the screen.
+std::string cutLine(std::string_view line) {
+  constexpr size_t kShown = 100;
+  return line.size() <= kShown ? std::string(line)
+                               : std::string(line.substr(0, kShown)) + "...";
+}
+
+bool isAbsolute(const std::string& path) {
+  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
+    return true;
+  }
+  // A Windows path with its drive: C:\ or C:/.
+  return path.size() > 2 && path[1] == ':' &&
+         (path[2] == '\\' || path[2] == '/');
+}
+
+// A version's numbers and the separators between them, compared part by
+// part: 0.74-3 over 0.74, 0.74 over 0.8 never (74 > 8).
+std::vector<std::string> versionParts(const std::string& name) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at < name.size()) {
+    size_t end = at;
+    const bool digits = name[at] >= '0' && name[at] <= '9';
+    while (end < name.size() &&
+           (name[end] >= '0' && name[end] <= '9') == digits) {
+      ++end;
+    }
+    parts.push_back(name.substr(at, end - at));
+    at = end;
+  }
+  return parts;
+}
+
 }  // namespace
 
-DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home) {
+bool higherDosboxVersion(const std::string& a, const std::string& b) {
+  const std::vector<std::string> left = versionParts(lowerAsciiOf(a));
+  const std::vector<std::string> right = versionParts(lowerAsciiOf(b));
+  for (size_t i = 0; i < left.size() && i < right.size(); ++i) {
+    const std::string& x = left[i];
+    const std::string& y = right[i];
+    if (x == y) {
+      continue;
+    }
+    const bool numbers = !x.empty() && !y.empty() && x[0] >= '0' &&
+                         x[0] <= '9' && y[0] >= '0' && y[0] <= '9';
+    if (numbers) {
+      const size_t xStart = std::min(x.find_first_not_of('0'), x.size());
+      const size_t yStart = std::min(y.find_first_not_of('0'), y.size());
+      const size_t xLength = x.size() - xStart;
+      const size_t yLength = y.size() - yStart;
+      if (xLength != yLength) {
+        return xLength > yLength;
+      }
+      return x.compare(xStart, xLength, y, yStart, yLength) > 0;
+    }
+    // Where one version goes on and the other ends (".conf"), the one that
+    // goes on is the higher.
+    if (x == ".conf" || y == ".conf") {
+      return y == ".conf";
+    }
+    return x > y;
+  }
+  return left.size() > right.size();
+}
+
+DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home,
+                               DosboxFlavour flavour,
+                               const DosboxProbe& probe) {
   DosboxConfig config;
   bool mounted[26] = {};
+  // The CD drives' letters, lowest first: DOSBox's CD-ROM extension takes
+  // a further one only just below or just above them.
+  std::vector<char> cdLetters;
   bool inAutoexec = false;
+  bool exited = false;
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
@@ -107,7 +178,7 @@ DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home) {
           lowerAsciiOf(trimmed(line.substr(1, close - 1))) == "autoexec";
       continue;
     }
-    if (!inAutoexec || line.empty() || line.front() == '#' ||
+    if (!inAutoexec || exited || line.empty() || line.front() == '#' ||
         line.substr(0, 2) == "::") {
       continue;
     }
@@ -119,10 +190,15 @@ DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home) {
       continue;
     }
     const std::string command = lowerAsciiOf(words[0]);
+    if (command == "exit") {
+      // DOSBox leaves the shell here and runs nothing after it.
+      exited = true;
+      continue;
+    }
     if (command != "mount" && command != "imgmount") {
       continue;
     }
-    const std::string shown(line);
+    const std::string shown = cutLine(line);
     std::vector<std::string> operands;
     std::string type;
     char unmount = 0;
@@ -143,6 +219,8 @@ DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home) {
     }
     if (unmount != 0) {
       mounted[unmount - 'A'] = false;
+      cdLetters.erase(std::remove(cdLetters.begin(), cdLetters.end(), unmount),
+                      cdLetters.end());
       config.drives.erase(
           std::remove_if(
               config.drives.begin(), config.drives.end(),
@@ -158,32 +236,80 @@ DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home) {
     drive.letter = letterOf(operands[0]);
     drive.hostPath = expandedHome(operands[1], home);
     drive.isImage = command == "imgmount";
-    if (drive.isImage) {
-      const bool isCd = type == "iso" || type == "cdrom" ||
-                        (type.empty() && endsWithIso(drive.hostPath));
-      if (operands.size() > 2) {
-        config.warnings.push_back(shown +
-                                  ": several images on one drive; left out");
-        continue;
-      }
-      if (!isCd) {
-        config.warnings.push_back(
-            shown + ": only CD images (-t iso) can be read; left out");
-        continue;
-      }
-    } else if (operands.size() > 2) {
-      config.warnings.push_back(shown + ": more than one directory; left out");
+    const auto refuse = [&](const std::string& why) {
+      config.warnings.push_back(shown + ": " + why + "; left out");
+    };
+    if (drive.letter == 'Z') {
+      refuse("drive Z: is DOSBox's own");
       continue;
     }
     if (mounted[drive.letter - 'A']) {
-      config.warnings.push_back(shown + ": drive " + drive.letter +
-                                ": is mounted already; left out");
+      refuse(std::string("drive ") + drive.letter + ": is mounted already");
       continue;
+    }
+    if (drive.isImage) {
+      const bool byName =
+          flavour == DosboxFlavour::staging && endsWithIso(drive.hostPath);
+      const bool isCd =
+          type == "iso" || type == "cdrom" || (type.empty() && byName);
+      if (!isCd) {
+        refuse(type.empty() ? "DOSBox takes an image without -t as a hard disk"
+                            : "only CD images (-t iso) can be read");
+        continue;
+      }
+    }
+    if (!isAbsolute(drive.hostPath)) {
+      refuse(
+          "a relative path, which DOSBox takes from the directory it was "
+          "started in; give the absolute path");
+      continue;
+    }
+    const DosboxTarget target = probe(drive.hostPath);
+    if (target !=
+        (drive.isImage ? DosboxTarget::file : DosboxTarget::directory)) {
+      refuse(drive.isImage ? "DOSBox finds no image file there"
+                           : "DOSBox finds no directory there");
+      continue;
+    }
+    const bool isCdDrive = drive.isImage || type == "cdrom";
+    if (isCdDrive && !cdLetters.empty() &&
+        drive.letter + 1 != cdLetters.front() &&
+        drive.letter - 1 != cdLetters.back()) {
+      refuse(std::string("DOSBox gives CD drives letters in a row, and ") +
+             drive.letter + ": is not next to " + cdLetters.front() +
+             (cdLetters.size() > 1 ? std::string(":-") + cdLetters.back()
+                                   : std::string()) +
+             ":");
+      continue;
+    }
+    if (isCdDrive) {
+      cdLetters.insert(
+          std::lower_bound(cdLetters.begin(), cdLetters.end(), drive.letter),
+          drive.letter);
+    }
+    if (operands.size() > 2) {
+      std::string rest;
+      for (size_t i = 2; i < operands.size(); ++i) {
+        rest += (rest.empty() ? "" : " ") + operands[i];
+      }
+      config.warnings.push_back(
+          shown + ": " + cutLine(operands[1]) + " mounted; " +
+          (drive.isImage ? "the further images are not read: "
+                         : "DOSBox ignores the rest of the line: ") +
+          cutLine(rest));
     }
     mounted[drive.letter - 'A'] = true;
     config.drives.push_back(std::move(drive));
   }
   return config;
+}
+
+DosboxFlavour dosboxFlavourOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  const std::string name =
+      lowerAsciiOf(slash == std::string::npos ? path : path.substr(slash + 1));
+  return name == "dosbox-staging.conf" ? DosboxFlavour::staging
+                                       : DosboxFlavour::classic;
 }
 
 std::vector<std::string> defaultDosboxConfigs() {
@@ -206,7 +332,7 @@ std::vector<std::string> defaultDosboxConfigs() {
   found.push_back(staging + "/dosbox-staging.conf");
   std::vector<std::string> names;
   if (hostListDirectory(classic, &names) == 0) {
-    std::sort(names.rbegin(), names.rend());
+    std::sort(names.begin(), names.end(), higherDosboxVersion);
     for (const std::string& name : names) {
       const std::string lower = lowerAsciiOf(name);
       if (lower.size() > 12 && lower.compare(0, 7, "dosbox-") == 0 &&

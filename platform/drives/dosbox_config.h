@@ -4,6 +4,7 @@
 // [autoexec] section, so that a sysop need not repeat them as drive
 // settings.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,22 +22,48 @@ struct DosboxDrive {
 struct DosboxConfig {
   /// The drives in the order mounted, each letter once.
   std::vector<DosboxDrive> drives;
-  /// One text per line that could not be taken: `LINE: why; left out`.
+  /// One text per line that could not be taken (`LINE: why; left out`) or
+  /// was taken in part.
   std::vector<std::string> warnings;
 };
 
+/// Whose rules a configuration is read by: DOSBox 0.74's, or DOSBox
+/// Staging's, which takes an image named `.iso` as a CD without `-t`.
+enum class DosboxFlavour { classic, staging };
+
+/// What a mount line's path is on the host, as DOSBox looks before it
+/// mounts.
+enum class DosboxTarget { missing, directory, file };
+using DosboxProbe = std::function<DosboxTarget(const std::string& hostPath)>;
+
 /// The `mount X DIR [options]` and `imgmount X IMAGE [-t iso|cdrom]
-/// [options]` lines of the [autoexec] section of a configuration's text.
-/// Commands and options are taken in any case, values in double quotes may
-/// hold blanks, `~` at the start of a path stands for `home`, and lines
-/// beginning with `#`, `REM` or `::` are comments. A second mount of a
-/// letter, `mount -u X` aside, is left out as DOSBox refuses it; floppy and
-/// hard disk images and several images on one letter are left out with a
-/// warning each.
-DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home);
+/// [options]` lines of the [autoexec] section of a configuration's text, as
+/// DOSBox runs them. Commands and options are taken in any case, values in
+/// double quotes may hold blanks, `~` at the start of a path stands for
+/// `home`, lines beginning with `#`, `REM` or `::` are comments, and an
+/// `exit` ends the section. The first word after the letter is the path;
+/// further words are named in a warning. A line DOSBox refuses maps
+/// nothing and leaves its letter free, with one warning: a path the probe
+/// does not find as a directory (`mount`) or a file (`imgmount`), a
+/// relative path, drive Z:, a letter mounted already (`mount -u X` frees
+/// it), an image DOSBox would not take as a CD, and a CD drive (an image,
+/// or `mount -t cdrom`) whose letter is not just below or above those of
+/// the CD drives before it.
+DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home,
+                               DosboxFlavour flavour, const DosboxProbe& probe);
+
+/// The rules a configuration file is read by, from its name:
+/// `dosbox-staging.conf` is DOSBox Staging's, any other DOSBox 0.74's.
+DosboxFlavour dosboxFlavourOf(const std::string& path);
 
 /// The configuration files DOSBox reads by default, in the order looked
 /// for: DOSBox Staging's primary configuration, then DOSBox's own
-/// (dosbox-VERSION.conf, the highest version first), under the home
-/// directory or, on Windows, the local application data directory.
+/// (dosbox-VERSION.conf, the highest version first, its numbers compared
+/// as numbers), under the home directory or, on Windows, the local
+/// application data directory.
 std::vector<std::string> defaultDosboxConfigs();
+
+/// The order of `dosbox-VERSION.conf` names, the higher version first:
+/// numbers compare as numbers, and a version that goes on (0.74-3) is the
+/// higher.
+bool higherDosboxVersion(const std::string& a, const std::string& b);

@@ -33,13 +33,14 @@ int64_t daysFromCivil(int64_t year, int month, int day) {
 }
 
 // The seven bytes of a directory record's date: years since 1900, month,
-// day, hour, minute, second, and the zone in quarter hours east of UTC.
+// day, hour, minute, second, and the zone in quarter hours east of UTC. DOS
+// knows no zones: a CD-ROM driver shows the date and time as recorded, and
+// the zone is not applied.
 int64_t recordedTime(const unsigned char* date) {
   const int64_t days =
       daysFromCivil(1900 + date[0], std::clamp<int>(date[1], 1, 12),
                     std::clamp<int>(date[2], 1, 31));
-  const int64_t local = days * 86400 + date[3] * 3600 + date[4] * 60 + date[5];
-  return local - static_cast<signed char>(date[6]) * 15 * 60;
+  return days * 86400 + date[3] * 3600 + date[4] * 60 + date[5];
 }
 
 }  // namespace

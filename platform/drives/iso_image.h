@@ -40,8 +40,9 @@ struct IsoEntry {
   /// "more follow"): all of them in order, the first at `offset`. Empty for
   /// the usual file of one extent.
   std::vector<IsoExtent> extents;
-  /// The recorded date and time as seconds since 1970-01-01 UTC, the zone
-  /// the record gives taken into account.
+  /// The recorded date and time as DOS shows it, counted in seconds from
+  /// 1970-01-01 00:00 of the same clock; the zone the record gives is not
+  /// applied.
   int64_t recorded = 0;
 };
 

@@ -153,25 +153,75 @@ struct ConfigInForce {
 };
 ConfigInForce configInForce;
 
-int readWholeHostFile(const std::string& path, std::string* text) {
+// A DOSBox configuration is some kilobytes; one past this is no
+// configuration.
+constexpr int64_t kMaxConfigBytes = 1 << 20;
+// A path is echoed cut to this many characters (the parser cuts the
+// lines it names), and no more warnings than this are given for one file.
+constexpr size_t kMaxEchoedChars = 120;
+constexpr size_t kMaxConfigWarnings = 20;
+
+// Reads a regular file of at most kMaxConfigBytes. 0, a DOS error, or -1
+// with `why` set when the file is of another kind or too big.
+int readConfigFile(const std::string& path, std::string* text,
+                   const char** why) {
+  HostStatus status;
+  // The kind is looked at before the open, which would wait on a FIFO.
+  if (const int error = hostStatus(path, true, &status); error != 0) {
+    return error;
+  }
+  if (status.kind != HostKind::regular) {
+    *why = "is not a regular file";
+    return -1;
+  }
   const int handle = hostOpen(path, kOpenRead, true);
   if (handle < 0) {
     return -handle;
   }
+  int result = 0;
+  if (hostHandleStatus(handle, &status) != 0 ||
+      status.kind != HostKind::regular) {
+    *why = "is not a regular file";
+    result = -1;
+  }
   char block[16384];
-  for (;;) {
+  while (result == 0) {
     const long got = hostRead(handle, block, sizeof block);
     if (got < 0) {
-      hostClose(handle);
-      return static_cast<int>(-got);
-    }
-    if (got == 0) {
+      result = static_cast<int>(-got);
+    } else if (got == 0) {
       break;
+    } else if (static_cast<int64_t>(text->size()) + got > kMaxConfigBytes) {
+      *why = "is over 1 MiB, too big for a DOSBox configuration";
+      result = -1;
+    } else {
+      text->append(block, static_cast<size_t>(got));
     }
-    text->append(block, static_cast<size_t>(got));
   }
   hostClose(handle);
-  return 0;
+  return result;
+}
+
+std::string cutForEcho(const std::string& text) {
+  const std::string shown = printableText(text);
+  return shown.size() <= kMaxEchoedChars
+             ? shown
+             : shown.substr(0, kMaxEchoedChars) + "...";
+}
+
+DosboxTarget probedTarget(const std::string& hostPath) {
+  HostStatus status;
+  if (hostStatus(hostPath, true, &status) != 0) {
+    return DosboxTarget::missing;
+  }
+  switch (status.kind) {
+    case HostKind::directory:
+      return DosboxTarget::directory;
+    case HostKind::regular:
+      return DosboxTarget::file;
+    default:
+      return DosboxTarget::missing;
+  }
 }
 
 const DosboxConfig& dosboxConfig() {
@@ -196,19 +246,33 @@ const DosboxConfig& dosboxConfig() {
   }
   for (const std::string& candidate : candidates) {
     std::string text;
-    const int error = readWholeHostFile(candidate, &text);
+    const char* why = nullptr;
+    const int error = readConfigFile(candidate, &text, &why);
     if (error != 0) {
-      if (!automatic) {
-        warnOfDrives("TARVELO_DOSBOX_CONF: %s cannot be read (DOS error %d)",
-                     printableText(candidate).c_str(), error);
+      if (!automatic || why != nullptr) {
+        if (why != nullptr) {
+          warnOfDrives("TARVELO_DOSBOX_CONF: %s %s; not read",
+                       cutForEcho(candidate).c_str(), why);
+        } else {
+          warnOfDrives("TARVELO_DOSBOX_CONF: %s cannot be read (DOS error %d)",
+                       cutForEcho(candidate).c_str(), error);
+        }
       }
       continue;
     }
     in.path = candidate;
-    in.config = parseDosboxConfig(text, home != nullptr ? home : "");
-    for (const std::string& warning : in.config.warnings) {
-      warnOfDrives("warning: %s: %s", printableText(candidate).c_str(),
-                   printableText(warning).c_str());
+    in.config = parseDosboxConfig(text, home != nullptr ? home : "",
+                                  dosboxFlavourOf(candidate), probedTarget);
+    const std::vector<std::string>& warnings = in.config.warnings;
+    for (size_t i = 0; i < warnings.size() && i < kMaxConfigWarnings; ++i) {
+      warnOfDrives("warning: %s: %s", cutForEcho(candidate).c_str(),
+                   printableText(warnings[i]).c_str());
+    }
+    if (warnings.size() > kMaxConfigWarnings) {
+      warnOfDrives(
+          "warning: %s: %lu more warnings not shown",
+          cutForEcho(candidate).c_str(),
+          static_cast<unsigned long>(warnings.size() - kMaxConfigWarnings));
     }
     break;
   }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -17,9 +18,8 @@
 namespace {
 
 // 1996-05-17 12:30:00 two hours east of UTC, as a directory record holds
-// it, and the same moment in seconds since 1970-01-01 UTC.
+// it.
 const unsigned char kRecorded[7] = {96, 5, 17, 12, 30, 0, 8};
-constexpr int64_t kRecordedSeconds = 832329000;
 
 constexpr char kDir001[] = "Uploads of the week\r\n";
 constexpr char kDir002[] = "Games\r\n";
@@ -165,11 +165,15 @@ TEST_F(ImageMedia, ACopyKeepsTheDateOfItsDirectoryRecord) {
   EXPECT_EQ(0, hostClose(out));
   EXPECT_EQ(0, mediaClose(in));
   EXPECT_EQ(kDir001, readHostFile(copy));
-  const auto written =
-      std::chrono::file_clock::to_sys(std::filesystem::last_write_time(copy));
-  EXPECT_EQ(kRecordedSeconds, std::chrono::duration_cast<std::chrono::seconds>(
-                                  written.time_since_epoch())
-                                  .count());
+  // DOS shows the time as recorded, without its zone: so does the host's
+  // clock for the copy, in whatever zone it runs.
+  const std::time_t written = std::chrono::system_clock::to_time_t(
+      std::chrono::file_clock::to_sys(std::filesystem::last_write_time(copy)));
+  const std::tm* local = std::localtime(&written);
+  ASSERT_NE(nullptr, local);
+  char shown[32];
+  ASSERT_NE(0u, std::strftime(shown, sizeof shown, "%Y-%m-%d %H:%M:%S", local));
+  EXPECT_EQ(std::string("1996-05-17 12:30:00"), shown);
 }
 
 // Sets an environment variable for the guard's lifetime (null removes it).
@@ -195,9 +199,14 @@ class ScopedVariable {
 TEST(DriveSettings, OwnSettingThenDosboxMountThenHostDrive) {
   TempDrive scratch('C');
   const std::string conf = scratch.hostPath("dosbox.conf");
-  ASSERT_TRUE(writeHostFile(conf,
-                            "[autoexec]\nmount k /conf/k\nmount l /conf/l\n"
-                            "mount n /conf/n\n"));
+  // The mounted directories are there, as DOSBox mounts none that is not.
+  const std::string mounted = scratch.hostPath("conf");
+  for (const char* dir : {"", "/k", "/l", "/n"}) {
+    ASSERT_EQ(0, hostMakeDirectory(mounted + dir));
+  }
+  ASSERT_TRUE(writeHostFile(conf, "[autoexec]\nmount k " + mounted +
+                                      "/k\nmount l " + mounted +
+                                      "/l\nmount n " + mounted + "/n\n"));
   ScopedVariable useConf("TARVELO_DOSBOX_CONF", conf.c_str());
   ScopedVariable k("TARVELO_DRIVE_K", "/own/k");
   ScopedVariable l("TARVELO_DRIVE_L", "");  // empty: as if not set
@@ -207,12 +216,12 @@ TEST(DriveSettings, OwnSettingThenDosboxMountThenHostDrive) {
   forgetMedia();
   const struct {
     char letter;
-    const char* expected;
+    std::string expected;
   } cases[] = {
-      {'K', "/own/k"},   // the drive's own setting over the mount
-      {'L', "/conf/l"},  // an empty setting leaves the mount
+      {'K', "/own/k"},        // the drive's own setting over the mount
+      {'L', mounted + "/l"},  // an empty setting leaves the mount
       {'M', "/own/m"},
-      {'N', "/conf/n"},
+      {'N', mounted + "/n"},
   };
   std::string all[26];
   mediaDriveDirectories(all);

@@ -131,8 +131,9 @@ int hostClose(int handle);
 int hostCopyContents(int in, int out);
 /// Gives `out` the dates and times of `in`; 0 or a DOS error.
 int hostCopyDates(int in, int out);
-/// Gives `out` a time of last change in seconds since 1970-01-01 UTC (the
-/// last access too); 0 or a DOS error.
+/// Gives `out` a time of last change (the last access too) that the host's
+/// own clock shows as the local date and time given, counted in seconds
+/// from 1970-01-01 00:00 local; 0 or a DOS error.
 int hostSetModified(int out, int64_t seconds);
 
 // ---- Standard handles and the console

@@ -1,7 +1,10 @@
 # Drives from a DOSBox configuration: a mount line for C: and an imgmount
 # line for K:, both with blanks in quoted paths, among comments and lines
 # Tarvelo cannot take (each named once); TARVELO_DRIVE_<X> wins over a line;
-# a drive the configuration leaves out is named with the configuration.
+# a drive the configuration leaves out is named with the configuration;
+# `auto` takes the highest version; what is not a configuration file (a
+# device, a FIFO, a directory, one too big) is refused at once, a long line
+# is cut where it is named, and a flood of bad lines gives a bounded warning.
 source "$CLI_DIR/lib.sh"
 need_iso_maker
 mkdir -p "$SCRATCH/my bbs" "$SCRATCH/cd images" "$SCRATCH/other"
@@ -45,3 +48,30 @@ cp "$SCRATCH/dosbox.conf" "$SCRATCH/.config/dosbox/dosbox-staging.conf"
 rm -rf "$SCRATCH/my bbs/CONF"
 printf 'yyy' | TARVELO_DOSBOX_CONF=auto XDG_CONFIG_HOME= TARVELO_CWD='K:\' tarvelo 'C:\CONF' K 2>&1 |
   sed "s|$SCRATCH|SCRATCH|" | grep 'warning\|Complete'
+echo "== auto: of DOSBox's own, the highest version"
+rm "$SCRATCH/.config/dosbox/dosbox-staging.conf"
+mkdir -p "$SCRATCH/.dosbox" "$SCRATCH/old" "$SCRATCH/new"
+for version in 0.74:old 0.74-3:new; do
+  printf '[autoexec]\nmount c %s\nimgmount k "%s" -t iso\n' "$SCRATCH/${version#*:}" \
+    "$SCRATCH/cd images/quorin 02.iso" > "$SCRATCH/.dosbox/dosbox-${version%:*}.conf"
+done
+printf 'yyy' | TARVELO_DOSBOX_CONF=auto XDG_CONFIG_HOME= TARVELO_CWD='K:\' tarvelo 'C:\CONF' K > /dev/null 2>&1
+echo "== exit $?"
+ls "$SCRATCH/old" "$SCRATCH/new" | sed "s|$SCRATCH|SCRATCH|"
+echo "== what is no configuration: refused at once, in one line"
+mkfifo "$SCRATCH/fifo.conf"
+head -c 2000000 /dev/zero | tr '\0' 'x' > "$SCRATCH/big.conf"
+for conf in /dev/zero "$SCRATCH/fifo.conf" "$SCRATCH" "$SCRATCH/big.conf"; do
+  TARVELO_DOSBOX_CONF=$conf TARVELO_CWD='K:\' timeout -k 5 20 tarvelo 'C:\CONF' K < /dev/null 2>&1 |
+    sed "s|$SCRATCH|SCRATCH|" | grep 'TARVELO_DOSBOX_CONF'
+done
+echo "== a long line is cut, and many bad lines give a bounded warning"
+{
+  echo '[autoexec]'
+  echo "mount $(head -c 50000 /dev/zero | tr '\0' 'y')"
+  for i in $(seq 1 3000); do echo "mount q rel$i"; done
+} > "$SCRATCH/bad.conf"
+TARVELO_DOSBOX_CONF=$SCRATCH/bad.conf TARVELO_CWD='K:\' tarvelo 'C:\CONF' K < /dev/null 2> "$SCRATCH/bad.err" > /dev/null
+grep -c 'warning' "$SCRATCH/bad.err"
+awk '{ if (length($0) > longest) longest = length($0) } END { print "longest line", longest < 300 ? "under 300" : longest }' "$SCRATCH/bad.err"
+grep 'more warnings' "$SCRATCH/bad.err" | sed "s|$SCRATCH|SCRATCH|"

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -402,8 +403,16 @@ int hostCopyDates(int in, int out) {
 }
 
 int hostSetModified(int out, int64_t seconds) {
+  // The local clock's fields, turned into the host's time in its own zone.
+  const time_t wall = static_cast<time_t>(seconds);
+  struct tm local;
+  if (gmtime_r(&wall, &local) == nullptr) {
+    return kGeneralFailure;
+  }
+  local.tm_isdst = -1;
+  const time_t when = mktime(&local);
   struct timespec times[2];
-  times[0].tv_sec = static_cast<time_t>(seconds);
+  times[0].tv_sec = when;
   times[0].tv_nsec = 0;
   times[1] = times[0];
   return futimens(out, times) == 0 ? 0 : writeErrorFromErrno(errno);

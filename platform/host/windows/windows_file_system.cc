@@ -682,12 +682,21 @@ int hostSetModified(int out, int64_t seconds) {
   if (target == nullptr) {
     return kInvalidHandle;
   }
-  // FILETIME counts 100-nanosecond steps from 1601-01-01.
+  // FILETIME counts 100-nanosecond steps from 1601-01-01; the local clock's
+  // fields become the system's time in the machine's zone.
   const uint64_t ticks =
       (static_cast<uint64_t>(seconds) + 11644473600ull) * 10000000ull;
+  FILETIME wall;
+  wall.dwLowDateTime = static_cast<DWORD>(ticks);
+  wall.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  SYSTEMTIME local;
+  SYSTEMTIME system;
   FILETIME written;
-  written.dwLowDateTime = static_cast<DWORD>(ticks);
-  written.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  if (!FileTimeToSystemTime(&wall, &local) ||
+      !TzSpecificLocalTimeToSystemTime(nullptr, &local, &system) ||
+      !SystemTimeToFileTime(&system, &written)) {
+    return kGeneralFailure;
+  }
   return SetFileTime(target->handle, nullptr, &written, &written)
              ? 0
              : writeError(dosErrorFromWindows(GetLastError()));
