@@ -358,7 +358,15 @@ class DisplayPlayer::Player {
     if (value == values_.end()) {
       return 0;
     }
-    std::string shown = value->second;
+    // A value is text, never codes: its control bytes (an ESC that would
+    // start a sequence for the viewer's terminal, a line feed) are left out
+    // before it is fitted to its field.
+    std::string shown;
+    for (const char c : value->second) {
+      if (static_cast<unsigned char>(c) >= 0x20) {
+        shown += c;
+      }
+    }
     if (withArgument && !fitToField(argument, shown)) {
       return 0;
     }

@@ -207,6 +207,32 @@ TEST(PlayDisplayFile, SetValuesReplaceTheSamples) {
   EXPECT_EQ("  ANN/120", pageText(display.pages.front()));
 }
 
+TEST(PlayDisplayFile, ControlBytesOfAValueDrawNothing) {
+  const struct {
+    const char* value;
+    const char* file;
+    const char* text;
+  } cases[] = {
+      // A clipboard write (OSC 52) and a colour change for the terminal.
+      {"\x1B]52;c;SGk=\a", "@USER@", "]52;c;SGk="},
+      {"\x1B[31mANN\x1B[0m", "@USER@!", "[31mANN[0m!"},
+      {"A\r\nB\tC\f", "@USER@", "ABC"},  // no new line, tab or clear
+      {"\x1B\x1B"
+       "AB",
+       "@USER:4R@|", "  AB|"},  // fitted once they are out
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    MacroValues values = sampleMacroValues();
+    values["USER"] = c.value;
+    const Display display = playDisplayFile(c.file, values);
+    ASSERT_EQ(1u, display.pages.size());
+    EXPECT_EQ(c.text, pageText(display.pages[0]));
+    EXPECT_EQ(0, display.pages[0].beeps);
+    EXPECT_FALSE(display.pages[0].startsCleared);
+  }
+}
+
 // Keeps each piece a player hands on, and the bytes played when it came.
 class PieceLog : public PageSink {
  public:
