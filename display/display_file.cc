@@ -590,7 +590,7 @@ class DisplayPlayer::Player {
     }
   }
 
-  const MacroValues& values_;
+  const MacroValues values_;  // a copy: the player may outlive the caller's
   PageSink& sink_;
   // The page being played: the rows not yet handed on, and what is known of
   // it so far.

@@ -93,7 +93,8 @@ class PageSink {
 
 /// Plays a display file (code page 437, CR LF or LF lines; a Ctrl-Z ends
 /// it) handed over a block at a time, in one pass: what it holds is the
-/// screen being drawn, whatever the length of the file.
+/// screen being drawn, whatever the length of the file. The values are
+/// copied.
 class DisplayPlayer {
  public:
   DisplayPlayer(const MacroValues& values, PageSink& sink);
