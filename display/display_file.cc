@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 // The codes are PCBoard's: @X and two hex digits sets the colour, background
 // first, with two exceptions (@X00 saves the current colour, @XFF brings the
@@ -15,6 +16,12 @@ constexpr unsigned char kCtrlZ = 0x1A;
 constexpr unsigned char kEscape = 0x1B;
 // The longest @-code worth looking at: a macro name, a colon and a width.
 constexpr size_t kLongestCode = 24;
+// The longest ANSI sequence worth looking at; also how far ahead the player
+// must see before it takes a byte, so that a code cut by the end of a block
+// is seen whole.
+constexpr size_t kLongestSequence = 64;
+// Rows handed on at a time: a long run of blank rows goes in pieces too.
+constexpr int kPieceRows = kScreenRows;
 
 int hexValue(unsigned char c) {
   if (c >= '0' && c <= '9') {
@@ -36,27 +43,38 @@ bool isBlank(const Cell& cell) {
 // The PC's colour numbers run blue-green-red, ANSI's red-green-blue.
 constexpr uint8_t kPcFromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-class Player {
- public:
-  explicit Player(const MacroValues& values) : values_(values) {
-    display_.pages.emplace_back();
-  }
+}  // namespace
 
-  Display play(std::string_view bytes) {
+// The screen as the caller sees it while the file is played. Rows that have
+// scrolled off the top can change no more and are handed to the sink; only
+// the screen and the rows below it are kept.
+class DisplayPlayer::Player {
+ public:
+  Player(const MacroValues& values, PageSink& sink)
+      : values_(values), sink_(sink) {}
+
+  // Plays bytes from the start of `text`; the number used. Unless the file
+  // ends with `text`, the last kLongestSequence bytes are left, so that a
+  // code is never cut.
+  size_t play(std::string_view text, bool atEnd) {
     size_t i = 0;
-    while (i < bytes.size() && !display_.hungUp) {
-      const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    while (i < text.size() && !ended()) {
+      if (!atEnd && text.size() - i < kLongestSequence) {
+        break;
+      }
+      const unsigned char c = static_cast<unsigned char>(text[i]);
       if (c == kCtrlZ) {
+        fileEnded_ = true;
         break;
       }
       if (c == '@') {
-        const size_t used = atCode(bytes.substr(i));
+        const size_t used = atCode(text.substr(i));
         if (used > 0) {
           i += used;
           continue;
         }
       } else if (c == kEscape) {
-        const size_t used = escapeSequence(bytes.substr(i));
+        const size_t used = escapeSequence(text.substr(i));
         if (used > 0) {
           i += used;
           continue;
@@ -65,22 +83,31 @@ class Player {
       control(c);
       ++i;
     }
-    finishPage(PageEnd::none);
-    return std::move(display_);
+    return i;
   }
 
- private:
-  DisplayPage& page() { return display_.pages.back(); }
+  void finish() {
+    if (!stopped_) {
+      finishPage(PageEnd::none);
+    }
+  }
 
+  bool ended() const { return fileEnded_ || hungUp_ || stopped_; }
+  bool hungUp() const { return hungUp_; }
+  bool stopped() const { return stopped_; }
+
+ private:
   // --- the screen -------------------------------------------------------
+
+  int heldRows() const { return page_.rows(); }
 
   Cell& cell(int row, int column) {
     const size_t needed = static_cast<size_t>(row + 1) * kScreenColumns;
-    if (page().cells.size() < needed) {
-      page().cells.resize(needed);
+    if (page_.cells.size() < needed) {
+      page_.cells.resize(needed);
     }
-    return page().cells[static_cast<size_t>(row) * kScreenColumns +
-                        static_cast<size_t>(column)];
+    return page_.cells[static_cast<size_t>(row) * kScreenColumns +
+                       static_cast<size_t>(column)];
   }
 
   // Text arriving ends a pending pause first: the BBS asks for more only
@@ -108,6 +135,9 @@ class Player {
     ++row_;
     if (row_ - top_ >= kScreenRows) {
       top_ = row_ - kScreenRows + 1;
+      if (top_ >= kPieceRows) {
+        handOnScrolledRows();
+      }
     }
   }
 
@@ -115,23 +145,27 @@ class Player {
     beforeOutput();
     column_ = 0;
     down();
-    // The BBS counts the lines it sends; a full screen asks for more.
-    if (++linesShown_ >= kPageLength && pausing_) {
+    // The BBS counts the lines it sends; a full screen asks for more. The
+    // count stops there, however long a page runs with pausing off.
+    linesShown_ = std::min(linesShown_ + 1, kPageLength);
+    if (linesShown_ >= kPageLength && pausing_) {
       pendingPause_ = true;
     }
   }
 
   void clearScreen() {
     pendingPause_ = false;
-    const bool shown = std::any_of(page().cells.begin(), page().cells.end(),
-                                   [](const Cell& c) { return !isBlank(c); });
+    const bool shown =
+        shownOnPage_ || std::any_of(page_.cells.begin(), page_.cells.end(),
+                                    [](const Cell& c) { return !isBlank(c); });
     if (shown) {
       finishPage(PageEnd::cleared);
       startPage();
     } else {
-      page().cells.clear();
+      page_.cells.clear();
+      blankRows_ = 0;
     }
-    page().startsCleared = true;
+    page_.startsCleared = true;
     row_ = top_ = column_ = 0;
     linesShown_ = 0;
   }
@@ -151,21 +185,88 @@ class Player {
     column_ = column;
   }
 
-  void finishPage(PageEnd end) {
-    DisplayPage& current = page();
-    size_t used = current.cells.size();
-    while (used >= kScreenColumns &&
-           std::all_of(current.cells.begin() + used - kScreenColumns,
-                       current.cells.begin() + used, isBlank)) {
-      used -= kScreenColumns;
+  // --- handing rows on ----------------------------------------------------
+
+  static bool rowIsBlank(const Cell* row) {
+    return std::all_of(row, row + kScreenColumns, isBlank);
+  }
+
+  // Adds a row to the piece being made; blank rows wait in blankRows_ until
+  // a row with something on it shows they are no trailing blanks.
+  void addRow(const Cell* row) {
+    if (rowIsBlank(row)) {
+      ++blankRows_;
+      return;
     }
-    current.cells.resize(used);
-    current.end = end;
-    current.mayStop = mayStop_;
+    while (blankRows_ > 0) {
+      --blankRows_;
+      piece_.cells.resize(piece_.cells.size() + kScreenColumns);
+      if (piece_.rows() >= kPieceRows) {
+        sendPiece(false);
+      }
+    }
+    piece_.cells.insert(piece_.cells.end(), row, row + kScreenColumns);
+    if (piece_.rows() >= kPieceRows) {
+      sendPiece(false);
+    }
+  }
+
+  void sendPiece(bool last) {
+    if (piece_.cells.empty() && !last) {
+      return;
+    }
+    shownOnPage_ = shownOnPage_ || !piece_.cells.empty();
+    piece_.startsCleared = !pieceSent_ && page_.startsCleared;
+    if (last) {
+      piece_.end = page_.end;
+      piece_.mayStop = page_.mayStop;
+      piece_.beeps = page_.beeps;
+      piece_.delayTenths = page_.delayTenths;
+    }
+    const bool first = !pieceSent_;
+    pieceSent_ = true;
+    if (!stopped_ && !sink_.pageRows(piece_, first, last)) {
+      stopped_ = true;
+    }
+    piece_ = DisplayPage();
+  }
+
+  // The rows above the caller's screen can change no more: they go to the
+  // sink, and the rows kept, counted from the top of the screen again, are
+  // the screen and any below it.
+  void handOnScrolledRows() {
+    const int scrolled = top_;
+    const int taken = std::min(scrolled, heldRows());
+    for (int r = 0; r < taken; ++r) {
+      addRow(&page_.cells[static_cast<size_t>(r) * kScreenColumns]);
+    }
+    // Rows never written are blank.
+    blankRows_ += scrolled - taken;
+    page_.cells.erase(
+        page_.cells.begin(),
+        page_.cells.begin() + static_cast<ptrdiff_t>(taken) * kScreenColumns);
+    row_ -= scrolled;
+    top_ = 0;
+    sendPiece(false);
+  }
+
+  void finishPage(PageEnd end) {
+    // Trailing blank rows are left out, kept ones with them.
+    for (int r = 0; r < heldRows(); ++r) {
+      addRow(&page_.cells[static_cast<size_t>(r) * kScreenColumns]);
+    }
+    page_.cells.clear();
+    blankRows_ = 0;
+    page_.end = end;
+    page_.mayStop = mayStop_;
+    sendPiece(true);
   }
 
   void startPage() {
-    display_.pages.emplace_back();
+    page_ = DisplayPage();
+    blankRows_ = 0;
+    shownOnPage_ = false;
+    pieceSent_ = false;
     row_ = top_ = 0;
     linesShown_ = 0;
   }
@@ -187,7 +288,7 @@ class Player {
         column_ = std::max(0, std::min(column_, kScreenColumns) - 1);
         break;
       case '\a':
-        ++page().beeps;
+        ++page_.beeps;
         break;
       case '\f':
         clearScreen();
@@ -248,7 +349,7 @@ class Player {
           put(' ');
         }
       } else {
-        page().delayTenths += number;
+        page_.delayTenths += number;
       }
       return end + 2;
     }
@@ -256,7 +357,15 @@ class Player {
     if (value == values_.end()) {
       return 0;
     }
-    std::string shown = value->second;
+    // A value is text, never codes: its control bytes (an ESC that would
+    // start a sequence for the viewer's terminal, a line feed) are left out
+    // before it is fitted to its field.
+    std::string shown;
+    for (const char c : value->second) {
+      if (static_cast<unsigned char>(c) >= 0x20) {
+        shown += c;
+      }
+    }
     if (withArgument && !fitToField(argument, shown)) {
       return 0;
     }
@@ -323,7 +432,7 @@ class Player {
     } else if (name == "AUTOMORE") {
       autoMore_ = true;
     } else if (name == "BEEP") {
-      ++page().beeps;
+      ++page_.beeps;
     } else if (name == "CLREOL") {
       clearToEndOfLine();
     } else if (name == "QOFF") {
@@ -331,7 +440,7 @@ class Player {
     } else if (name == "QON") {
       mayStop_ = true;
     } else if (name == "HANGUP") {
-      display_.hungUp = true;
+      hungUp_ = true;
     } else {
       return false;
     }
@@ -354,7 +463,7 @@ class Player {
     int parameters[16] = {};
     int count = 0;
     bool digits = false;
-    for (; i < text.size() && i < 64; ++i) {
+    for (; i < text.size() && i < kLongestSequence; ++i) {
       const char c = text[i];
       if (c >= '0' && c <= '9') {
         if (count < 16) {
@@ -420,7 +529,7 @@ class Player {
           clearScreen();
         } else if (first == 0) {
           clearToEndOfLine();
-          for (int r = row_ + 1; r < top_ + kScreenRows && r < page().rows();
+          for (int r = row_ + 1; r < top_ + kScreenRows && r < heldRows();
                ++r) {
             for (int c = 0; c < kScreenColumns; ++c) {
               cell(r, c) = {' ', attribute_};
@@ -480,10 +589,22 @@ class Player {
     }
   }
 
-  const MacroValues& values_;
-  Display display_;
+  const MacroValues values_;  // a copy: the player may outlive the caller's
+  PageSink& sink_;
+  // The page being played: the rows not yet handed on, and what is known of
+  // it so far.
+  DisplayPage page_;
+  // Blank rows handed on but not yet sent: they are sent only when a row
+  // with something on it follows them on the page.
+  int64_t blankRows_ = 0;
+  DisplayPage piece_;
+  bool pieceSent_ = false;
+  bool shownOnPage_ = false;
+  bool fileEnded_ = false;
+  bool hungUp_ = false;
+  bool stopped_ = false;
   int row_ = 0;
-  int top_ = 0;  // the page row shown at the top of the caller's screen
+  int top_ = 0;  // the row of page_ at the top of the caller's screen
   int column_ = 0;
   int savedRow_ = 0;
   int savedColumn_ = 0;
@@ -495,8 +616,6 @@ class Player {
   bool autoMore_ = false;
   bool mayStop_ = true;
 };
-
-}  // namespace
 
 std::string DisplayPage::text(int row) const {
   std::string line;
@@ -544,6 +663,65 @@ MacroValues sampleMacroValues() {
   };
 }
 
+DisplayPlayer::DisplayPlayer(const MacroValues& values, PageSink& sink)
+    : player_(std::make_unique<Player>(values, sink)) {}
+
+DisplayPlayer::~DisplayPlayer() = default;
+
+bool DisplayPlayer::play(std::string_view bytes) {
+  if (player_->ended()) {
+    return false;
+  }
+  kept_.append(bytes);
+  const size_t used = player_->play(kept_, false);
+  kept_.erase(0, player_->ended() ? kept_.size() : used);
+  return !player_->ended();
+}
+
+bool DisplayPlayer::finish() {
+  player_->play(kept_, true);
+  kept_.clear();
+  player_->finish();
+  return !player_->stopped();
+}
+
+bool DisplayPlayer::hungUp() const {
+  return player_->hungUp();
+}
+
+bool DisplayPlayer::stopped() const {
+  return player_->stopped();
+}
+
+bool DisplayCollector::pageRows(const DisplayPage& rows, bool first,
+                                bool last) {
+  if (first) {
+    display.pages.emplace_back();
+    display.pages.back().startsCleared = rows.startsCleared;
+  }
+  DisplayPage& page = display.pages.back();
+  page.cells.insert(page.cells.end(), rows.cells.begin(), rows.cells.end());
+  rows_ += rows.rows();
+  if (last) {
+    page.end = rows.end;
+    page.mayStop = rows.mayStop;
+    page.beeps = rows.beeps;
+    page.delayTenths = rows.delayTenths;
+    // The break drawn between this page and the next.
+    rows_ += rows.end != PageEnd::none ? 1 : 0;
+  }
+  if (rowLimit_ >= 0 && rows_ > rowLimit_) {
+    overLimit = true;
+    return false;
+  }
+  return true;
+}
+
 Display playDisplayFile(std::string_view bytes, const MacroValues& values) {
-  return Player(values).play(bytes);
+  DisplayCollector collector;
+  DisplayPlayer player(values, collector);
+  player.play(bytes);
+  player.finish();
+  collector.display.hungUp = player.hungUp();
+  return std::move(collector.display);
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,65 @@ using MacroValues = std::map<std::string, std::string, std::less<>>;
 /// The sample values the macros show when nothing else is set.
 MacroValues sampleMacroValues();
 
-/// Plays the bytes of a display file (code page 437, CR LF or LF lines; a
-/// Ctrl-Z ends it). One pass over the bytes.
+/// Where the pages of a display file go as it is played.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  /// The next rows of the page being played, handed on as soon as nothing
+  /// in the file can change them: a page comes as one or more pieces, in
+  /// order, of any number of rows (none too). On the page's first piece
+  /// (`first`) startsCleared is the page's; on its last (`last`) end,
+  /// mayStop, beeps and delayTenths are, and end is none on every other.
+  /// False stops the display there.
+  virtual bool pageRows(const DisplayPage& rows, bool first, bool last) = 0;
+};
+
+/// Plays a display file (code page 437, CR LF or LF lines; a Ctrl-Z ends
+/// it) handed over a block at a time, in one pass: what it holds is the
+/// screen being drawn, whatever the length of the file. The values are
+/// copied.
+class DisplayPlayer {
+ public:
+  DisplayPlayer(const MacroValues& values, PageSink& sink);
+  ~DisplayPlayer();
+  DisplayPlayer(const DisplayPlayer&) = delete;
+  DisplayPlayer& operator=(const DisplayPlayer&) = delete;
+
+  /// Plays the next bytes of the file, but for the last few, kept until
+  /// what follows them shows whether they begin a code. False once the
+  /// display has ended (a Ctrl-Z, @HANGUP@, the sink stopped it): the rest
+  /// of the file is not wanted.
+  bool play(std::string_view bytes);
+  /// Plays what was kept back and ends the last page. False when the sink
+  /// stopped the display.
+  bool finish();
+  /// True when @HANGUP@ ended the display: the caller is disconnected there.
+  bool hungUp() const;
+  /// True when the sink stopped the display.
+  bool stopped() const;
+
+ private:
+  class Player;
+  std::unique_ptr<Player> player_;
+  std::string kept_;  // bytes not yet played
+};
+
+/// A sink that keeps every page whole, up to a number of rows.
+class DisplayCollector : public PageSink {
+ public:
+  /// With a limit, the collector stops the display once the pages and the
+  /// breaks between them (as pictureRows counts them) would pass it.
+  explicit DisplayCollector(int rowLimit = -1) : rowLimit_(rowLimit) {}
+  bool pageRows(const DisplayPage& rows, bool first, bool last) override;
+  /// The pages so far; hungUp is left for the caller to set.
+  Display display;
+  /// True when the limit stopped the display.
+  bool overLimit = false;
+
+ private:
+  int rowLimit_;
+  int64_t rows_ = 0;
+};
+
+/// Plays the bytes of a whole display file, every page kept.
 Display playDisplayFile(std::string_view bytes, const MacroValues& values);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "display/display_render.h"
 #include "display/guide_fixture.h"
 
 namespace {
@@ -154,6 +155,20 @@ TEST(PlayDisplayFile, PausesWhereTheBbsWould) {
       {"@CLS@ restarts the count",
        lines(20) + "@CLS@" + lines(20),
        {{20, PageEnd::cleared}, {20, PageEnd::none}}},
+      // Pages longer than a screen go on in pieces; blank rows stay between
+      // rows of text and are dropped at a page's end.
+      {"blank rows between text stay",
+       "@POFF@A" + std::string(100, '\n') + "B",
+       {{101, PageEnd::none}}},
+      {"blank rows at the end go",
+       "@POFF@A" + std::string(100, '\n'),
+       {{1, PageEnd::none}}},
+      {"blank rows before a pause go",
+       "@POFF@" + lines(40) + std::string(60, '\n') + "@MORE@B",
+       {{40, PageEnd::more}, {1, PageEnd::none}}},
+      {"a clear after blank rows alone adds no page",
+       "@POFF@" + std::string(100, '\n') + "@CLS@B",
+       {{1, PageEnd::none}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,6 +205,146 @@ TEST(PlayDisplayFile, SetValuesReplaceTheSamples) {
   values["NUMDIR"] = "120";
   const Display display = playDisplayFile("@USER:5R@/@NUMDIR@", values);
   EXPECT_EQ("  ANN/120", pageText(display.pages.front()));
+}
+
+TEST(PlayDisplayFile, ControlBytesOfAValueDrawNothing) {
+  const struct {
+    const char* value;
+    const char* file;
+    const char* text;
+  } cases[] = {
+      // A clipboard write (OSC 52) and a colour change for the terminal.
+      {"\x1B]52;c;SGk=\a", "@USER@", "]52;c;SGk="},
+      {"\x1B[31mANN\x1B[0m", "@USER@!", "[31mANN[0m!"},
+      {"A\r\nB\tC\f", "@USER@", "ABC"},  // no new line, tab or clear
+      {"\x1B\x1B"
+       "AB",
+       "@USER:4R@|", "  AB|"},  // fitted once they are out
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    MacroValues values = sampleMacroValues();
+    values["USER"] = c.value;
+    const Display display = playDisplayFile(c.file, values);
+    ASSERT_EQ(1u, display.pages.size());
+    EXPECT_EQ(c.text, pageText(display.pages[0]));
+    EXPECT_EQ(0, display.pages[0].beeps);
+    EXPECT_FALSE(display.pages[0].startsCleared);
+  }
+}
+
+// Keeps each piece a player hands on, and the bytes played when it came.
+class PieceLog : public PageSink {
+ public:
+  bool pageRows(const DisplayPage& rows, bool first, bool last) override {
+    pieces.push_back({rows.rows(), first, last, played});
+    return stopAfter < 0 || static_cast<int>(pieces.size()) < stopAfter;
+  }
+  struct Piece {
+    int rows;
+    bool first, last;
+    size_t played;
+  };
+  std::vector<Piece> pieces;
+  size_t played = 0;
+  int stopAfter = -1;
+};
+
+void expectSamePages(const Display& expected, const Display& actual) {
+  ASSERT_EQ(expected.pages.size(), actual.pages.size());
+  EXPECT_EQ(expected.hungUp, actual.hungUp);
+  for (size_t p = 0; p < expected.pages.size(); ++p) {
+    SCOPED_TRACE(p);
+    const DisplayPage& a = expected.pages[p];
+    const DisplayPage& b = actual.pages[p];
+    EXPECT_TRUE(a.cells == b.cells);
+    EXPECT_EQ(a.end, b.end);
+    EXPECT_EQ(a.startsCleared, b.startsCleared);
+    EXPECT_EQ(a.mayStop, b.mayStop);
+    EXPECT_EQ(a.beeps, b.beeps);
+    EXPECT_EQ(a.delayTenths, b.delayTenths);
+  }
+}
+
+TEST(DisplayPlayer, PlaysAFileInBlocksOfAnySizeAsWhole) {
+  // Codes and sequences of every length, so that blocks cut each of them.
+  std::string bytes = "@CLS@@X1F@USER:20R@\x1B[1;33;44mA\x1B[2;5HB@POS:30@C\a";
+  bytes += "@DELAY:12@@QOFF@" + lines(30) + "@MORE@@QON@\x1B[s\x1B[3A\x1B[u";
+  bytes += "\x1B[" + std::string(50, '1') + "m@X" + "@POFF@" + lines(60);
+  bytes +=
+      std::string(40, '\n') + "@X4E@CLREOL@\x1B[K@AUTOMORE@@MORE@@HANGUP@Z";
+  const Display whole = playDisplayFile(bytes, sampleMacroValues());
+  ASSERT_TRUE(whole.hungUp);
+  for (const size_t block : {1, 2, 3, 5, 24, 63, 64, 65, 200}) {
+    SCOPED_TRACE(block);
+    DisplayCollector collector;
+    DisplayPlayer player(sampleMacroValues(), collector);
+    for (size_t at = 0; at < bytes.size(); at += block) {
+      if (!player.play(std::string_view(bytes).substr(at, block))) {
+        break;
+      }
+    }
+    EXPECT_TRUE(player.finish());
+    collector.display.hungUp = player.hungUp();
+    expectSamePages(whole, collector.display);
+  }
+}
+
+TEST(DisplayPlayer, HandsOnRowsOnceTheyScrollOffTheScreen) {
+  // One page of 10,000 rows, no pause: its rows go on a screen at a time
+  // while the file is played, not when it ends.
+  const std::string bytes = "@POFF@" + lines(10000);
+  PieceLog log;
+  DisplayPlayer player(sampleMacroValues(), log);
+  for (size_t at = 0; at < bytes.size(); at += 4096) {
+    const std::string_view block = std::string_view(bytes).substr(at, 4096);
+    log.played += block.size();
+    ASSERT_TRUE(player.play(block));
+  }
+  auto rowsHandedOn = [&log] {
+    int rows = 0;
+    for (const PieceLog::Piece& piece : log.pieces) {
+      EXPECT_LE(piece.rows, kScreenRows);
+      rows += piece.rows;
+    }
+    return rows;
+  };
+  ASSERT_FALSE(log.pieces.empty());
+  EXPECT_TRUE(log.pieces.front().first);
+  EXPECT_LT(log.pieces.front().played, bytes.size() / 10);
+  EXPECT_FALSE(log.pieces.back().last);
+  EXPECT_GE(rowsHandedOn(), 10000 - 2 * kScreenRows);
+  EXPECT_TRUE(player.finish());
+  EXPECT_TRUE(log.pieces.back().last);
+  EXPECT_EQ(10000, rowsHandedOn());
+}
+
+TEST(DisplayPlayer, StopsWhenTheSinkSaysSo) {
+  PieceLog log;
+  log.stopAfter = 2;
+  DisplayPlayer player(sampleMacroValues(), log);
+  EXPECT_FALSE(player.play("A@MORE@B@MORE@C@MORE@" + std::string(100, 'D')));
+  EXPECT_FALSE(player.play("E"));
+  EXPECT_FALSE(player.finish());
+  EXPECT_TRUE(player.stopped());
+  EXPECT_EQ(2u, log.pieces.size());
+}
+
+TEST(DisplayCollector, StopsOnceItsRowsWouldPassTheLimit) {
+  // Three pages of 10 rows and the two breaks between them: 32 rows.
+  const std::string bytes = lines(10) + "@MORE@" + lines(10) + "@CLS@" +
+                            lines(10) + std::string(100, ' ');
+  for (const int limit : {31, 32}) {
+    SCOPED_TRACE(limit);
+    DisplayCollector collector(limit);
+    DisplayPlayer player(sampleMacroValues(), collector);
+    player.play(bytes);
+    EXPECT_EQ(limit == 32, player.finish());
+    EXPECT_EQ(limit == 31, collector.overLimit);
+    if (!collector.overLimit) {
+      EXPECT_EQ(32, pictureRows(collector.display));
+    }
+  }
 }
 
 class PlayGuide : public GuideTest {};

@@ -121,7 +121,7 @@ int pictureRows(const Display& display) {
   return rows;
 }
 
-std::string htmlPage(const Display& display, std::string_view title) {
+std::string htmlStart(std::string_view title) {
   std::string out =
       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
   appendHtmlText(title.data(), title.size(), out);
@@ -151,41 +151,60 @@ std::string htmlPage(const Display& display, std::string_view title) {
     out += '\n';
   }
   out += "</style></head><body>\n";
-  for (size_t p = 0; p < display.pages.size(); ++p) {
-    const DisplayPage& page = display.pages[p];
+  return out;
+}
+
+std::string htmlRows(const DisplayPage& page, bool first, bool last) {
+  std::string out;
+  if (first) {
     out += "<div class=\"s\">\n";
-    for (int row = 0; row < page.rows(); ++row) {
-      out += "<div class=\"r\">";
-      const int width = shownWidth(page, row);
-      int column = 0;
-      while (column < width) {
-        const uint8_t attribute = page.at(row, column).attribute;
-        int end = column + 1;
-        while (end < width && page.at(row, end).attribute == attribute) {
-          ++end;
-        }
-        char open[96];
-        std::snprintf(open, sizeof open,
-                      "<span class=\"f%x g%x%s\" style=\"width:%dpx\">",
-                      attribute & 0x0F, (attribute >> 4) & 0x07,
-                      (attribute & 0x80) != 0 ? " k" : "", (end - column) * 8);
-        out += open;
-        for (; column < end; ++column) {
-          const char c = static_cast<char>(page.at(row, column).character);
-          appendHtmlText(&c, 1, out);
-        }
-        out += "</span>";
+  }
+  for (int row = 0; row < page.rows(); ++row) {
+    out += "<div class=\"r\">";
+    const int width = shownWidth(page, row);
+    int column = 0;
+    while (column < width) {
+      const uint8_t attribute = page.at(row, column).attribute;
+      int end = column + 1;
+      while (end < width && page.at(row, end).attribute == attribute) {
+        ++end;
       }
-      out += "</div>\n";
+      char open[96];
+      std::snprintf(open, sizeof open,
+                    "<span class=\"f%x g%x%s\" style=\"width:%dpx\">",
+                    attribute & 0x0F, (attribute >> 4) & 0x07,
+                    (attribute & 0x80) != 0 ? " k" : "", (end - column) * 8);
+      out += open;
+      for (; column < end; ++column) {
+        const char c = static_cast<char>(page.at(row, column).character);
+        appendHtmlText(&c, 1, out);
+      }
+      out += "</span>";
     }
     out += "</div>\n";
-    if (hasBreakAfter(display, p)) {
+  }
+  if (last) {
+    out += "</div>\n";
+    // Only a page that another follows ends in a pause or a clear.
+    if (page.end != PageEnd::none) {
       out += "<div class=\"b\">";
       out += breakName(page.end);
       out += "</div>\n";
     }
   }
-  out += "</body></html>\n";
+  return out;
+}
+
+std::string htmlEnd() {
+  return "</body></html>\n";
+}
+
+std::string htmlPage(const Display& display, std::string_view title) {
+  std::string out = htmlStart(title);
+  for (const DisplayPage& page : display.pages) {
+    out += htmlRows(page, true, true);
+  }
+  out += htmlEnd();
   return out;
 }
 

@@ -23,6 +23,20 @@ std::string plainText(const DisplayPage& page);
 /// pauses or clears the screen. `title` is code page 437.
 std::string htmlPage(const Display& display, std::string_view title);
 
+/// The web page of htmlPage in parts, for pages played a piece at a time:
+/// its start, before the first page;
+std::string htmlStart(std::string_view title);
+/// a piece of a page (as a PageSink is given it), its frame opened on the
+/// first piece and closed on the last, the bar after it where the page
+/// ends in a pause or a clear;
+std::string htmlRows(const DisplayPage& page, bool first, bool last);
+/// and its end, after the last page.
+std::string htmlEnd();
+
+/// The most rows a picture is drawn with: 65,536 pixels, as tall as common
+/// viewers take a PNG.
+constexpr int kPictureRowLimit = 4096;
+
 /// True when the program was built with libansilove, which draws the PNG.
 bool pngAvailable();
 

@@ -209,6 +209,45 @@ TEST_F(RenderGuide, PictureHasARowOfCellsPerScreenRow) {
 #endif
 }
 
+// Renders each piece as it comes, as show does.
+class PieceRenderer : public PageSink {
+ public:
+  bool pageRows(const DisplayPage& rows, bool first, bool last) override {
+    terminal += terminalText(rows, true);
+    plain += plainText(rows);
+    html += htmlRows(rows, first, last);
+    return true;
+  }
+  std::string terminal, plain, html;
+};
+
+TEST_F(RenderGuide, PagesDrawnAPieceAtATimeAreDrawnAsWhole) {
+  // The guide, then a page longer than several screens, in colour, with
+  // blank rows inside it and after it.
+  std::string bytes = guideFor(30) + "@MORE@@POFF@";
+  for (int i = 0; i < 200; ++i) {
+    bytes += "@X" + std::string(i % 3 == 0 ? "1E" : "4F") + "row " +
+             std::to_string(i) + (i % 50 == 0 ? "\r\n\r\n\r\n" : "\r\n");
+  }
+  bytes += std::string(30, '\n');
+  const Display display = playDisplayFile(bytes, sampleMacroValues());
+  std::string terminal, plain;
+  for (const DisplayPage& page : display.pages) {
+    terminal += terminalText(page, true);
+    plain += plainText(page);
+  }
+  PieceRenderer pieces;
+  DisplayPlayer player(sampleMacroValues(), pieces);
+  for (size_t at = 0; at < bytes.size(); at += 1000) {
+    player.play(std::string_view(bytes).substr(at, 1000));
+  }
+  ASSERT_TRUE(player.finish());
+  EXPECT_EQ(terminal, pieces.terminal);
+  EXPECT_EQ(plain, pieces.plain);
+  EXPECT_EQ(htmlPage(display, "DIR"),
+            htmlStart("DIR") + pieces.html + htmlEnd());
+}
+
 TEST_F(RenderGuide, LargestConferenceRendersWellUnderASecond) {
   const std::string bytes = guideFor(999);
   const auto start = std::chrono::steady_clock::now();

@@ -8,6 +8,7 @@
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/dos_names.h"
+#include "platform/file_system.h"
 #include "platform/printable_text.h"
 #include "platform/stream.h"
 
@@ -43,26 +44,6 @@ bool countDirectories(const char* path, std::string& count) {
   return true;
 }
 
-bool writeOutput(const char* path, const std::string& bytes) {
-  int error = 0;
-  std::unique_ptr<Stream> stream = openStream(path, "wb", &error);
-  if (!stream) {
-    consoleError("%s: cannot be created (DOS error %d)",
-                 printableText(path).c_str(), error);
-    return false;
-  }
-  const bool written =
-      stream->write(bytes.data(), bytes.size()) == bytes.size();
-  const int closed = stream->close();
-  if (!written || closed != 0) {
-    consoleError("%s: cannot be written (DOS error %d)",
-                 printableText(path).c_str(),
-                 closed != 0 ? closed : kKitFailure);
-    return false;
-  }
-  return true;
-}
-
 void write(const std::string& bytes) {
   console().write(bytes.data(), bytes.size());
 }
@@ -86,6 +67,135 @@ bool askToGoOn(const DisplayPage& page, bool& nonStop) {
     nonStop = true;
   }
   return !(page.mayStop && (key == 'n' || key == 'N'));
+}
+
+// The pages on the console as they are played: as text alone, or in colour
+// with the BBS's pauses where they are wanted.
+class ScreenSink : public PageSink {
+ public:
+  ScreenSink(bool plain, bool pausing)
+      : plain_(plain), pausing_(pausing), nonStop_(!pausing || plain) {}
+
+  bool pageRows(const DisplayPage& rows, bool, bool last) override {
+    if (plain_) {
+      write(plainText(rows));
+      return true;
+    }
+    // Running through, a clear would wipe the pages before it.
+    write(terminalText(rows, pausing_));
+    if (!last) {
+      return true;
+    }
+    if (!nonStop_) {
+      write(std::string(static_cast<size_t>(rows.beeps), '\a'));
+    }
+    // A page that ends in a prompt always has another after it.
+    const bool asks = rows.end == PageEnd::more || rows.end == PageEnd::pause ||
+                      rows.end == PageEnd::wait;
+    return !(asks && !nonStop_ && !askToGoOn(rows, nonStop_));
+  }
+
+ private:
+  bool plain_;
+  bool pausing_;
+  bool nonStop_;
+};
+
+// A file written as the pages are played; the first failure is kept, and
+// nothing more is written after it.
+class OutputFile {
+ public:
+  explicit OutputFile(const char* path) : path_(path) {}
+
+  bool open() {
+    int error = 0;
+    stream_ = openStream(path_, "wb", &error);
+    if (!stream_) {
+      consoleError("%s: cannot be created (DOS error %d)",
+                   printableText(path_).c_str(), error);
+      return false;
+    }
+    return true;
+  }
+
+  bool write(const std::string& bytes) {
+    written_ =
+        written_ && stream_->write(bytes.data(), bytes.size()) == bytes.size();
+    return written_;
+  }
+
+  // Closes the file; false, with the reason told, when it was not written
+  // whole.
+  bool close() {
+    const int closed = stream_->close();
+    if (!written_ || closed != 0) {
+      consoleError("%s: cannot be written (DOS error %d)",
+                   printableText(path_).c_str(),
+                   closed != 0 ? closed : kKitFailure);
+      return false;
+    }
+    return true;
+  }
+
+  // A page cut short by the display file's read fault is not left behind.
+  void remove() {
+    stream_->close();
+    fileSystem().removeFile(path_);
+  }
+
+ private:
+  const char* path_;
+  std::unique_ptr<Stream> stream_;
+  bool written_ = true;
+};
+
+// The pages to the web page and to the picture's rows, as asked.
+class PictureSink : public PageSink {
+ public:
+  PictureSink(OutputFile* html, bool picture)
+      : html_(html), picture_(picture), rows_(kPictureRowLimit) {}
+
+  bool pageRows(const DisplayPage& rows, bool first, bool last) override {
+    if (picture_ && !rows_.overLimit) {
+      rows_.pageRows(rows, first, last);
+    }
+    if (html_ != nullptr) {
+      return html_->write(htmlRows(rows, first, last));
+    }
+    return !rows_.overLimit;
+  }
+
+  Display& display() { return rows_.display; }
+  bool overLimit() const { return rows_.overLimit; }
+
+ private:
+  OutputFile* html_;
+  bool picture_;
+  DisplayCollector rows_;
+};
+
+// Plays the display file through the player, a block at a time; 0, or the
+// DOS error number of the read that failed.
+int playFile(Stream& stream, DisplayPlayer& player) {
+  char block[64 * 1024];
+  size_t got = 0;
+  while ((got = stream.read(block, sizeof block)) > 0) {
+    if (!player.play(std::string_view(block, got))) {
+      break;
+    }
+  }
+  const int readError = stream.lastError();
+  const int closeError = stream.close();
+  if (readError != 0 || closeError != 0) {
+    return readError != 0 ? readError : closeError;
+  }
+  player.finish();
+  return 0;
+}
+
+void reportReadFault(const char* path, int error) {
+  consoleError("%s: the display file cannot be read (DOS error %d)",
+               printableText(path).c_str(), error);
 }
 
 }  // namespace
@@ -148,31 +258,70 @@ int runShow(const KitArguments& arguments) {
         "without it");
     return kKitFailure;
   }
-  std::string bytes;
-  const int error = readWholeFile(path, bytes);
-  if (error != 0) {
-    consoleError("%s: the display file cannot be read (DOS error %d)",
-                 printableText(path).c_str(), error);
+  // A pipe or a device would hold the open or the reads for ever; a
+  // directory is no display file either.
+  if (fileSystem().exists(path) && !fileSystem().isRegularFile(path)) {
+    consoleError("%s: %s, not a display file", printableText(path).c_str(),
+                 fileSystem().isDirectory(path)
+                     ? "a directory"
+                     : "a device, a pipe or a socket");
+    return kKitFailure;
+  }
+  int error = 0;
+  std::unique_ptr<Stream> input = openStream(path, "rb", &error);
+  if (!input) {
+    reportReadFault(path, error);
     return kKitFailure;
   }
   if (!numdirSet) {
     countDirectories(path, values["NUMDIR"]);
   }
-  const Display display = playDisplayFile(bytes, values);
 
   if (htmlPath != nullptr || pngPath != nullptr) {
-    if (htmlPath != nullptr &&
-        !writeOutput(htmlPath, htmlPage(display, path))) {
+    OutputFile html(htmlPath);
+    if (htmlPath != nullptr && !html.open()) {
       return kKitFailure;
     }
+    PictureSink sink(htmlPath != nullptr ? &html : nullptr, pngPath != nullptr);
+    DisplayPlayer player(values, sink);
+    if (htmlPath != nullptr) {
+      html.write(htmlStart(path));
+    }
+    error = playFile(*input, player);
+    if (error != 0) {
+      reportReadFault(path, error);
+      if (htmlPath != nullptr) {
+        html.remove();
+      }
+      return kKitFailure;
+    }
+    if (htmlPath != nullptr) {
+      html.write(htmlEnd());
+      if (!html.close()) {
+        return kKitFailure;
+      }
+    }
     if (pngPath != nullptr) {
+      if (sink.overLimit()) {
+        consoleError(
+            "%s: the picture would be more than %d rows (%d pixels) tall, "
+            "more than --png draws; --html shows any length",
+            printableText(path).c_str(), kPictureRowLimit,
+            kPictureRowLimit * 16);
+        return kKitFailure;
+      }
       std::string png;
-      if (!pngPicture(display, png)) {
+      if (!pngPicture(sink.display(), png)) {
         consoleError("%s: libansilove could not draw the picture",
                      printableText(pngPath).c_str());
         return kKitFailure;
       }
-      if (!writeOutput(pngPath, png)) {
+      OutputFile picture(pngPath);
+      if (!picture.open()) {
+        return kKitFailure;
+      }
+      picture.write(png);
+      if (!picture.close()) {
         return kKitFailure;
       }
     }
@@ -184,26 +333,17 @@ int runShow(const KitArguments& arguments) {
   if (!pauseChosen) {
     pausing = console().outputIsTerminal();
   }
-  bool nonStop = !pausing || plain;
-  for (size_t p = 0; p < display.pages.size(); ++p) {
-    const DisplayPage& page = display.pages[p];
-    if (plain) {
-      write(plainText(page));
-      continue;
-    }
-    // Running through, a clear would wipe the pages before it.
-    write(terminalText(page, pausing));
-    if (!nonStop) {
-      write(std::string(static_cast<size_t>(page.beeps), '\a'));
-    }
-    const bool asks = page.end == PageEnd::more || page.end == PageEnd::pause ||
-                      page.end == PageEnd::wait;
-    if (asks && !nonStop && p + 1 < display.pages.size() &&
-        !askToGoOn(page, nonStop)) {
-      return kKitAborted;
-    }
+  ScreenSink sink(plain, pausing);
+  DisplayPlayer player(values, sink);
+  error = playFile(*input, player);
+  if (error != 0) {
+    reportReadFault(path, error);
+    return kKitFailure;
   }
-  if (display.hungUp && !plain) {
+  if (player.stopped()) {
+    return kKitAborted;
+  }
+  if (player.hungUp() && !plain) {
     write("\x1B[0m-- the BBS hangs up here --\n");
   }
   console().flush();

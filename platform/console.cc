@@ -30,7 +30,10 @@ bool chooseUtf8() {
   if (setting != nullptr && std::strcmp(setting, "cp437") == 0) {
     return false;
   }
-  return hostLocaleIsUtf8();
+  // Code page 437's letters 0x80 to 0x9F are C1 controls (CSI, OSC, DCS, ST)
+  // to an 8-bit terminal, whatever the locale says: its bytes go raw only
+  // where the operator says the terminal speaks it.
+  return hostTextIsUtf8();
 }
 
 class DosConsole : public Console {

@@ -173,6 +173,11 @@ class DosFileSystem : public FileSystem {
     return resolved.error == 0 && resolved.isDirectory;
   }
 
+  bool isRegularFile(const char* path) override {
+    HostPath resolved = resolveDosPath(path);
+    return resolved.error == 0 && resolved.isRegular;
+  }
+
   int makeDirectory(const char* path) override {
     HostPath resolved = resolveDosPath(path);
     if (resolved.error != 0) {
@@ -320,6 +325,10 @@ char currentProgramName[64] = "tarvelo";
 
 std::unique_ptr<DirectoryFiles> FileSystem::filesIn(const char* directory) {
   return std::make_unique<PathFiles>(*this, directory);
+}
+
+bool FileSystem::isRegularFile(const char* path) {
+  return exists(path) && !isDirectory(path);
 }
 
 FileSystem& fileSystem() {

@@ -53,6 +53,11 @@ struct FileSystem {
   virtual bool isReadWrite(const char* path) = 0;
   /// True when the path names an existing directory.
   virtual bool isDirectory(const char* path) = 0;
+  /// True when the path names an existing file that holds bytes to read, a
+  /// link's target taken: not a directory, a device, a pipe or a socket,
+  /// which an open or a read might wait on for ever or never finish. This
+  /// one takes whatever exists and is no directory for a file.
+  virtual bool isRegularFile(const char* path);
   /// Creates one directory; 0 on success, else a DOS error number.
   virtual int makeDirectory(const char* path) = 0;
   /// Deletes a file; 0 on success, else a DOS error number.

@@ -19,6 +19,9 @@ class ForwardingFileSystem : public FileSystem {
   bool isDirectory(const char* path) override {
     return target_.isDirectory(path);
   }
+  bool isRegularFile(const char* path) override {
+    return target_.isRegularFile(path);
+  }
   int makeDirectory(const char* path) override {
     return target_.makeDirectory(path);
   }

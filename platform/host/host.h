@@ -150,16 +150,17 @@ bool hostOpenClosedStandardHandles();
 enum class HostOutput {
   /// A pipe, a file or the null device: bytes as they are.
   plain,
-  /// A POSIX terminal: bytes as they are, the encoding chosen by the
-  /// locale.
+  /// A POSIX terminal: bytes as they are, in UTF-8 unless TARVELO_CONSOLE
+  /// says the terminal speaks code page 437.
   terminal,
   /// A console window that shows code page 437 text itself.
   console,
 };
 HostOutput hostOutputKind(int stream);
 
-/// True when the locale's character set is UTF-8.
-bool hostLocaleIsUtf8();
+/// True when text for a terminal, a pipe or a file is UTF-8 unless
+/// TARVELO_CONSOLE says otherwise.
+bool hostTextIsUtf8();
 
 /// Writes all bytes to standard output (1) or error (2); a console window
 /// shows code page 437 bytes as the characters they stand for.

@@ -2,17 +2,13 @@
 // standard handles.
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -119,14 +115,8 @@ HostOutput hostOutputKind(int stream) {
              : HostOutput::plain;
 }
 
-bool hostLocaleIsUtf8() {
-  std::string previous = std::setlocale(LC_CTYPE, nullptr);
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  bool utf8 = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 ||
-                                     std::strcmp(codeset, "utf8") == 0);
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return utf8;
+bool hostTextIsUtf8() {
+  return true;
 }
 
 void hostWriteOutput(int stream, const char* bytes, size_t count) {

@@ -2,6 +2,7 @@
 // differ only in case, and symbolic links.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -179,6 +180,27 @@ TEST(DosPath, LinksAreFollowedOnlyWhereTheyStayInside) {
   EXPECT_EQ(0, files.close(handle));
   EXPECT_TRUE(hostExists(drive.hostPath("REAL/NEW")));
   EXPECT_TRUE(files.exists("C:\\IN\\NEW"));
+}
+
+TEST(DosFileSystem, OnlyFilesOfBytesAreRegularFiles) {
+  TempDrive drive('C');
+  ASSERT_TRUE(writeHostFile(drive.hostPath("FILE"), "bytes"));
+  ASSERT_EQ(0, mkdir(drive.hostPath("FOLDER").c_str(), 0777));
+  ASSERT_EQ(0, mkfifo(drive.hostPath("PIPE").c_str(), 0666));
+  ASSERT_EQ(0, symlink("FILE", drive.hostPath("LINK").c_str()));
+  ASSERT_EQ(0, symlink("PIPE", drive.hostPath("TOPIPE").c_str()));
+  forgetDirectory(drive.hostDir());
+  const struct {
+    const char* path;
+    bool regular;
+  } cases[] = {
+      {"C:\\FILE", true},  {"C:\\link", true},    {"C:\\FOLDER", false},
+      {"C:\\PIPE", false}, {"C:\\TOPIPE", false}, {"C:\\MISSING", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.regular, fileSystem().isRegularFile(c.path));
+  }
 }
 
 TEST(DosPath, ADriveGivenAsALinkIsItsResolvedDirectory) {

@@ -102,8 +102,9 @@ HostOutput hostOutputKind(int stream) {
                                            : HostOutput::plain;
 }
 
-bool hostLocaleIsUtf8() {
-  // Redirected output is raw code page 437 unless TARVELO_CONSOLE says.
+bool hostTextIsUtf8() {
+  // Redirected output is raw code page 437 unless TARVELO_CONSOLE says; a
+  // console window is given the characters themselves.
   return false;
 }
 

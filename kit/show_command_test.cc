@@ -1,0 +1,69 @@
+// show over the file system in force: a display file whose reads fail part
+// of the way through.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/kit_commands.h"
+#include "lists/list_fixture.h"
+#include "platform/dos_error.h"
+#include "platform/file_system.h"
+#include "platform/testing/faulty_file_system.h"
+#include "platform/testing/temp_drive.h"
+
+namespace {
+
+class ShowCommand : public ListTest {
+ protected:
+  int run(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+      argv.push_back(argument.data());
+    }
+    KitArguments given;
+    given.argc = static_cast<int>(argv.size());
+    given.argv = argv.data();
+    return runShow(given);
+  }
+};
+
+TEST_F(ShowCommand, AReadFaultPartWayIsNamedAndLeavesNoWebPage) {
+  // Longer than one block read, so that the fault comes after pages went
+  // out.
+  std::string bytes = "@POFF@";
+  while (bytes.size() < 200 * 1024) {
+    bytes += "@X1Fa row of the screen\r\n";
+  }
+  writeFile("BIG", bytes);
+  const struct {
+    const char* option;
+    const char* value;
+  } cases[] = {{"--plain", nullptr}, {"--html", "C:\\BIG.HTM"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    screen.output.clear();
+    screen.errorOutput.clear();
+    FaultyFileSystem faulty(fileSystem());
+    faulty.failCall(FileOp::read, 2, kReadFault, true);
+    ScopedFileSystem use(faulty);
+    std::vector<std::string> arguments = {"show", c.option};
+    if (c.value != nullptr) {
+      arguments.push_back(c.value);
+    }
+    arguments.push_back("C:\\BIG");
+    EXPECT_EQ(kKitFailure, run(arguments));
+    EXPECT_EQ(std::string(programName()) +
+                  ": C:\\BIG: the display file cannot be read (DOS error 30)\n",
+              screen.errorOutput);
+    if (c.value == nullptr) {
+      // What was read before the fault was shown.
+      EXPECT_EQ(0u, screen.output.find("a row of the screen\n"));
+    } else {
+      EXPECT_FALSE(hostExists(host("BIG.HTM")));
+    }
+  }
+}
+
+}  // namespace
