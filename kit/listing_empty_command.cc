@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/dos_names.h"
 #include "platform/file_system.h"
+#include "platform/host_paths.h"
 #include "platform/printable_text.h"
 
 namespace {
@@ -24,14 +25,7 @@ namespace {
 // installation copies and names them. Everything else there (the list
 // itself, DLPATH.LST, the index, the guide DIR.) and everything elsewhere is
 // left alone.
-const char* notAListingFile(const char* path) {
-  std::string name;
-  if (!dosFileNameOf(path, name)) {
-    return "names no file";
-  }
-  if (!inSameDirectory(path, kListName)) {
-    return "does not lie beside DIR.LST";
-  }
+const char* notAListingName(const std::string& name) {
   if (name == kListName) {
     return "is the directory list itself";
   }
@@ -43,7 +37,7 @@ const char* notAListingFile(const char* path) {
       name.compare(dot, std::string::npos, ".IDX") == 0) {
     return "is an index";
   }
-  if (name == "DIR") {
+  if (name == "DIR" || name == kGuideName) {
     return "is the guide DIR.";
   }
   if (dot != std::string::npos || name.size() < 4 || name.size() > 6 ||
@@ -51,6 +45,50 @@ const char* notAListingFile(const char* path) {
     return "is not a listing file (DIR and 1 to 3 characters, no extension)";
   }
   return nullptr;
+}
+
+const char* notAListingFile(const char* path) {
+  std::string name;
+  if (!dosFileNameOf(path, name)) {
+    return "names no file";
+  }
+  if (!inSameDirectory(path, kListName)) {
+    return "does not lie beside DIR.LST";
+  }
+  return notAListingName(name);
+}
+
+// The files beside the list that a listing must never be, by identity: a
+// link or a second name of one of them would empty it.
+struct Guarded {
+  const char* name;
+  FinalEntry entry;
+};
+
+// Why an existing listing file is, in truth, some other file: a link that
+// leads out of the conference's directory or to a file that is no listing,
+// or a second name of the list, DLPATH.LST, the index or the guide. Null
+// when it is the listing it seems.
+std::string trulyAnother(const char* path, const FinalEntry& listEntry,
+                         const std::vector<Guarded>& guarded) {
+  FinalEntry entry;
+  if (!finalEntryOf(path, entry)) {
+    return std::string();  // not there: emptying creates it
+  }
+  for (const Guarded& file : guarded) {
+    if (entry.device == file.entry.device &&
+        entry.fileNumber == file.entry.fileNumber) {
+      return std::string("is the same file as ") + file.name;
+    }
+  }
+  if (entry.directory != listEntry.directory) {
+    return "leads to " + entry.name + " in another directory";
+  }
+  const std::string name = upperAsciiText(entry.name);
+  if (const char* why = notAListingName(name)) {
+    return "leads to " + entry.name + ", which " + why;
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -67,6 +105,16 @@ int listingEmpty(const KitArguments& arguments) {
   FileArgument list;
   if (!takeListArgument(nullptr, list) || !openListForReading(list)) {
     return kKitFailure;
+  }
+  // What lies beside the list, by identity, for the records to be held to.
+  FinalEntry listEntry;
+  finalEntryOf(list.path.c_str(), listEntry);
+  std::vector<Guarded> guarded;
+  for (const char* name : {kListName, kDownloadPathList, kIndexName, "DIR."}) {
+    Guarded file{name, {}};
+    if (finalEntryOf(besidePath(list.path, name).c_str(), file.entry)) {
+      guarded.push_back(file);
+    }
   }
   // Every record is read and looked at before any file is touched, and the
   // files emptied are the ones looked at.
@@ -87,9 +135,15 @@ int listingEmpty(const KitArguments& arguments) {
     if (!yes) {
       consolePrint("%s\n", printableText(path).c_str());
     }
+    std::string another;
     if (const char* why = notAListingFile(path)) {
       consoleError("%s: record %u: %s %s; refused", kListName, n,
                    printableText(path).c_str(), why);
+      refused = true;
+    } else if (another = trulyAnother(path, listEntry, guarded);
+               !another.empty()) {
+      consoleError("%s: record %u: %s %s; refused", kListName, n,
+                   printableText(path).c_str(), printableText(another).c_str());
       refused = true;
     } else if (fileSystem().exists(path) && !fileSystem().isReadWrite(path)) {
       consoleError(

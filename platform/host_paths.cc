@@ -71,6 +71,25 @@ bool isSameHostFile(const char* dosPath, const char* hostPath) {
          a.device == b.device && a.fileNumber == b.fileNumber;
 }
 
+bool finalEntryOf(const char* dosPath, FinalEntry& entry) {
+  const HostPath resolved = resolveDosPath(dosPath);
+  std::string canonical;
+  HostStatus status;
+  if (resolved.error != 0 || !resolved.exists ||
+      mediaCanonicalPath(resolved.host, &canonical) != 0 ||
+      mediaStatus(canonical, true, &status) != 0) {
+    return false;
+  }
+  const size_t slash = canonical.find_last_of('/');
+  entry.directory =
+      slash == std::string::npos ? std::string() : canonical.substr(0, slash);
+  entry.name =
+      slash == std::string::npos ? canonical : canonical.substr(slash + 1);
+  entry.device = status.device;
+  entry.fileNumber = status.fileNumber;
+  return true;
+}
+
 int readHostFile(const char* hostPath, std::string& bytes) {
   const int handle = mediaOpen(hostPath, kOpenRead, true);
   if (handle < 0) {

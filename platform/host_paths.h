@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Host paths given on a command line: a publisher works on a folder of this
@@ -24,6 +25,19 @@ int driveForHostDirectory(const char* hostDir, std::string& root);
 
 /// True when a DOS path and a host path name one existing file.
 bool isSameHostFile(const char* dosPath, const char* hostPath);
+
+/// Where an existing entry named by a DOS path really is, its links (those
+/// that stay inside the drives) followed: the host directory that holds it
+/// and its own host name there, and its identity, so that two names of one
+/// file (a link, a hard link) are seen to be one. False when the path names
+/// nothing that may be reached.
+struct FinalEntry {
+  std::string directory;
+  std::string name;
+  uint64_t device = 0;
+  uint64_t fileNumber = 0;
+};
+bool finalEntryOf(const char* dosPath, FinalEntry& entry);
 
 /// Reads a whole host file, byte for byte. 0, or a DOS error number with
 /// what arrived so far in bytes.

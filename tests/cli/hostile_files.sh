@@ -86,3 +86,22 @@ cd "$cd_dir" || exit 1
 printf 'yyy' | limit tarvelo 'C:\CONF' K > "$SCRATCH/install.out" 2>&1
 echo "installed over it: exit $?"
 grep -a '^ERROR' "$SCRATCH/install.out"
+
+echo "== listing empty through links and second names"
+rm -rf "$c/CONF" "$c/OTHER"
+(printf 'yyy' | tarvelo 'C:\CONF' K > /dev/null)
+(printf 'yyy' | tarvelo 'C:\OTHER' K > /dev/null)
+cd "$c/CONF" || exit 1
+ln -sf DIR.LST DIR001
+ln -sf ../OTHER/DIR.LST DIR002
+ln -f DLPATH.LST DIR003
+ln -sf DIR DIR004
+ln -sf DIR006 DIR005
+md5sum ./* ../OTHER/* > ../before.md5
+limit tarvelo-kit listing empty --yes < /dev/null
+echo "exit $?"
+md5sum -c --quiet ../before.md5 && echo "nothing changed"
+rm DIR001 DIR002 DIR003 DIR004
+limit tarvelo-kit listing empty --yes < /dev/null
+echo "exit $?"
+grep ' \.\./OTHER/' ../before.md5 | md5sum -c --quiet && echo "the other conference is unchanged"
