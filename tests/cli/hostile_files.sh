@@ -105,3 +105,9 @@ rm DIR001 DIR002 DIR003 DIR004
 limit tarvelo-kit listing empty --yes < /dev/null
 echo "exit $?"
 grep ' \.\./OTHER/' ../before.md5 | md5sum -c --quiet && echo "the other conference is unchanged"
+
+echo "== inputs without end"
+cd "$SCRATCH" || exit 1
+(ulimit -v 1000000; limit tarvelo-kit index build 'C:\Z.IDX' < /dev/zero; echo "exit $?")
+(ulimit -v 1000000; limit tarvelo-kit index build 'C:\Z.IDX' /dev/zero; echo "exit $?")
+[ -e "$c/Z.IDX" ] || echo "no index written"
