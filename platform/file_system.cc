@@ -351,3 +351,7 @@ void setProgramName(const char* name) {
 const char* programName() {
   return currentProgramName;
 }
+
+std::string dosboxConfigurationInForce() {
+  return dosboxConfigInForce();
+}
