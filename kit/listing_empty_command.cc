@@ -110,7 +110,8 @@ int listingEmpty(const KitArguments& arguments) {
   FinalEntry listEntry;
   finalEntryOf(list.path.c_str(), listEntry);
   std::vector<Guarded> guarded;
-  for (const char* name : {kListName, kDownloadPathList, kIndexName, "DIR."}) {
+  for (const char* name :
+       {kListName, kDownloadPathList, kIndexName, kGuideName}) {
     Guarded file{name, {}};
     if (finalEntryOf(besidePath(list.path, name).c_str(), file.entry)) {
       guarded.push_back(file);
