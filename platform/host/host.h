@@ -143,6 +143,11 @@ int hostSetModified(int out, int64_t seconds);
 /// in bytes.
 int hostReadStandardInput(std::string& bytes, size_t most);
 
+/// The address of a function in a shared library, which is loaded at the
+/// first call and stays loaded; null when the library cannot be loaded or
+/// does not have the function.
+void (*hostLibraryFunction(const char* library, const char* function))();
+
 /// Opens the null device on each standard handle the program was started
 /// without; false when it could not be opened.
 bool hostOpenClosedStandardHandles();

@@ -1,6 +1,7 @@
 // The POSIX host half of the file system: calls to the host, nothing else.
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -439,4 +440,12 @@ int hostReadStandardInput(std::string& bytes, size_t most) {
     bytes.append(buffer, static_cast<size_t>(got));
   }
   return 0;
+}
+
+void (*hostLibraryFunction(const char* library, const char* function))() {
+  void* loaded = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  if (loaded == nullptr) {
+    return nullptr;
+  }
+  return reinterpret_cast<void (*)()>(dlsym(loaded, function));
 }

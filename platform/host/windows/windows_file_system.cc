@@ -728,3 +728,11 @@ int hostReadStandardInput(std::string& bytes, size_t most) {
   }
   return 0;
 }
+
+void (*hostLibraryFunction(const char* library, const char* function))() {
+  HMODULE loaded = LoadLibraryA(library);
+  if (loaded == nullptr) {
+    return nullptr;
+  }
+  return reinterpret_cast<void (*)()>(GetProcAddress(loaded, function));
+}
