@@ -486,14 +486,20 @@ int mediaRename(const std::string& from, const std::string& to) {
   return hostRename(from, to);
 }
 
-int mediaOpen(const std::string& path, int flags, bool followLink) {
+int mediaOpen(const std::string& path, int flags, bool followLink,
+              HostStatus* status) {
   if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->open(path, flags, followLink);
+    const int handle = dryRun->open(path, flags, followLink);
+    if (status != nullptr && handle >= 0 &&
+        dryRun->handleStatus(handle, status) != 0) {
+      *status = HostStatus();
+    }
+    return handle;
   }
   std::string rest;
   MountedImage* image = imageOf(path, &rest);
   if (image == nullptr) {
-    return hostOpen(path, flags, followLink);
+    return hostOpen(path, flags, followLink, status);
   }
   if ((flags & (kOpenWrite | kOpenCreate | kOpenTruncate | kOpenAppend)) != 0) {
     return -kAccessDenied;
@@ -510,6 +516,9 @@ int mediaOpen(const std::string& path, int flags, bool followLink) {
     imageFiles.emplace_back();
   }
   imageFiles[slot] = {image, entry, 0};
+  if (status != nullptr) {
+    *status = statusOf(*image, entry);
+  }
   return kImageHandleBase + static_cast<int>(slot);
 }
 
@@ -630,9 +639,11 @@ int mediaCopyContents(int in, int out) {
   if (!isImageHandle(in)) {
     return hostCopyContents(in, out);
   }
-  std::vector<char> block(kImageCopyBlock);
+  // One block for every copy of the run, left as it is: clearing a fresh
+  // megabyte for each file cost more than reading the file.
+  static const std::unique_ptr<char[]> block(new char[kImageCopyBlock]);
   for (;;) {
-    const long got = mediaRead(in, block.data(), block.size());
+    const long got = mediaRead(in, block.get(), kImageCopyBlock);
     if (got < 0) {
       return static_cast<int>(-got);
     }
@@ -642,7 +653,7 @@ int mediaCopyContents(int in, int out) {
     long done = 0;
     while (done < got) {
       const long put =
-          hostWrite(out, block.data() + done, static_cast<size_t>(got - done));
+          hostWrite(out, block.get() + done, static_cast<size_t>(got - done));
       if (put < 0) {
         return static_cast<int>(-put);
       }
@@ -654,12 +665,12 @@ int mediaCopyContents(int in, int out) {
   }
 }
 
-int mediaCopyDates(int in, int out) {
+int mediaCopyDates(int in, int out, const HostStatus* source) {
   if (DryRun* dryRun = dryRunInForce()) {
     return dryRun->copyDates(in, out);
   }
   if (!isImageHandle(in)) {
-    return hostCopyDates(in, out);
+    return hostCopyDates(in, out, source);
   }
   ImageFile* file = imageFileOf(in);
   if (file == nullptr) {
