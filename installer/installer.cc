@@ -7,8 +7,8 @@
 #include "installer/screens.h"
 #include "installer/target_dir.h"
 #include "platform/console.h"
-#include "platform/dos_names.h"
 #include "platform/file_system.h"
+#include "platform/names/dos_names.h"
 #include "version/version.h"
 
 namespace {
