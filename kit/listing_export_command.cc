@@ -258,12 +258,12 @@ int listingExport(const KitArguments& arguments) {
                           std::min(entry.name.size(), kFilesBbsColumn - 1),
                       ' ');
           out += trimmedRight((line + entry.description[0]).c_str()) + "\n";
+          // A blank line would end the entry for the readers of the form.
           for (size_t i = 1; i < entry.description.size(); ++i) {
-            out +=
-                entry.description[i].empty()
-                    ? std::string()
-                    : std::string(kFilesBbsColumn, ' ') + entry.description[i];
-            out += "\n";
+            if (!entry.description[i].empty()) {
+              out += std::string(kFilesBbsColumn, ' ') + entry.description[i] +
+                     "\n";
+            }
           }
           break;
         }

@@ -68,8 +68,18 @@ std::vector<std::string> cleanDescription(const std::string& text,
   bool blankPending = false;
   for (const std::string& raw : textLines(text)) {
     std::string line;
-    for (const char c : raw) {
+    for (size_t i = 0; i < raw.size(); ++i) {
+      const char c = raw[i];
       const unsigned char byte = static_cast<unsigned char>(c);
+      if (c == 0x1B && i + 1 < raw.size() && raw[i + 1] == '[') {
+        // An ANSI sequence (colours, cursor moves) goes whole: its
+        // parameters would be left as text.
+        i += 2;
+        while (i < raw.size() && !(raw[i] >= 0x40 && raw[i] <= 0x7E)) {
+          ++i;
+        }
+        continue;
+      }
       if (c == '\t') {
         line += ' ';
       } else if (byte >= 0x20 && byte != 0x7F) {
@@ -121,7 +131,7 @@ bool formatFileEntry(const std::string& name, int64_t size, int year, int month,
   lines += '\n';
   for (size_t i = 1; i < description.size(); ++i) {
     lines.append(kContinuationColumn, ' ');
-    lines += "| ";
+    lines += description[i].empty() ? "|" : "| ";
     lines += description[i];
     lines += '\n';
   }

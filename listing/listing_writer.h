@@ -18,10 +18,10 @@ constexpr size_t kContinuationColumn = 31;
 constexpr size_t kListingWidth = 79;
 
 /// A description made fit for a listing: split at its line ends (CR, LF or
-/// CR LF), tabs made blanks, other control bytes and DEL dropped, code page
-/// 437 bytes kept, trailing blanks dropped, blank lines at its start and end
-/// dropped and blank lines within it taken as one, each line cut to what
-/// fits behind the description column, at most `mostLines` lines.
+/// CR LF), tabs made blanks, ANSI sequences, other control bytes and DEL
+/// dropped, code page 437 bytes kept, trailing blanks dropped, blank lines at
+/// its start and end dropped and blank lines within it taken as one, each line
+/// cut to what fits behind the description column, at most `mostLines` lines.
 std::vector<std::string> cleanDescription(const std::string& text,
                                           size_t mostLines);
 
