@@ -32,8 +32,8 @@ _tarvelo_kit() {
       options="--format --record"
       values="--format --record" ;;
     "cd make")
-      options="--areas --keep --lines --prefix --dos-names --conference-dir"
-      values="--lines --prefix --conference-dir" ;;
+      options="--areas --keep --lines --prefix --dos-names --conference-dir --iso --label"
+      values="--lines --prefix --conference-dir --label" ;;
     plan) options="--json --strict" ;;
     verify) options="--fix-guide" ;;
     show)

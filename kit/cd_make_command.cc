@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/archive_descriptions.h"
+#include "kit/image_writer.h"
 #include "kit/index_writer.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
@@ -57,6 +58,8 @@ struct Options {
   std::string prefix = "K:\\";
   bool dosNames = false;
   std::string conferenceDir;
+  const char* iso = nullptr;
+  std::string label = "TARVELO";
 };
 
 bool isIsoCharacter(char c) {
@@ -67,6 +70,17 @@ bool isPlainDosName(const std::string& name) {
   return isDosName(name) && !isDosDeviceName(name) &&
          std::none_of(name.begin(), name.end(), [](char c) {
            return c == ' ' || static_cast<unsigned char>(c) >= 0x7F;
+         });
+}
+
+// A level-1 image holds only letters, digits and '_' in its names, and
+// directories without an extension: any other name would be shown under
+// another name than the listing's.
+bool isLevelOneName(const std::string& name, bool isDirectory) {
+  const std::string upper = upperAsciiText(name);
+  return isPlainDosName(name) &&
+         std::all_of(upper.begin(), upper.end(), [&](char c) {
+           return isIsoCharacter(c) || (c == '.' && !isDirectory);
          });
 }
 
@@ -138,13 +152,24 @@ bool readOptions(const KitArguments& arguments, Options& options) {
       options.dosNames = true;
     } else if (name == "--conference-dir") {
       std::string dosName;
-      if (!isPlainDosName(option.value) ||
-          std::strchr(option.value, '.') != nullptr) {
+      if (!isLevelOneName(option.value, true)) {
         usageError("--conference-dir takes a DOS directory name, not %s",
                    printableText(option.value).c_str());
         return false;
       }
       options.conferenceDir = upperAsciiText(option.value);
+    } else if (name == "--iso") {
+      options.iso = option.value;
+    } else if (name == "--label") {
+      options.label = option.value;
+      if (options.label.empty() || options.label.size() > 32 ||
+          !std::all_of(options.label.begin(), options.label.end(),
+                       [](char c) { return isIsoCharacter(c); })) {
+        usageError(
+            "--label takes 1 to 32 upper-case letters, digits and _, not %s",
+            printableText(option.value).c_str());
+        return false;
+      }
     }
   }
   return true;
@@ -250,6 +275,26 @@ std::map<std::string, std::string> keptDescriptions(const std::string& root) {
   return kept;
 }
 
+// The whole path of a host directory, links followed; empty when it cannot
+// be had.
+std::string wholeHostPath(const std::string& hostDir) {
+  std::string root;
+  FinalEntry entry;
+  if (driveForHostDirectory(hostDir.c_str(), root) != 0 ||
+      !finalEntryOf(root.c_str(), entry)) {
+    return "";
+  }
+  return entry.name.empty() ? entry.directory
+                            : entry.directory + "/" + entry.name;
+}
+
+// A DOS directory below the prefix (`UTIL\GAMES\`) as an image path.
+std::string imagePath(const std::string& dosDir) {
+  std::string path = dosDir;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 bool writeRecordField(char* field, size_t width, const std::string& text) {
   std::memset(field, ' ', width);
   std::memcpy(field, text.data(), std::min(width, text.size()));
@@ -282,6 +327,21 @@ int cdMake(const KitArguments& arguments) {
     consoleError("%s: no drive is left to reach it",
                  printableText(outDir).c_str());
     return kKitFailure;
+  }
+  FileArgument image;
+  if (options.iso != nullptr) {
+    if (!writesImages()) {
+      consoleError("--iso: this build writes no images (libisofs was missing)");
+      return kKitFailure;
+    }
+    if (!takeFileArgument(options.iso, image)) {
+      return kKitFailure;
+    }
+    if (image.isDirectory) {
+      consoleError("%s: a directory, not an image file",
+                   printableText(options.iso).c_str());
+      return kKitFailure;
+    }
   }
   std::vector<HostEntry> found;
   if (const int error = listHostTree(hostDir.c_str(), found); error != 0) {
@@ -317,9 +377,14 @@ int cdMake(const KitArguments& arguments) {
     const std::string hostPath = hostDir + "/" + entry.path;
     std::set<std::string>& taken = takenNames[parent];
     std::string dosName = upperAsciiText(name);
-    if (!isPlainDosName(name)) {
+    const bool isFit = options.iso != nullptr
+                           ? isLevelOneName(name, entry.isDirectory)
+                           : isPlainDosName(name);
+    if (!isFit) {
       if (!options.dosNames) {
-        consoleError("%s: not a DOS 8.3 name", printableText(hostPath).c_str());
+        consoleError(
+            "%s: not a DOS 8.3 name%s", printableText(hostPath).c_str(),
+            isPlainDosName(name) ? " that a level-1 image can hold" : "");
         refused = true;
         continue;
       }
@@ -400,6 +465,7 @@ int cdMake(const KitArguments& arguments) {
   unsigned long fileCount = 0;
   int64_t byteCount = 0;
   std::vector<IndexedFile> indexed;
+  std::vector<ImageEntry> imageFiles;
   std::vector<ListRecord> records;
   for (size_t a = 0; a < ordered.size(); ++a) {
     Area& area = ordered[a];
@@ -468,6 +534,9 @@ int cdMake(const KitArguments& arguments) {
       ++fileCount;
       byteCount += file.size;
       indexed.push_back({file.dosName, indexDir, file.hostPath});
+      imageFiles.push_back(
+          {imagePath(prefixPath.substr(1) + area.dosDir) + file.dosName,
+           file.hostPath.substr(hostDir.size())});
     }
     char name[8];
     std::snprintf(name, sizeof name, "DIR%03u", static_cast<unsigned>(a + 1));
@@ -529,6 +598,57 @@ int cdMake(const KitArguments& arguments) {
   const int result = writeIndexOf(index, indexed);
   if (result != kKitSuccess) {
     return result;
+  }
+  if (options.iso != nullptr) {
+    // The image library takes whole host paths only.
+    const std::string hostTop = wholeHostPath(hostDir);
+    const std::string outTop = wholeHostPath(outDir);
+    if (hostTop.empty() || outTop.empty()) {
+      consoleError("%s: the folders' own host paths cannot be had",
+                   printableText(options.iso).c_str());
+      return kKitFailure;
+    }
+    std::vector<ImageEntry> entries;
+    std::set<std::string> made;
+    auto addDirectories = [&](const std::string& path) {
+      for (size_t slash = path.find('/'); slash != std::string::npos;
+           slash = path.find('/', slash + 1)) {
+        const std::string directory = path.substr(0, slash);
+        if (made.insert(directory).second) {
+          entries.push_back({directory, ""});
+        }
+      }
+    };
+    const std::string templateDir =
+        options.conferenceDir.empty() ? "" : options.conferenceDir + "/";
+    std::vector<std::string> templateFiles = {"DIR.LST", "QUORIN02.IDX"};
+    for (size_t n = 1; n <= records.size(); ++n) {
+      char name[8];
+      std::snprintf(name, sizeof name, "DIR%03u", static_cast<unsigned>(n));
+      templateFiles.push_back(name);
+    }
+    for (const std::string& name : templateFiles) {
+      const std::string path = templateDir + name;
+      addDirectories(path);
+      entries.push_back({path, outTop + "/" + name});
+    }
+    for (const ImageEntry& file : imageFiles) {
+      addDirectories(file.path);
+      if (made.insert(file.path).second) {
+        entries.push_back({file.path, hostTop + file.hostFile});
+      } else {
+        consoleError("%s: the image holds %s already",
+                     printableText(file.hostFile).c_str(),
+                     printableText(file.path).c_str());
+        return kKitFailure;
+      }
+    }
+    std::string error;
+    if (!writeIsoImage(image.path, options.label, entries, error)) {
+      consoleError("%s: %s", printableText(options.iso).c_str(),
+                   printableText(error).c_str());
+      return kKitFailure;
+    }
   }
   consolePrint(
       "%s: %zu directories, %lu files, %lld bytes; descriptions: %lu from "

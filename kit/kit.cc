@@ -212,7 +212,8 @@ const std::vector<KitCommand> kKitCommands = {
      "make",
      "a conference template from a tree of files",
      "[--areas FILE] [--keep] [--lines N] [--prefix DRIVE:\\PATH\\]\n"
-     "        [--dos-names] [--conference-dir NAME] HOSTDIR OUTDIR\n"
+     "        [--dos-names] [--conference-dir NAME] [--iso OUT.ISO]\n"
+     "        [--label LABEL] HOSTDIR OUTDIR\n"
      "\n"
      "Makes the template a CD's conference is installed from, in OUTDIR (a\n"
      "directory of this machine; HOSTDIR itself, or one of its folders, will\n"
@@ -232,14 +233,20 @@ const std::vector<KitCommand> kKitCommands = {
      "the name a level-1 CD image gives it (upper case, `_` for other\n"
      "characters, cut to 8.3, ~1 ... for a name taken) and listed so. The\n"
      "listing paths name --conference-dir NAME on the CD's drive when the\n"
-     "template will lie there. A summary line ends the run.\n"
+     "template will lie there. --iso also writes an ISO 9660 image of level\n"
+     "1 (volume ID --label, TARVELO unless given; only names of letters,\n"
+     "digits and _ then) of the listed files below the prefix's path and the\n"
+     "template at its top or in --conference-dir; it installs with\n"
+     "TARVELO_DRIVE_K=OUT.ISO. A summary line ends the run.\n"
      "Exit 0 when the template was written, 2 when it was not.\n",
      {{"--areas", "FILE", "the folders' order and descriptions"},
       {"--keep", nullptr, "keep the descriptions of an earlier run"},
       {"--lines", "N", "at most N lines of description (10)"},
       {"--prefix", "DRIVE:\\PATH\\", "the CD's drive and path of HOSTDIR"},
       {"--dos-names", nullptr, "give names that are no 8.3 names DOS names"},
-      {"--conference-dir", "NAME", "the CD directory that holds the template"}},
+      {"--conference-dir", "NAME", "the CD directory that holds the template"},
+      {"--iso", "OUT.ISO", "also write the CD as an ISO 9660 image"},
+      {"--label", "LABEL", "the image's volume ID"}},
      false,
      cdMake},
     {"",

@@ -2,16 +2,16 @@
 # files, with descriptions from the archives (a FILE_ID.DIZ with code page
 # 437 art and control bytes, a DESC.SDI in a tar), from a FILES.BBS and from
 # an earlier run, refuses a name that is no 8.3 name until --dos-names gives
-# it one; the tree with its template becomes an image that installs,
+# it one; the image it writes of the tree and the template installs,
 # indirect and direct, and verifies; the export gives every entry once.
 source "$CLI_DIR/lib.sh"
-need_iso_maker
 for tool in zip tar; do
   command -v $tool > /dev/null || { echo "$tool is needed" >&2; exit 77; }
 done
 mkdir -p "$SCRATCH/empty"
-if tarvelo-kit cd make "$SCRATCH/empty" "$SCRATCH/empty" 2>&1 | grep -q 'reads no archives'; then
-  echo "this build reads no archives" >&2
+if tarvelo-kit cd make --iso "$SCRATCH/EMPTY.ISO" "$SCRATCH/empty" "$SCRATCH/empty" 2>&1 |
+  grep -q 'reads no archives\|writes no images'; then
+  echo "this build reads no archives or writes no images" >&2
   exit 77
 fi
 rm -rf "$SCRATCH/empty"
@@ -54,20 +54,22 @@ tarvelo-kit cd make --keep --dos-names --areas "$work/areas.txt" "$tree" "$tree"
 grep -a TERMPRO5 -A1 "$tree/DIR002" | cat -v
 
 echo "== installed from its image"
-mkiso -o "$SCRATCH/made.iso" "$tree"
+tarvelo-kit cd make --keep --dos-names --areas "$work/areas.txt" --label COLLECTION \
+  --iso "$SCRATCH/MADE.ISO" "$tree" "$tree" > /dev/null
+echo "image: exit $?"
 for how in indirect direct; do
   option=$([ $how = direct ] && echo /D)
-  printf 'yyy' | TARVELO_DRIVE_K=$SCRATCH/made.iso TARVELO_CWD='K:\' \
+  printf 'yyy' | TARVELO_DRIVE_K=$SCRATCH/MADE.ISO TARVELO_CWD='K:\' \
     tarvelo "C:\\$how" K $option > "$SCRATCH/$how.out" 2>&1
   echo "$how: exit $?, $(grep -ac 'Installation Complete' "$SCRATCH/$how.out") complete"
-  (cd "$TARVELO_DRIVE_C" && TARVELO_DRIVE_K=$SCRATCH/made.iso \
+  (cd "$TARVELO_DRIVE_C" && TARVELO_DRIVE_K=$SCRATCH/MADE.ISO \
     tarvelo-kit verify "C:\\$how" 2>&1 | tail -n 1)
 done
 cd "$TARVELO_DRIVE_C/INDIRECT" 2> /dev/null || cd "$TARVELO_DRIVE_C/indirect" || exit 1
-TARVELO_DRIVE_K=$SCRATCH/made.iso tarvelo-kit listing check --index QUORIN02.IDX | tail -n 1
+TARVELO_DRIVE_K=$SCRATCH/MADE.ISO tarvelo-kit listing check --index QUORIN02.IDX | tail -n 1
 
 echo "== exported"
-export TARVELO_DRIVE_K=$SCRATCH/made.iso
+export TARVELO_DRIVE_K=$SCRATCH/MADE.ISO
 tarvelo-kit listing export --format files.bbs 'K:\DIR.LST' | cat -v
 tarvelo-kit listing export --format csv --record 3 'K:\DIR.LST' | cat -v
 tarvelo-kit listing export --format json 'K:\DIR.LST'
