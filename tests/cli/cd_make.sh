@@ -76,3 +76,21 @@ tarvelo-kit listing export --format json 'K:\DIR.LST'
 echo "entries: $(tarvelo-kit listing export --format json 'K:\DIR.LST' | wc -l)"
 tarvelo-kit listing export --format xml 'K:\DIR.LST' 2>&1
 echo "== exit $?"
+
+echo "== refused"
+odd=$SCRATCH/odd
+mkdir -p "$odd/A"
+printf 'x' > "$odd/A/TOOL-KIT.ZIP"
+tarvelo-kit cd make "$odd" "$odd" | hide
+echo "a DOS name: exit ${PIPESTATUS[0]}"
+tarvelo-kit cd make --iso "$SCRATCH/ODD.ISO" "$odd" "$odd" 2>&1 | hide
+echo "not for a level-1 image: exit ${PIPESTATUS[0]}"
+tarvelo-kit cd make --dos-names --iso "$SCRATCH/ODD.ISO" "$odd" "$odd" > /dev/null
+echo "renamed: exit $?, listed as $(cut -c1-12 "$odd/DIR001")"
+printf 'A\tArea A\nB\tArea B\n' > "$work/missing.txt"
+tarvelo-kit cd make --areas "$work/missing.txt" "$odd" "$odd" 2>&1 | hide
+echo "an area without files: exit ${PIPESTATUS[0]}"
+many=$SCRATCH/many
+for ((i = 0; i < 1000; i++)); do mkdir -p "$many/D$i" && : > "$many/D$i/F.ZIP"; done
+tarvelo-kit cd make "$many" "$many" 2>&1 | hide
+echo "1000 folders: exit ${PIPESTATUS[0]}"
