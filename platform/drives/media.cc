@@ -8,7 +8,7 @@
 #include "platform/drives/drive_warning.h"
 #include "platform/drives/dry_run.h"
 #include "platform/drives/iso_image.h"
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 
 namespace {
 
