@@ -16,7 +16,7 @@
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
 namespace {
