@@ -232,15 +232,13 @@ std::map<std::string, std::string> keptDescriptions(const std::string& root) {
     return kept;
   }
   std::vector<std::string> downloads;
-  while (readNextRecord()) {
+  for (uint32_t n = 1; n <= recordCount && readRecord(static_cast<uint16_t>(n));
+       ++n) {
     char field[31];
     std::memcpy(field, currentRecord.downloadPath, 30);
     field[30] = '\0';
     cutAtFirstSpace(field);
     downloads.push_back(upperAsciiText(field));
-    if (currentRecordNumber >= recordCount) {
-      break;
-    }
   }
   closeList();
   for (size_t i = 0; i < downloads.size() && i < kMostAreas; ++i) {
