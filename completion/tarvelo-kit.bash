@@ -4,15 +4,16 @@ _tarvelo_kit() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   local command=${COMP_WORDS[1]:-}
   case $command in
-    index | list | listing) command="$command ${COMP_WORDS[2]:-}" ;;
+    index | list | listing | cd) command="$command ${COMP_WORDS[2]:-}" ;;
   esac
   # The groups and commands that stand alone, then each group's commands.
   local words=""
   case $COMP_CWORD:$command in
-    1:*) words="index list listing plan verify show version --help --version" ;;
+    1:*) words="index list listing cd plan verify show version --help --version" ;;
     2:"index "*) words="build scan lookup dump set-drive dupes --help" ;;
     2:"list "*) words="dump --help" ;;
-    2:"listing "*) words="lines check empty --help" ;;
+    2:"listing "*) words="lines check empty export --help" ;;
+    2:"cd "*) words="make --help" ;;
     2:version) words="--help" ;;
   esac
   # Each command's options, and of those the ones whose value is no file.
@@ -27,6 +28,12 @@ _tarvelo_kit() {
       options="--from --record --index --sizes --verbose"
       values="--from --record" ;;
     "listing empty") options="--yes" ;;
+    "listing export")
+      options="--format --record"
+      values="--format --record" ;;
+    "cd make")
+      options="--areas --keep --lines --prefix --dos-names --conference-dir --iso --label"
+      values="--lines --prefix --conference-dir --label" ;;
     plan) options="--json --strict" ;;
     verify) options="--fix-guide" ;;
     show)

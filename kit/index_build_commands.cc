@@ -14,6 +14,7 @@
 #include "index/index_builder.h"
 #include "index/index_check.h"
 #include "index/index_file.h"
+#include "kit/index_writer.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
 #include "kit/kit_names.h"
@@ -505,4 +506,30 @@ int indexScan(const KitArguments& arguments) {
                  pathCount, skipped);
   }
   return result;
+}
+
+int writeIndexOf(const FileArgument& out,
+                 const std::vector<IndexedFile>& files) {
+  Build build;
+  std::set<std::string> refused;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (const char* wrong = directoryProblem(files[i].directory)) {
+      if (refused.insert(files[i].directory).second) {
+        consoleError("%s: directory %s %s",
+                     printableText(files[i].shown).c_str(),
+                     printableText(files[i].directory).c_str(), wrong);
+      }
+      continue;
+    }
+    build.add(files[i].name, files[i].directory, static_cast<uint32_t>(i));
+  }
+  if (!refused.empty()) {
+    consoleError("%s: not written", printableText(out.shown).c_str());
+    return kKitFailure;
+  }
+  build.sort();
+  reportDuplicates(build, false, [&](const BuildEntry& entry) {
+    return printableText(files[entry.origin].shown);
+  });
+  return writeIndexFile(out, build);
 }

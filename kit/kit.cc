@@ -184,6 +184,71 @@ const std::vector<KitCommand> kKitCommands = {
      {{"--yes", nullptr, "empty the listing files, not only name them"}},
      false,
      listingEmpty},
+    {"listing",
+     "export",
+     "every file entry, for other BBS packages",
+     "--format files.bbs|csv|json [--record N] [DIR.LST | FOLDER]\n"
+     "\n"
+     "Writes every file entry of the listings that DIR.LST (in the working\n"
+     "directory, or the one named) names, or only those of record N, with\n"
+     "its area (record number, description, download path), name, size,\n"
+     "date (YYYY-MM-DD) and whole description: the text of its line from\n"
+     "column 33 and that of each continuation line below it, in order. A\n"
+     "listing that the record's path does not reach is read beside DIR.LST\n"
+     "under its name, as on a CD. files.bbs: a `;` line naming each area,\n"
+     "then each name padded to 12 and a blank, its description's first line\n"
+     "beside it and further lines indented to that column. csv: a header\n"
+     "line, then one row per entry (RFC 4180, CR LF). json: one object per\n"
+     "line (JSON Lines), code page 437 text as the \\u escapes of its\n"
+     "Unicode characters (plain ASCII, so UTF-8 on any console), a date that\n"
+     "is none as null. Nothing is written to the listings.\n"
+     "Exit 0 when every listing was read, 2 when DIR.LST or a listing cannot\n"
+     "be read or an option is wrong.\n",
+     {{"--format", "FORMAT", "files.bbs, csv or json"},
+      {"--record", "N", "only the entries of record N"}},
+     false,
+     listingExport},
+    {"cd",
+     "make",
+     "a conference template from a tree of files",
+     "[--areas FILE] [--keep] [--lines N] [--prefix DRIVE:\\PATH\\]\n"
+     "        [--dos-names] [--conference-dir NAME] [--iso OUT.ISO]\n"
+     "        [--label LABEL] HOSTDIR OUTDIR\n"
+     "\n"
+     "Makes the template a CD's conference is installed from, in OUTDIR (a\n"
+     "directory of this machine; HOSTDIR itself, or one of its folders, will\n"
+     "do): one file directory for each folder of HOSTDIR that holds files,\n"
+     "in the order of --areas (lines of FOLDER, a tab and the description;\n"
+     "the folders it leaves out follow) or else by name, at most 999. Each\n"
+     "gets a DIR.LST record (its download path the folder below the prefix,\n"
+     "at most 28 characters) and a listing file DIRnnn: one file entry per\n"
+     "file (its DOS name, size and date) and its description, continued in\n"
+     "the `|` column. A description comes from the archive's FILE_ID.DIZ or\n"
+     "DESC.SDI, else from the folder's FILES.BBS or DESCRIPT.ION, else with\n"
+     "--keep from OUTDIR's listing of an earlier run, else none; control\n"
+     "bytes are dropped, code page 437 kept, each line cut to the listing's\n"
+     "width and the whole to --lines N lines (10). QUORIN02.IDX indexes every\n"
+     "file under the prefix (K:\\ unless --prefix says). A name that is no\n"
+     "DOS 8.3 name is refused with its path; with --dos-names it is given\n"
+     "the name a level-1 CD image gives it (upper case, `_` for other\n"
+     "characters, cut to 8.3, ~1 ... for a name taken) and listed so. The\n"
+     "listing paths name --conference-dir NAME on the CD's drive when the\n"
+     "template will lie there. --iso also writes an ISO 9660 image of level\n"
+     "1 (volume ID --label, TARVELO unless given; only names of letters,\n"
+     "digits and _ then) of the listed files below the prefix's path and the\n"
+     "template at its top or in --conference-dir; it installs with\n"
+     "TARVELO_DRIVE_K=OUT.ISO. A summary line ends the run.\n"
+     "Exit 0 when the template was written, 2 when it was not.\n",
+     {{"--areas", "FILE", "the folders' order and descriptions"},
+      {"--keep", nullptr, "keep the descriptions of an earlier run"},
+      {"--lines", "N", "at most N lines of description (10)"},
+      {"--prefix", "DRIVE:\\PATH\\", "the CD's drive and path of HOSTDIR"},
+      {"--dos-names", nullptr, "give names that are no 8.3 names DOS names"},
+      {"--conference-dir", "NAME", "the CD directory that holds the template"},
+      {"--iso", "OUT.ISO", "also write the CD as an ISO 9660 image"},
+      {"--label", "LABEL", "the image's volume ID"}},
+     false,
+     cdMake},
     {"",
      "plan",
      "what an installation would do here, changing nothing",
@@ -283,6 +348,7 @@ const std::vector<KitGroup> kKitGroups = {
     {"index", "look names up in a file index, build, dump or re-letter one"},
     {"list", "show the records of a directory list (DIR.LST)"},
     {"listing", "read the listing files that a directory list names"},
+    {"cd", "make a CD's conference template from a tree of files"},
 };
 
 namespace {

@@ -42,7 +42,7 @@ struct KitArguments {
 /// the parsing of its options are made from this row; the manual, the
 /// completion and the README are held to it by a test.
 struct KitCommand {
-  /// `index`, `list` or `listing`; empty for a command that stands alone.
+  /// `index`, `list`, `listing` or `cd`; empty for a command that stands alone.
   const char* group;
   const char* name;
   /// A few words for the list of commands.
@@ -104,6 +104,8 @@ int listDump(const KitArguments& arguments);
 int listingLines(const KitArguments& arguments);
 int listingCheck(const KitArguments& arguments);
 int listingEmpty(const KitArguments& arguments);
+int listingExport(const KitArguments& arguments);
+int cdMake(const KitArguments& arguments);
 int runPlan(const KitArguments& arguments);
 int runVerify(const KitArguments& arguments);
 int runShow(const KitArguments& arguments);

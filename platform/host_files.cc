@@ -23,7 +23,12 @@ int listBelow(const std::string& hostDir, const std::string& prefix,
       return statusError;
     }
     if (status.kind == HostKind::regular) {
-      entries.push_back({prefix + name, false});
+      HostEntry file{prefix + name, false};
+      file.size = status.size;
+      if (!hostLocalDate(status.modified, &file.year, &file.month, &file.day)) {
+        file.year = file.month = file.day = 0;
+      }
+      entries.push_back(file);
     } else if (status.kind == HostKind::directory) {
       entries.push_back({prefix + name, true});
       const int below = listBelow(hostPath, prefix + name + "/", entries);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,12 @@ struct HostEntry {
   /// Path below the listed directory, components separated by '/'.
   std::string path;
   bool isDirectory;
+  /// A file's size in bytes and the local date of its last change (year
+  /// from 1980, month, day; 0 where the host could not tell it).
+  int64_t size = 0;
+  int year = 0;
+  int month = 0;
+  int day = 0;
 };
 
 /// Lists the regular files and directories below a host (not DOS) directory,

@@ -32,10 +32,17 @@ struct HostStatus {
   /// The time of the last read, in the same units; the POSIX host alone
   /// tells it here.
   int64_t accessed = 0;
+  /// The size of a regular file in bytes.
+  int64_t size = 0;
   /// The host's read-only mark: the owner write bit on POSIX, the
   /// read-only attribute on Windows.
   bool readOnly = false;
 };
+
+/// The local date of a time of last change given in the host's own units
+/// (HostStatus::modified): year (1980 on), month 1-12, day 1-31. False when
+/// the host cannot tell it.
+bool hostLocalDate(int64_t modified, int* year, int* month, int* day);
 
 /// Status of hostCanonicalPath for a chain of links that never ends.
 constexpr int kHostLinkLoop = 1000;

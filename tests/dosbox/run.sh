@@ -4,7 +4,8 @@
 # mismatch and exits 1 when there is one.
 #
 # Installations: an indirect and a /D installation, each from the CD's
-# folder and from its ISO image, made through the DOSBox configuration that
+# folder, from its ISO image and from the image that `cd make` writes of
+# the same tree, made through the DOSBox configuration that
 # DOSBox then runs. Every path that DLPATH.LST, `list dump` and `index dump`
 # give (directories as DIR\NUL, with /D each listed file in its download
 # directory) must exist in DOSBox, and each installed file, TYPEd by DOSBox
@@ -84,6 +85,19 @@ mkdir -p "$S/cd" "$S/c" "$S/o" "$S/awkward"
 (cd "$S/cd" && tarvelo-mkcd < "$source_dir/examples/sample-cd.txt" > /dev/null) ||
   { echo "tarvelo-mkcd failed"; exit 1; }
 mkiso -o "$S/cd.iso" "$S/cd"
+# The same CD made again by the toolkit from its own tree, descriptions
+# kept from the sample's listings, with the image it writes.
+# A build without libisofs writes no image; the suite goes on without it.
+cp -r "$S/cd" "$S/made"
+made_mount="" made_installs="" made_targets=""
+if tarvelo-kit cd make --keep --iso "$S/MADE.ISO" "$S/made" "$S/made" \
+  > /dev/null 2> "$S/made.err"; then
+  made_mount="imgmount m \"$S/MADE.ISO\" -t iso"
+  made_installs="IM:M: DM:M:/D"
+  made_targets="IM DM"
+elif ! grep -q 'writes no images' "$S/made.err"; then
+  mismatch "cd make failed: $(cat "$S/made.err")"
+fi
 # DIR001 recorded at 21:00 +09:00 (36 quarter hours), which DOS shows as
 # 21:00: so must its installed copy show.
 name_at=$(grep -obUa 'DIR001\.;1' "$S/cd.iso" | head -n 1 | cut -d: -f1)
@@ -111,10 +125,11 @@ $dosbox_settings
 mount c "$S/c"
 mount k "$S/cd" -t cdrom
 imgmount l "$S/cd.iso" -t iso
+$made_mount
 mount o "$S/o"
 CONF
 export TARVELO_DOSBOX_CONF=$S/bbs.conf
-for install in IK:K: DK:K:/D IL:L: DL:L:/D; do
+for install in IK:K: DK:K:/D IL:L: DL:L:/D $made_installs; do
   target=${install%%:*}
   rest=${install#*:}
   cd_letter=${rest%%:*}
@@ -132,7 +147,7 @@ index_paths() {  # INDEX: each name in its path
     awk '{ for (i = 3; i < NF; ++i) if ($i == "path") { print $(i + 2) $2; next } }'
 }
 n=0
-for target in IK DK IL DL; do
+for target in IK DK IL DL $made_targets; do
   dir=$S/c/$target
   for file in "$dir"/*; do
     name=$(basename "$file")
@@ -343,4 +358,4 @@ if [ "$mismatches" -ne 0 ]; then
   echo "dosbox suite: $mismatches mismatches"
   exit 1
 fi
-echo "dosbox suite: $(cat "$S/exists.lines" "$S/types.lines" | wc -l) checks of 4 installations, $(wc -l < "$S/awkward.toolkit") entries of an awkward image, $(echo $letters | wc -w) drive letters: DOSBox agrees"
+echo "dosbox suite: $(cat "$S/exists.lines" "$S/types.lines" | wc -l) checks of $((4 + $(echo $made_targets | wc -w))) installations, $(wc -l < "$S/awkward.toolkit") entries of an awkward image, $(echo $letters | wc -w) drive letters: DOSBox agrees"

@@ -41,11 +41,13 @@ while IFS='|' read -r expected words; do
     check "zsh: tarvelo-kit $words" "$expected" "$got"
   fi
 done <<'CASES'
-index list listing plan verify show version --help --version| 
+index list listing cd plan verify show version --help --version| 
 build scan lookup dump set-drive dupes --help|index 
 --all --compare-length --drives --help|index lookup --
 |show --set 
 --from --record --index --sizes --verbose --help|listing check -
+make --help|cd 
+|cd make --lines 
 CASES
 
 while IFS='|' read -r expected words; do

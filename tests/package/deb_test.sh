@@ -28,6 +28,17 @@ case $(cache_value ANSILOVE_LIBRARY) in
   "" | *NOTFOUND | NO) ;;
   *) extra="$extra libansilove1" ;;
 esac
+# libarchive, where the build found it, reads the descriptions kept in
+# archives for cd make.
+case $(cache_value ARCHIVE_LIBRARY) in
+  "" | *NOTFOUND | NO) ;;
+  *) extra="$extra libarchive13" ;;
+esac
+# libisofs, where the build found it, writes cd make's images.
+case $(cache_value ISOFS_LIBRARY) in
+  "" | *NOTFOUND | NO) ;;
+  *) extra="$extra libisofs6" ;;
+esac
 
 (cd "$build" && cpack -G DEB -B "$work/out" > "$work/cpack.log" 2>&1) || {
   cat "$work/cpack.log"; exit 1

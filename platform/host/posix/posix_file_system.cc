@@ -65,6 +65,7 @@ void describe(const struct stat& info, HostStatus* status) {
                      info.st_mtim.tv_nsec;
   status->accessed = static_cast<int64_t>(info.st_atim.tv_sec) * 1000000000 +
                      info.st_atim.tv_nsec;
+  status->size = static_cast<int64_t>(info.st_size);
   // Root may write to anything, so the owner write bit alone stands for
   // DOS's read-only attribute.
   status->readOnly = (info.st_mode & S_IWUSR) == 0;
@@ -104,6 +105,18 @@ int writeErrorFromErrno(int error) {
 }
 
 }  // namespace
+
+bool hostLocalDate(int64_t modified, int* year, int* month, int* day) {
+  const time_t seconds = static_cast<time_t>(modified / 1000000000);
+  struct tm local;
+  if (localtime_r(&seconds, &local) == nullptr) {
+    return false;
+  }
+  *year = local.tm_year + 1900;
+  *month = local.tm_mon + 1;
+  *day = local.tm_mday;
+  return true;
+}
 
 int hostStatus(const std::string& path, bool followLinks, HostStatus* status) {
   struct stat info;

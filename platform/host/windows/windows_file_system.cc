@@ -109,6 +109,8 @@ int describeHandle(HANDLE handle, bool followLinks, HostStatus* status) {
   status->modified = static_cast<int64_t>(
       (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
       info.ftLastWriteTime.dwLowDateTime);
+  status->size = static_cast<int64_t>(
+      (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
   status->readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   status->kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
                      ? HostKind::directory
@@ -226,6 +228,23 @@ int writeError(int error) {
 }
 
 }  // namespace
+
+bool hostLocalDate(int64_t modified, int* year, int* month, int* day) {
+  FILETIME utc;
+  utc.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(modified));
+  utc.dwHighDateTime =
+      static_cast<DWORD>(static_cast<uint64_t>(modified) >> 32);
+  FILETIME local;
+  SYSTEMTIME parts;
+  if (!FileTimeToLocalFileTime(&utc, &local) ||
+      !FileTimeToSystemTime(&local, &parts)) {
+    return false;
+  }
+  *year = parts.wYear;
+  *month = parts.wMonth;
+  *day = parts.wDay;
+  return true;
+}
 
 int hostStatus(const std::string& path, bool followLinks, HostStatus* status) {
   *status = HostStatus();

@@ -1,0 +1,49 @@
+#pragma once
+
+// Writing a PCBoard file listing from files and their descriptions, and
+// reading the description lists that other file areas keep beside their
+// files (FILES.BBS, DESCRIPT.ION).
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+/// The column where a file entry's description begins, and the one of a
+/// continuation line's '|'.
+constexpr size_t kDescriptionColumn = 33;
+constexpr size_t kContinuationColumn = 31;
+/// The columns a listing line may fill.
+constexpr size_t kListingWidth = 79;
+
+/// A description made fit for a listing: split at its line ends (CR, LF or
+/// CR LF), tabs made blanks, ANSI sequences, other control bytes and DEL
+/// dropped, code page 437 bytes kept, trailing blanks dropped, blank lines at
+/// its start and end dropped and blank lines within it taken as one, each line
+/// cut to what fits behind the description column, at most `mostLines` lines.
+std::vector<std::string> cleanDescription(const std::string& text,
+                                          size_t mostLines);
+
+/// The lines of one file entry, each ending in a line feed: the entry line
+/// (the name in columns 0 to 11, the size ending in column 20, the date
+/// MM-DD-YY in columns 23 to 30, the description's first line from column
+/// 33) and a continuation line for each further line. An empty description
+/// still leaves a blank at column 33, so that the line is read as a file
+/// entry. False when the name and the size do not fit before column 21, or
+/// the year is not 1980 to 2079.
+bool formatFileEntry(const std::string& name, int64_t size, int year, int month,
+                     int day, const std::vector<std::string>& description,
+                     std::string& lines);
+
+/// The descriptions of a FILES.BBS: a line that begins with a name starts
+/// its description (the rest of the line); a line that begins with a blank
+/// continues it, a '|' or '+' before its text dropped. Lines whose first
+/// character is no name's (blank lines, `-` and `;` remarks) before any entry
+/// are skipped. Keyed by the name in upper case; lines joined by LF.
+std::map<std::string, std::string> readFilesBbs(const std::string& bytes);
+
+/// The descriptions of a DESCRIPT.ION: one line per file, its name (in
+/// double quotes when it holds blanks) and its description. Keyed by the
+/// name in upper case.
+std::map<std::string, std::string> readDescriptIon(const std::string& bytes);
