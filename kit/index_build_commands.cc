@@ -99,6 +99,7 @@ bool checkOutput(const FileArgument& out) {
                  printableText(out.shown).c_str());
     return false;
   }
+  warnOfHostName(out, "an index");
   return true;
 }
 

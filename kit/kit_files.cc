@@ -23,17 +23,13 @@ bool takeFileArgument(const char* argument, FileArgument& file) {
   file = FileArgument();
   file.shown = argument;
   file.path = argument;
-  const bool hasDrive = argument[0] != '\0' && argument[1] == ':';
-  bool hostIsDirectory = false;
   if (!isSpelledAsHostPath(argument)) {
-    if (hasDrive || fileSystem().exists(argument) ||
-        !hostEntryExists(argument, &hostIsDirectory)) {
-      file.exists = fileSystem().exists(argument);
-      file.isDirectory = file.exists && fileSystem().isDirectory(argument);
-      return true;
-    }
+    file.exists = fileSystem().exists(argument);
+    file.isDirectory = file.exists && fileSystem().isDirectory(argument);
+    return true;
   }
   file.isHost = true;
+  bool hostIsDirectory = false;
   file.exists = hostEntryExists(argument, &hostIsDirectory);
   file.isDirectory = file.exists && hostIsDirectory;
   std::string directory = argument;
@@ -46,8 +42,12 @@ bool takeFileArgument(const char* argument, FileArgument& file) {
       directory = "/";
     }
   }
+  if (name == "." || name == "..") {
+    directory = argument;
+    name.clear();
+  }
   std::string root;
-  const int error = driveForHostDirectory(directory.c_str(), root);
+  const int error = driveForHostDirectory(directory.c_str(), root, name);
   if (error == kPathNotFound) {
     consoleError("%s: no such directory %s (taken as a host path)",
                  printableText(argument).c_str(),
@@ -59,28 +59,32 @@ bool takeFileArgument(const char* argument, FileArgument& file) {
                  printableText(argument).c_str(), error);
     return false;
   }
-  // The file is opened by its DOS name on that drive; a name that DOS would
-  // cut or refuse would name another file, or none.
-  std::string dosName;
-  if (!name.empty() &&
-      (!dosFileNameOf(name.c_str(), dosName) || dosName.size() != name.size() ||
-       dosName.find_first_of("*?") != std::string::npos)) {
-    consoleError(
-        "%s: %s is not a DOS 8.3 name; the toolkit reaches host files by "
-        "their DOS names",
-        printableText(argument).c_str(), printableText(name).c_str());
+  // The drive keeps the name as typed: found as it stands, or by a name that
+  // differs from it only in case, and created under it.
+  file.path = root + name;
+  file.exists = fileSystem().exists(file.path.c_str());
+  file.isDirectory = file.exists && fileSystem().isDirectory(file.path.c_str());
+  return true;
+}
+
+bool warnOfHostName(const FileArgument& file, const char* what) {
+  const size_t slash = file.shown.rfind('/');
+  const std::string name =
+      slash == std::string::npos ? file.shown : file.shown.substr(slash + 1);
+  if (!file.isHost || isDosName(name)) {
     return false;
   }
-  file.path = root + (name.empty() ? "" : dosName);
-  // Found as DOS finds it: a CD mounted on Linux may show lower-case names.
-  file.exists = fileSystem().exists(file.path.c_str());
+  consoleError(
+      "warning: %s: not a DOS 8.3 name, and the BBS opens %s by its DOS "
+      "name; written as named, rename it before the BBS reads it",
+      printableText(file.shown).c_str(), what);
   return true;
 }
 
 const char* takenAs(const FileArgument& file) {
-  return file.isHost
-             ? " (taken as a host path)"
-             : " (taken as a DOS path; a host path begins with /, ./ or ../)";
+  return file.isHost ? " (taken as a host path)"
+                     : " (taken as a DOS path; a host path has no drive "
+                       "letter and no backslash)";
 }
 
 std::string besidePath(const std::string& path, const char* name) {

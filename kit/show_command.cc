@@ -5,6 +5,7 @@
 #include "display/display_file.h"
 #include "display/display_render.h"
 #include "kit/kit_commands.h"
+#include "kit/kit_files.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/dos_names.h"
@@ -105,14 +106,15 @@ class ScreenSink : public PageSink {
 // nothing more is written after it.
 class OutputFile {
  public:
-  explicit OutputFile(const char* path) : path_(path) {}
+  explicit OutputFile(const FileArgument& file)
+      : path_(file.path.c_str()), shown_(file.shown.c_str()) {}
 
   bool open() {
     int error = 0;
     stream_ = openStream(path_, "wb", &error);
     if (!stream_) {
       consoleError("%s: cannot be created (DOS error %d)",
-                   printableText(path_).c_str(), error);
+                   printableText(shown_).c_str(), error);
       return false;
     }
     return true;
@@ -130,7 +132,7 @@ class OutputFile {
     const int closed = stream_->close();
     if (!written_ || closed != 0) {
       consoleError("%s: cannot be written (DOS error %d)",
-                   printableText(path_).c_str(),
+                   printableText(shown_).c_str(),
                    closed != 0 ? closed : kKitFailure);
       return false;
     }
@@ -145,6 +147,7 @@ class OutputFile {
 
  private:
   const char* path_;
+  const char* shown_;
   std::unique_ptr<Stream> stream_;
   bool written_ = true;
 };
@@ -252,6 +255,17 @@ int runShow(const KitArguments& arguments) {
   if (path == nullptr) {
     return showError("expected one display FILE");
   }
+  // Host files keep the names typed: guide.html is read and written as
+  // guide.html.
+  FileArgument display;
+  FileArgument htmlFile;
+  FileArgument pngFile;
+  if (!takeFileArgument(path, display) ||
+      (htmlPath != nullptr && !takeFileArgument(htmlPath, htmlFile)) ||
+      (pngPath != nullptr && !takeFileArgument(pngPath, pngFile))) {
+    return kKitFailure;
+  }
+  const char* source = display.path.c_str();
   if (pngPath != nullptr && !pngAvailable()) {
     consoleError(
         "show: --png needs libansilove, and this tarvelo-kit was built "
@@ -260,25 +274,25 @@ int runShow(const KitArguments& arguments) {
   }
   // A pipe or a device would hold the open or the reads for ever; a
   // directory is no display file either.
-  if (fileSystem().exists(path) && !fileSystem().isRegularFile(path)) {
+  if (fileSystem().exists(source) && !fileSystem().isRegularFile(source)) {
     consoleError("%s: %s, not a display file", printableText(path).c_str(),
-                 fileSystem().isDirectory(path)
+                 fileSystem().isDirectory(source)
                      ? "a directory"
                      : "a device, a pipe or a socket");
     return kKitFailure;
   }
   int error = 0;
-  std::unique_ptr<Stream> input = openStream(path, "rb", &error);
+  std::unique_ptr<Stream> input = openStream(source, "rb", &error);
   if (!input) {
     reportReadFault(path, error);
     return kKitFailure;
   }
   if (!numdirSet) {
-    countDirectories(path, values["NUMDIR"]);
+    countDirectories(source, values["NUMDIR"]);
   }
 
   if (htmlPath != nullptr || pngPath != nullptr) {
-    OutputFile html(htmlPath);
+    OutputFile html(htmlFile);
     if (htmlPath != nullptr && !html.open()) {
       return kKitFailure;
     }
@@ -316,7 +330,7 @@ int runShow(const KitArguments& arguments) {
                      printableText(pngPath).c_str());
         return kKitFailure;
       }
-      OutputFile picture(pngPath);
+      OutputFile picture(pngFile);
       if (!picture.open()) {
         return kKitFailure;
       }

@@ -12,11 +12,19 @@ namespace {
 // The letters handed out in this run and the directories they stand for.
 std::string givenDrives[26];
 
+// A host file is created under the name typed, case and all; in DOS's form
+// a long name would be cut, and name another file or none.
+void keepHostName(char drive, const std::string& name) {
+  if (!name.empty()) {
+    keepNameAsTyped(drive, name);
+  }
+}
+
 }  // namespace
 
 bool isSpelledAsHostPath(const char* argument) {
-  return argument[0] == '/' || std::strncmp(argument, "./", 2) == 0 ||
-         std::strncmp(argument, "../", 3) == 0;
+  const bool hasDrive = argument[0] != '\0' && argument[1] == ':';
+  return !hasDrive && std::strchr(argument, '\\') == nullptr;
 }
 
 bool hostEntryExists(const char* hostPath, bool* isDirectory) {
@@ -29,7 +37,8 @@ bool hostEntryExists(const char* hostPath, bool* isDirectory) {
   return true;
 }
 
-int driveForHostDirectory(const char* hostDir, std::string& root) {
+int driveForHostDirectory(const char* hostDir, std::string& root,
+                          const std::string& name) {
   std::string resolved;
   HostStatus status;
   if (mediaCanonicalPath(hostDir, &resolved) != 0 ||
@@ -40,6 +49,7 @@ int driveForHostDirectory(const char* hostDir, std::string& root) {
   for (int k = 25; k >= 0; --k) {
     if (givenDrives[k] == resolved) {
       root = std::string(1, static_cast<char>('A' + k)) + ":\\";
+      keepHostName(root[0], name);
       return 0;
     }
   }
@@ -49,13 +59,14 @@ int driveForHostDirectory(const char* hostDir, std::string& root) {
     if (!drives[k].empty()) {
       continue;
     }
-    const std::string name =
+    const std::string setting =
         std::string("TARVELO_DRIVE_") + static_cast<char>('A' + k);
-    if (!hostSetEnvironment(name, resolved.c_str())) {
+    if (!hostSetEnvironment(setting, resolved.c_str())) {
       return kGeneralFailure;
     }
     givenDrives[k] = resolved;
     root = std::string(1, static_cast<char>('A' + k)) + ":\\";
+    keepHostName(root[0], name);
     return 0;
   }
   return kTooManyOpenFiles;

@@ -8,8 +8,8 @@
 // programs reach such a file through a drive of its own, so that everything
 // above the platform still opens DOS paths.
 
-/// True when a command-line argument is spelled as a host path: it begins
-/// with `/`, `./` or `../`.
+/// True when a command-line argument is spelled as a host path: it has no
+/// drive letter and no backslash (`guide.html`, `./DIR.LST`, `/home/u/x`).
 bool isSpelledAsHostPath(const char* argument);
 
 /// True when a host path names an existing entry; *isDirectory says whether
@@ -18,10 +18,13 @@ bool hostEntryExists(const char* hostPath, bool* isDirectory);
 
 /// Gives an existing host directory a drive of its own for the rest of the
 /// run: the last letter that no drive setting uses, the same one again for
-/// the same directory. Its root, `X:\`, in `root`. 0, 3 (path not found)
+/// the same directory. A file `name` in it keeps its host name there, as
+/// typed (a long name is never cut to 8.3). Its root, `X:\`, in `root`. 0,
+/// 3 (path not found)
 /// when the directory does not exist, or 4 (too many open files) when every
 /// letter is taken; nothing is mapped then.
-int driveForHostDirectory(const char* hostDir, std::string& root);
+int driveForHostDirectory(const char* hostDir, std::string& root,
+                          const std::string& name = std::string());
 
 /// True when a DOS path and a host path name one existing file.
 bool isSameHostFile(const char* dosPath, const char* hostPath);
