@@ -211,7 +211,7 @@ const std::vector<KitCommand> kKitCommands = {
       {"--strict", nullptr, "exit 1 when there are warnings"},
       {"-D", nullptr, nullptr},
       {"-d", nullptr, nullptr}},
-     false,
+     true,
      runPlan},
     {"",
      "verify",

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "platform/copy_sources.h"
 #include "platform/dos_error.h"
+#include "platform/dos_names.h"
 #include "platform/drives/dos_path.h"
 #include "platform/drives/media.h"
 #include "platform/host/host.h"
@@ -70,6 +72,74 @@ int driveForHostDirectory(const char* hostDir, std::string& root,
     return 0;
   }
   return kTooManyOpenFiles;
+}
+
+DriveFolder driveFolderOf(char letter) {
+  DriveFolder folder;
+  folder.host = mediaDriveDirectory(upperAscii(letter));
+  HostStatus status;
+  folder.exists = !folder.host.empty() &&
+                  mediaStatus(folder.host, true, &status) == 0 &&
+                  status.kind == HostKind::directory;
+  return folder;
+}
+
+bool isHostDirectoryWritable(const std::string& hostDir) {
+  return mediaMayWrite(hostDir);
+}
+
+std::string dosPathOfHostPath(const std::string& hostPath) {
+  std::string drives[26];
+  mediaDriveDirectories(drives);
+  std::string best;
+  size_t bestSize = 0;
+  for (int k = 0; k < 26; ++k) {
+    std::string dir;
+    if (drives[k].empty() || mediaCanonicalPath(drives[k], &dir) != 0) {
+      continue;
+    }
+    while (dir.size() > 1 && dir.back() == '/') {
+      dir.pop_back();
+    }
+    const bool inside =
+        hostPath == dir || (hostPath.compare(0, dir.size(), dir) == 0 &&
+                            (dir == "/" || hostPath[dir.size()] == '/'));
+    if (!inside || dir.size() < bestSize) {
+      continue;
+    }
+    bestSize = dir.size();
+    std::string rest = hostPath.substr(dir == "/" ? 1 : dir.size());
+    while (!rest.empty() && rest[0] == '/') {
+      rest.erase(0, 1);
+    }
+    for (char& c : rest) {
+      c = c == '/' ? '\\' : upperAscii(c);
+    }
+    while (!rest.empty() && rest.back() == '\\') {
+      rest.pop_back();
+    }
+    best = std::string(1, static_cast<char>('A' + k)) + ":\\" + rest;
+  }
+  return best;
+}
+
+bool isInsideDrive(const char* dosPath, char letter) {
+  // An unmapped drive holds nothing, and is not to be warned of here.
+  if (mediaDriveDirectory(upperAscii(letter)).empty()) {
+    return false;
+  }
+  const std::string root = std::string(1, upperAscii(letter)) + ":\\";
+  const HostPath drive = resolveDosPath(root.c_str());
+  const std::string path = hostPathOf(dosPath);
+  if (drive.error != 0 || !drive.exists || path.empty()) {
+    return false;
+  }
+  std::string dir = drive.host;
+  while (dir.size() > 1 && dir.back() == '/') {
+    dir.pop_back();
+  }
+  return path == dir || (path.compare(0, dir.size(), dir) == 0 &&
+                         (dir == "/" || path[dir.size()] == '/'));
 }
 
 bool isSameHostFile(const char* dosPath, const char* hostPath) {

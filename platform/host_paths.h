@@ -26,6 +26,31 @@ bool hostEntryExists(const char* hostPath, bool* isDirectory);
 int driveForHostDirectory(const char* hostDir, std::string& root,
                           const std::string& name = std::string());
 
+/// The host directory behind a drive, for telling the operator why a path
+/// on it cannot be reached or written.
+struct DriveFolder {
+  /// As the drive settings give it (TARVELO_DRIVE_X, a DOSBox mount, the
+  /// host's own drive); empty when the drive is not mapped.
+  std::string host;
+  /// True when it exists as a directory.
+  bool exists = false;
+};
+DriveFolder driveFolderOf(char letter);
+
+/// True when this program may create entries in an existing host
+/// directory.
+bool isHostDirectoryWritable(const std::string& hostDir);
+
+/// The DOS path that stands for a host path (`/home/u/dos/c/PCB` as
+/// `C:\PCB` when drive C: is /home/u/dos/c), in DOS's upper case, through the
+/// innermost drive whose directory holds it; empty when none does.
+std::string dosPathOfHostPath(const std::string& hostPath);
+
+/// True when a DOS path, existing or not, lies on the host inside the
+/// directory behind drive `letter` (or is that directory): a target there
+/// would be written among the drive's own files.
+bool isInsideDrive(const char* dosPath, char letter);
+
 /// True when a DOS path and a host path name one existing file.
 bool isSameHostFile(const char* dosPath, const char* hostPath);
 
