@@ -226,8 +226,10 @@ const std::vector<KitCommand> kKitCommands = {
      "one drive letter; the guide DIR. is byte for byte what the installer\n"
      "would build from DIR.LST; and what `listing check` finds. One line per\n"
      "problem, then `verify: N problems`. --fix-guide rewrites a guide that\n"
-     "differs, the only thing verify repairs.\n"
-     "Exit 0 when the conference is whole, 1 with problems, 2 when DIR.LST\n"
+     "differs, the only thing verify repairs; a problem fixed is told as\n"
+     "fixed (`verify: N problems, 1 fixed`) and not counted.\n"
+     "Exit 0 when the conference is whole, 1 with problems left, 2 when "
+     "DIR.LST\n"
      "cannot be read or the command line is wrong.\n",
      {{"--fix-guide", nullptr, "rewrite a guide that differs"}},
      false,
