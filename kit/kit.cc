@@ -500,6 +500,38 @@ bool readArguments(int argc, char** argv,
   return true;
 }
 
+namespace {
+
+// `tarvelo-kit help [GROUP] [COMMAND]`: the help that --help gives, for
+// those who ask for it by name.
+int runHelp(int argc, char** argv) {
+  if (argc == 0) {
+    writeGroupUsage("");
+    return kKitSuccess;
+  }
+  const bool grouped = isGroup(argv[0]);
+  const char* group = grouped ? argv[0] : "";
+  if (grouped && argc == 1) {
+    writeGroupUsage(group);
+    return kKitSuccess;
+  }
+  const char* name = grouped ? argv[1] : argv[0];
+  const int used = grouped ? 2 : 1;
+  const KitCommand* command = findCommand(group, name);
+  if (command == nullptr) {
+    return usageError("unknown command %s%s%s", group, grouped ? " " : "",
+                      printableText(name).c_str());
+  }
+  if (argc > used) {
+    return usageError("unexpected argument %s",
+                      printableText(argv[used]).c_str());
+  }
+  writeCommandHelp(*command);
+  return kKitSuccess;
+}
+
+}  // namespace
+
 int runKit(int argc, char** argv) {
   setProgramName("tarvelo-kit");
   running.clear();
@@ -510,6 +542,9 @@ int runKit(int argc, char** argv) {
   if (isHelp(name)) {
     writeGroupUsage("");
     return kKitSuccess;
+  }
+  if (std::strcmp(name, "help") == 0) {
+    return runHelp(argc - 2, argv + 2);
   }
   if (std::strcmp(name, "--version") == 0) {
     return runCommand(*findCommand("", "version"), argc - 1, argv + 1);

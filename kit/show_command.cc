@@ -16,8 +16,7 @@
 namespace {
 
 int showError(const char* problem) {
-  consoleError("show: %s; try tarvelo-kit show --help", problem);
-  return kKitFailure;
+  return usageError("%s", problem);
 }
 
 // The directory part of a DOS path, with its separator: `C:\PCB\` for
@@ -245,7 +244,7 @@ int runShow(const KitArguments& arguments) {
       numdirSet = numdirSet || name == "NUMDIR";
       values[name] = setting.substr(equals + 1);
     } else if (argument[0] == '-' && argument[1] != '\0') {
-      return showError(("unknown option " + printableText(argument)).c_str());
+      return showError(("unexpected argument " + printableText(argument)).c_str());
     } else if (path == nullptr) {
       path = argument;
     } else {
