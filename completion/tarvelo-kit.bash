@@ -30,8 +30,8 @@ _tarvelo_kit() {
     plan) options="--json --strict" ;;
     verify) options="--fix-guide" ;;
     show)
-      options="--no-pause --pause --plain --set --html --png"
-      values="--set" ;;
+      options="--no-pause --pause --plain --color --set --html --png"
+      values="--set --color" ;;
   esac
   if [ -z "$words" ]; then
     case " $values " in

@@ -237,7 +237,7 @@ const std::vector<KitCommand> kKitCommands = {
     {"",
      "show",
      "a display file as callers see it, or as a web page or picture",
-     "[--no-pause | --pause] [--plain] [--set "
+     "[--no-pause | --pause] [--plain] [--color=WHEN] [--set "
      "NAME=VALUE]...\n"
      "                        [--html OUT.html] [--png OUT.png] FILE\n"
      "\n"
@@ -249,11 +249,13 @@ const std::vector<KitCommand> kKitCommands = {
      "file holds. On a terminal it stops where the BBS would ask for more (a\n"
      "full screen unless @POFF@, and at @MORE@, @PAUSE@ and @WAIT@): N stops\n"
      "there, S runs to the end, any other key goes on. Into a pipe or a file\n"
-     "it runs through.\n"
+     "it runs through, and shows the text alone unless --color=always; so\n"
+     "does a terminal where NO_COLOR is set.\n"
      "\n"
      "  --no-pause        run through without stopping or clearing the screen\n"
      "  --pause           stop where the BBS would, also into a pipe\n"
      "  --plain           the text alone, codes removed, without stopping\n"
+     "  --color=WHEN      always, never, or auto: colour on a terminal only\n"
      "  --set NAME=VALUE  what macro @NAME@ shows (@USER@ shows JOHN DOE\n"
      "                    unless set; @NUMDIR@ counts the records of the\n"
      "                    DIR.LST beside FILE)\n"
@@ -267,6 +269,7 @@ const std::vector<KitCommand> kKitCommands = {
      {{"--no-pause", nullptr, "run through without stopping"},
       {"--pause", nullptr, "stop where the BBS would, also into a pipe"},
       {"--plain", nullptr, "the text alone, codes removed"},
+      {"--color", "WHEN", "colour always, never or auto (a terminal only)"},
       {"--set", "NAME=VALUE", "what macro @NAME@ shows"},
       {"--html", "OUT.html", "write the screens as one web page"},
       {"--png", "OUT.png", "write the screens as a picture"}},

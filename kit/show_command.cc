@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -208,6 +209,7 @@ int runShow(const KitArguments& arguments) {
   bool pausing = true;
   bool pauseChosen = false;
   bool plain = false;
+  std::string color = "auto";
   const char* htmlPath = nullptr;
   const char* pngPath = nullptr;
   const char* path = nullptr;
@@ -217,7 +219,8 @@ int runShow(const KitArguments& arguments) {
     const char* argument = argv[i];
     const bool takesValue = std::strcmp(argument, "--set") == 0 ||
                             std::strcmp(argument, "--html") == 0 ||
-                            std::strcmp(argument, "--png") == 0;
+                            std::strcmp(argument, "--png") == 0 ||
+                            std::strcmp(argument, "--color") == 0;
     if (takesValue && i + 1 >= argc) {
       return showError((std::string(argument) + " needs a value").c_str());
     }
@@ -229,6 +232,12 @@ int runShow(const KitArguments& arguments) {
       pauseChosen = true;
     } else if (std::strcmp(argument, "--plain") == 0) {
       plain = true;
+    } else if (std::strcmp(argument, "--color") == 0 ||
+               std::strncmp(argument, "--color=", 8) == 0) {
+      color = argument[7] == '=' ? argument + 8 : argv[++i];
+      if (color != "always" && color != "never" && color != "auto") {
+        return showError("--color takes always, never or auto");
+      }
     } else if (std::strcmp(argument, "--html") == 0) {
       htmlPath = argv[++i];
     } else if (std::strcmp(argument, "--png") == 0) {
@@ -244,7 +253,8 @@ int runShow(const KitArguments& arguments) {
       numdirSet = numdirSet || name == "NUMDIR";
       values[name] = setting.substr(equals + 1);
     } else if (argument[0] == '-' && argument[1] != '\0') {
-      return showError(("unexpected argument " + printableText(argument)).c_str());
+      return showError(
+          ("unexpected argument " + printableText(argument)).c_str());
     } else if (path == nullptr) {
       path = argument;
     } else {
@@ -345,6 +355,14 @@ int runShow(const KitArguments& arguments) {
   // would wait for keys nobody sees asked for.
   if (!pauseChosen) {
     pausing = console().outputIsTerminal();
+  }
+  // Colour is for a terminal too, and off wherever NO_COLOR is set, unless
+  // asked for: without it the text is shown alone.
+  const char* noColor = std::getenv("NO_COLOR");
+  if (color == "never" ||
+      (color == "auto" && (!console().outputIsTerminal() ||
+                           (noColor != nullptr && noColor[0] != '\0')))) {
+    plain = true;
   }
   ScreenSink sink(plain, pausing);
   DisplayPlayer player(values, sink);
