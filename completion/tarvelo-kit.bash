@@ -18,8 +18,8 @@ _tarvelo_kit() {
   # Each command's options, and of those the ones whose value is no file.
   local options="" values=""
   case $command in
-    "index build") options="--unique" ;;
-    "index scan") options="--unique --exclude" values="--exclude" ;;
+    "index build") options="--unique --quiet" ;;
+    "index scan") options="--unique --exclude --quiet" values="--exclude" ;;
     "index lookup")
       options="--all --compare-length --drives"
       values="--compare-length --drives" ;;

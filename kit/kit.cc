@@ -22,7 +22,7 @@ const std::vector<KitCommand> kKitCommands = {
     {"index",
      "build",
      "a new index from DOS file paths",
-     "[--unique] OUT.IDX [MANIFEST]\n"
+     "[--unique] [--quiet] OUT.IDX [MANIFEST]\n"
      "\n"
      "Builds a new index from a manifest (a file, or standard input when it "
      "is\n"
@@ -30,15 +30,18 @@ const std::vector<KitCommand> kKitCommands = {
      "blank lines are skipped. Names are taken in upper case and must be DOS\n"
      "8.3 names. A file's directory is its path up to and including the last\n"
      "backslash; it must be shorter than 64 characters. A name listed in two\n"
-     "directories is a warning, and with --unique a refusal. OUT.IDX is\n"
-     "replaced only once the new index is complete.\n",
-     {{"--unique", nullptr, "refuse a name listed in two directories"}},
+     "directories is a warning, and with --unique a refusal; past 20 of a\n"
+     "kind, the rest are summed up in one line, and --quiet tells errors\n"
+     "only. OUT.IDX is replaced only once the new index is complete.\n",
+     {{"--unique", nullptr, "refuse a name listed in two directories"},
+      {"--quiet", nullptr, "tell errors only, no warnings"}},
      false,
      indexBuild},
     {"index",
      "scan",
      "a new index from a host tree",
-     "[--unique] [--exclude PATTERN]... OUT.IDX HOSTDIR DRIVE:\\PREFIX\\\n"
+     "[--unique] [--quiet] [--exclude PATTERN]... OUT.IDX HOSTDIR "
+     "DRIVE:\\PREFIX\\\n"
      "\n"
      "Builds a new index of every regular file below HOSTDIR, a directory of\n"
      "this machine (a mounted CD image, say). Names and directories are taken\n"
@@ -47,9 +50,12 @@ const std::vector<KitCommand> kKitCommands = {
      "Files and directories that match a --exclude pattern (DOS wildcards:\n"
      "DIR.LST, DIR???., *.IDX) are left out, and so are OUT.IDX itself and\n"
      "indexes being written. A name found in two directories is a warning,\n"
-     "and with --unique a refusal. A summary line ends the run.\n",
+     "and with --unique a refusal. Past 20 warnings of a kind the rest are\n"
+     "summed up in one line; --quiet tells errors only. A summary line ends\n"
+     "the run.\n",
      {{"--unique", nullptr, "refuse a name found in two directories"},
-      {"--exclude", "PATTERN", "leave out files and directories that match"}},
+      {"--exclude", "PATTERN", "leave out files and directories that match"},
+      {"--quiet", nullptr, "tell errors only, no warnings"}},
      false,
      indexScan},
     {"index",

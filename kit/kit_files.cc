@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "kit/kit_warnings.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
@@ -71,7 +72,7 @@ bool warnOfHostName(const FileArgument& file, const char* what) {
   const size_t slash = file.shown.rfind('/');
   const std::string name =
       slash == std::string::npos ? file.shown : file.shown.substr(slash + 1);
-  if (!file.isHost || isDosName(name)) {
+  if (!file.isHost || isDosName(name) || quietWarnings()) {
     return false;
   }
   consoleError(
