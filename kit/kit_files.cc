@@ -24,27 +24,45 @@ bool takeFileArgument(const char* argument, FileArgument& file) {
   file = FileArgument();
   file.shown = argument;
   file.path = argument;
+  std::string hostPath = argument;
   if (!isSpelledAsHostPath(argument)) {
-    file.exists = fileSystem().exists(argument);
-    file.isDirectory = file.exists && fileSystem().isDirectory(argument);
-    return true;
+    // On the machine's own drive (Windows's C:), a file whose name DOS
+    // would cut keeps the name typed, as the machine knows it.
+    const std::string typed = argument;
+    const size_t cut = typed.find_last_of("\\/:");
+    const std::string last =
+        cut == std::string::npos ? typed : typed.substr(cut + 1);
+    const bool ownLongName = typed.size() > 2 && typed[1] == ':' &&
+                             (typed[2] == '\\' || typed[2] == '/') &&
+                             !last.empty() && !isDosName(last) &&
+                             isHostOwnDrive(typed[0]);
+    if (!ownLongName) {
+      file.exists = fileSystem().exists(argument);
+      file.isDirectory = file.exists && fileSystem().isDirectory(argument);
+      return true;
+    }
+    for (char& c : hostPath) {
+      if (c == '\\') {
+        c = '/';
+      }
+    }
   }
   file.isHost = true;
   bool hostIsDirectory = false;
-  file.exists = hostEntryExists(argument, &hostIsDirectory);
+  file.exists = hostEntryExists(hostPath.c_str(), &hostIsDirectory);
   file.isDirectory = file.exists && hostIsDirectory;
-  std::string directory = argument;
+  std::string directory = hostPath;
   std::string name;
   if (!file.isDirectory) {
     const size_t slash = directory.rfind('/');
     name = slash == std::string::npos ? directory : directory.substr(slash + 1);
     directory = slash == std::string::npos ? "." : directory.substr(0, slash);
-    if (directory.empty()) {
-      directory = "/";
+    if (directory.empty() || (directory.size() == 2 && directory[1] == ':')) {
+      directory += "/";
     }
   }
   if (name == "." || name == "..") {
-    directory = argument;
+    directory = hostPath;
     name.clear();
   }
   std::string root;
@@ -69,7 +87,7 @@ bool takeFileArgument(const char* argument, FileArgument& file) {
 }
 
 bool warnOfHostName(const FileArgument& file, const char* what) {
-  const size_t slash = file.shown.rfind('/');
+  const size_t slash = file.shown.find_last_of("/\\");
   const std::string name =
       slash == std::string::npos ? file.shown : file.shown.substr(slash + 1);
   if (!file.isHost || isDosName(name) || quietWarnings()) {

@@ -84,6 +84,11 @@ DriveFolder driveFolderOf(char letter) {
   return folder;
 }
 
+bool isHostOwnDrive(char letter) {
+  const std::string own = hostOwnDrive(upperAscii(letter));
+  return !own.empty() && mediaDriveDirectory(upperAscii(letter)) == own;
+}
+
 bool isHostDirectoryWritable(const std::string& hostDir) {
   return mediaMayWrite(hostDir);
 }

@@ -37,6 +37,11 @@ struct DriveFolder {
 };
 DriveFolder driveFolderOf(char letter);
 
+/// True when a drive is one of the host's own (Windows's `C:`), not one
+/// that a drive setting or a DOSBox configuration gives: its files are the
+/// machine's own and keep their names.
+bool isHostOwnDrive(char letter);
+
 /// True when this program may create entries in an existing host
 /// directory.
 bool isHostDirectoryWritable(const std::string& hostDir);
