@@ -2,7 +2,11 @@
 # one line led by "tarvelo:", after the console's DOS text, which stays as it
 # was; plan reports the same lines. A target on the CD-ROM drive is refused
 # before anything is asked, and plan counts an ignored third argument.
-exec
+if [ -n "${TARVELO_EMULATED:-}" ]; then
+  echo "skipped under emulation: the reasons name POSIX host paths" >&2
+  exit 77
+fi
+exec 2>&1
 scrub() { sed -e "s|$SCRATCH|SCRATCH|g"; }
 # The installer's console lines after its banner and building line, then
 # what it said on standard error; its exit code.
