@@ -6,10 +6,10 @@
 #include "installer/target_dir.h"
 #include "lists/conference_files.h"
 #include "platform/copy_sources.h"
-#include "platform/dos_names.h"
 #include "platform/file_system.h"
 #include "platform/host_paths.h"
-#include "platform/printable_text.h"
+#include "platform/names/dos_names.h"
+#include "platform/names/printable_text.h"
 
 const char* const kThirdIgnoredWarning = "WARNING - Parameter 3 ignored\n";
 const char* const kIndexNotOpenedMessage =

@@ -5,10 +5,10 @@
 #include "installer/failures.h"
 #include "platform/console.h"
 #include "platform/copy_sources.h"
-#include "platform/dos_names.h"
 #include "platform/file_system.h"
 #include "platform/host_paths.h"
-#include "platform/printable_text.h"
+#include "platform/names/dos_names.h"
+#include "platform/names/printable_text.h"
 
 const char* const kCreateFailedMessage = "ERROR - Failed to Create Directory\n";
 

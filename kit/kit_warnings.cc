@@ -1,7 +1,7 @@
 #include "kit/kit_warnings.h"
 
 #include "platform/console.h"
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 
 namespace {
 

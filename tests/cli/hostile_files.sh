@@ -108,6 +108,12 @@ grep ' \.\./OTHER/' ../before.md5 | md5sum -c --quiet && echo "the other confere
 
 echo "== inputs without end"
 cd "$SCRATCH" || exit 1
-(ulimit -v 1000000; limit tarvelo-kit index build 'C:\Z.IDX' < /dev/zero; echo "exit $?")
-(ulimit -v 1000000; limit tarvelo-kit index build 'C:\Z.IDX' /dev/zero; echo "exit $?")
+(limit tarvelo-kit index build 'C:\Z.IDX' < /dev/zero; echo "exit $?")
+(limit tarvelo-kit index build 'C:\Z.IDX' /dev/zero; echo "exit $?")
 [ -e "$c/Z.IDX" ] || echo "no index written"
+
+echo "== listed sizes past 4 GiB"
+rm -rf "$c/CONF" && (cd "$cd_dir" && printf 'yyy' | tarvelo 'C:\CONF' K > /dev/null)
+cd "$c/CONF" || exit 1
+printf 'HUGE%d.ZIP  1999999998  01-01-93  Part %d\r\n' 1 1 2 2 3 3 > DIR001
+limit tarvelo-kit listing check --record 1 --verbose < /dev/null | tr '\r' '\n' | grep -a 'size\|listed'

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/dos_names.h"
 #include "platform/host/host.h"
 #include "platform/host/windows/windows_errors.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 
