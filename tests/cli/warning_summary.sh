@@ -1,5 +1,9 @@
 # A tree whose names repeat gives at most 20 warnings of a kind, the rest
 # summed up in one line at the end, and --quiet keeps only errors.
+if [ -n "${TARVELO_EMULATED:-}" ]; then
+  echo "skipped under emulation: a scan of 20,000 files takes minutes there" >&2
+  exit 77
+fi
 exec 2>&1
 cd "$SCRATCH" || exit 1
 mkdir -p tree/ONE tree/TWO tree/THREE
