@@ -7,7 +7,7 @@
 #   listing check through an index, in entries per second;
 #   listing check of the CD's own list, whose records give download
 #     directories, against one access() per file in a compiled loop.
-# Prints medians and ratios. A second kit binary may be given to compare
+# Prints medians and ratios, and the machine's load. A second kit binary may be given to compare
 # against, e.g. one built before a change:
 #   bash bench/kit_bench.sh [BUILD_DIR] [RUNS] [OTHER_KIT]
 set -eu
@@ -72,15 +72,20 @@ C
 cd "$work/c"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# Elapsed seconds and peak KiB of one run: "SECONDS KIB".
+# Elapsed seconds and peak KiB of one run: "SECONDS KIB". The time is
+# taken to the nanosecond around the run, as time(1) gives hundredths.
 measure() {
-  /usr/bin/time -f '%e %M' -o "$work/time" "$@" > "$work/out" 2> /dev/null || true
-  cat "$work/time"
+  local start end
+  start=$(date +%s.%N)
+  /usr/bin/time -f '%M' -o "$work/time" "$@" > "$work/out" 2> /dev/null || true
+  end=$(date +%s.%N)
+  echo "$(echo "$end - $start" | bc -l) $(cat "$work/time")"
 }
 kits=("$bin/tarvelo-kit")
 [ -n "$other" ] && kits+=("$other")
 : > "$work/grep"; : > "$work/sort"; : > "$work/sortmem"; : > "$work/floor"
 for k in "${!kits[@]}"; do : > "$work/lines$k"; : > "$work/build$k"; : > "$work/buildmem$k"; : > "$work/check$k"; : > "$work/dl$k"; done
+load_before=$(cut -d' ' -f1-3 /proc/loadavg 2> /dev/null || echo '?')
 for ((i = 0; i < runs; i++)); do
   measure grep -c '' BIG.LST | awk '{ print $1 }' >> "$work/grep"
   read -r s m < <(measure env LC_ALL=C sort MANIFEST.TXT)
@@ -98,6 +103,7 @@ for ((i = 0; i < runs; i++)); do
       >> "$work/dl$k"
   done
 done
+load_after=$(cut -d' ' -f1-3 /proc/loadavg 2> /dev/null || echo '?')
 entries=$("$bin/tarvelo-kit" listing check --index 'D:\QUORIN02.IDX' |
   awk '/listings walked/ { print $4 }')
 grep_m=$(median < "$work/grep"); sort_m=$(median < "$work/sort")
@@ -117,3 +123,5 @@ for k in "${!kits[@]}"; do
   printf 'listing check (dl dirs) %7.3f s  %8.0f entries/s  %5.2fx access\n' \
     "$d" "$(echo "$entries / $d" | bc -l)" "$(echo "$d / $floor_m" | bc -l)"
 done
+printf 'medians of %d paired runs; load average %s before, %s after\n' \
+  "$runs" "$load_before" "$load_after"

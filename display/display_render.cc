@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host_files.h"
 #include "platform/names/printable_text.h"
 
 #ifdef TARVELO_HAVE_ANSILOVE
@@ -208,9 +209,43 @@ std::string htmlPage(const Display& display, std::string_view title) {
   return out;
 }
 
+#ifdef TARVELO_HAVE_ANSILOVE
+namespace {
+
+// libansilove draws through libgd and its image codecs, some fifty libraries
+// that take longer to load than most commands take to run: they are loaded
+// when a picture is wanted, not linked in.
+struct Ansilove {
+  int (*init)(ansilove_ctx*, ansilove_options*) = nullptr;
+  int (*binary)(ansilove_ctx*, ansilove_options*) = nullptr;
+  int (*clean)(ansilove_ctx*) = nullptr;
+};
+
+const Ansilove& ansilove() {
+  static const Ansilove loaded = [] {
+    using Step = int (*)(ansilove_ctx*, ansilove_options*);
+    Ansilove functions;
+    functions.init = reinterpret_cast<Step>(
+        libraryFunction(TARVELO_ANSILOVE_LIBRARY, "ansilove_init"));
+    functions.binary = reinterpret_cast<Step>(
+        libraryFunction(TARVELO_ANSILOVE_LIBRARY, "ansilove_binary"));
+    functions.clean = reinterpret_cast<int (*)(ansilove_ctx*)>(
+        libraryFunction(TARVELO_ANSILOVE_LIBRARY, "ansilove_clean"));
+    if (functions.init == nullptr || functions.binary == nullptr ||
+        functions.clean == nullptr) {
+      functions = Ansilove();
+    }
+    return functions;
+  }();
+  return loaded;
+}
+
+}  // namespace
+#endif
+
 bool pngAvailable() {
 #ifdef TARVELO_HAVE_ANSILOVE
-  return true;
+  return ansilove().init != nullptr;
 #else
   return false;
 #endif
@@ -245,9 +280,13 @@ bool pngPicture(const Display& display, std::string& png) {
       cells[i + 1] = kDefaultAttribute;
     }
   }
+  const Ansilove& draw = ansilove();
+  if (draw.init == nullptr) {
+    return false;
+  }
   ansilove_ctx context;
   ansilove_options options;
-  if (ansilove_init(&context, &options) != 0) {
+  if (draw.init(&context, &options) != 0) {
     return false;
   }
   // The context is given the cells in place of a mapped file; what init put
@@ -258,14 +297,14 @@ bool pngPicture(const Display& display, std::string& png) {
   options.columns = kScreenColumns;
   options.font = ANSILOVE_FONT_CP437;
   options.bits = 8;
-  const bool drawn = ansilove_binary(&context, &options) == 0 &&
+  const bool drawn = draw.binary(&context, &options) == 0 &&
                      context.png.buffer != nullptr && context.png.length > 0;
   if (drawn) {
     png.assign(reinterpret_cast<const char*>(context.png.buffer),
                static_cast<size_t>(context.png.length));
   }
   context.buffer = initialBuffer;
-  ansilove_clean(&context);
+  draw.clean(&context);
   return drawn;
 #else
   (void)display;

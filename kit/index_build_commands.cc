@@ -294,6 +294,12 @@ int indexBuild(const KitArguments& arguments) {
   // Lines of a DOS text: CR LF or LF ends a line, a Ctrl-Z ends the text.
   const size_t textEnd = std::min(text.find('\x1A'), text.size());
   Build build;
+  // One entry a line at most, held in one piece of the size it needs: grown
+  // by doubling, the names would take up to twice that, and three times
+  // while they move.
+  const size_t lines = static_cast<size_t>(
+      std::count(text.begin(), text.begin() + textEnd, '\n') + 1);
+  build.entries.reserve(std::min(lines, kMostNames + 1));
   bool sound = true;
   uint32_t lineNumber = 0;
   for (size_t start = 0; start < textEnd;) {

@@ -88,16 +88,18 @@ TEST_F(ListingCommands, LinesGivesKindAndEntryOfEachLine) {
   EXPECT_EQ(2, run({"listing", "lines"}));
 }
 
+// Every line's number, across each added digit (9 to 10 ... 9999 to 10000)
+// and past the listing's own 16-bit count.
 TEST_F(ListingCommands, LineNumbersGoOnPastSixtyFiveThousand) {
   std::string many;
-  for (int i = 0; i < 70000; ++i) {
+  std::string expected;
+  for (int i = 1; i <= 70000; ++i) {
     many += "x\r\n";
+    expected += std::to_string(i) + "\tShortLine\n";
   }
   writeFile("MANY", many);
   EXPECT_EQ(0, run({"listing", "lines", "MANY"}));
-  EXPECT_NE(std::string::npos, screen.output.find("\n65536\tShortLine\n"));
-  EXPECT_NE(std::string::npos,
-            screen.output.find("\n70000\tShortLine\ntotal\t0\n"));
+  EXPECT_EQ(expected + "total\t0\n", screen.output);
 }
 
 TEST_F(ListingCommands, CheckReportsFilesMissingFromDirectoryOrIndex) {

@@ -22,18 +22,30 @@ namespace {
 // to the console whole: a listing may run to many thousands of lines, and a
 // formatted print and a console write per line would cost more than reading
 // them.
+//
+// The line numbers count up by one, so the number is kept as text and
+// counted up there, and each kind's name is looked up once.
 class LinesReport {
  public:
+  LinesReport() {
+    for (size_t k = 0; k < kKinds; ++k) {
+      kindNames_[k] = lineKindName(static_cast<LineKind>(k));
+    }
+  }
   ~LinesReport() { flush(); }
 
-  void line(uint32_t number, LineKind kind) {
+  /// Reports the next line; the first is line 1.
+  void line(LineKind kind) {
     if (used_ > kFlushAt) {
       flush();
     }
+    countUp();
     char* at = buffer_ + used_;
-    at = std::to_chars(at, at + 10, number).ptr;
+    at = append(at, std::string_view(number_ + kNumberSize - numberLength_,
+                                     numberLength_));
     *at++ = '\t';
-    at = append(at, lineKindName(kind));
+    const size_t k = static_cast<size_t>(kind);
+    at = append(at, k < kKinds ? kindNames_[k] : lineKindName(kind));
     if (kind == LineKind::FileEntryLine) {
       *at++ = '\t';
       const std::string_view name(
@@ -70,19 +82,40 @@ class LinesReport {
   int64_t total() const { return total_; }
 
  private:
+  // Counts the line number up by one in its text, digit by digit from the
+  // right.
+  void countUp() {
+    size_t at = kNumberSize;
+    while (at > kNumberSize - numberLength_ && number_[at - 1] == '9') {
+      number_[--at] = '0';
+    }
+    if (at == kNumberSize - numberLength_) {
+      number_[--at] = '1';
+      ++numberLength_;
+    } else {
+      ++number_[at - 1];
+    }
+  }
+
   static char* append(char* at, std::string_view text) {
     std::memcpy(at, text.data(), text.size());
     return at + text.size();
   }
 
-  static constexpr size_t kFlushAt = 1 << 16;
-  // One report line at most: a 32-bit line number, the longest kind, a name
+  static constexpr size_t kFlushAt = 1 << 20;
+  static constexpr size_t kKinds = 7;
+  // Room for any count of lines a file can hold.
+  static constexpr size_t kNumberSize = 20;
+  // One report line at most: a line number, the longest kind, a name
   // (each byte escaped at worst), a signed size and a date with their tabs.
   static constexpr size_t kLongestLine =
-      10 + 1 + 16 + 1 + 4 * kEntryNameSize + 1 + 11 + 1 + 8 + 1;
+      kNumberSize + 1 + 16 + 1 + 4 * kEntryNameSize + 1 + 11 + 1 + 8 + 1;
 
   size_t used_ = 0;
   int64_t total_ = 0;
+  char number_[kNumberSize] = {};
+  size_t numberLength_ = 0;
+  std::string_view kindNames_[kKinds];
   char buffer_[kFlushAt + kLongestLine];
 };
 
@@ -111,20 +144,21 @@ int listingLines(const KitArguments& arguments) {
   listingEndReached = 0;
   listingTotal = 0;
   std::unique_ptr<LinesReport> report(new LinesReport);
-  // Counted here in 32 bits: the listing's own 16-bit count starts again
-  // after line 65,535, and people and scripts read these numbers.
-  uint32_t lineNumber = 0;
+  // Counted here in full: the listing's own 16-bit count starts again after
+  // line 65,535, and people and scripts read these numbers.
+  uint64_t lineNumber = 0;
   while (readListingLine(*stream)) {
-    report->line(++lineNumber, classifyListingLine());
+    ++lineNumber;
+    report->line(classifyListingLine());
   }
   const bool failed = stream->error();
   const int readError = stream->lastError();
   stream->close();
   report->flush();
   if (failed) {
-    consoleError("%s: reading stopped at line %lu (DOS error %d)",
+    consoleError("%s: reading stopped at line %llu (DOS error %d)",
                  printableText(path).c_str(),
-                 static_cast<unsigned long>(lineNumber), readError);
+                 static_cast<unsigned long long>(lineNumber), readError);
     return kKitFailure;
   }
   // Summed here in 64 bits: the listing's own total wraps at 4 GiB.

@@ -172,13 +172,15 @@ int sourceFiles(const std::string& source, std::vector<SourceFile>* files) {
 // followed should one have been put in its place since.
 int copyFile(const SourceFile& source, const HostPath& target) {
   const std::string& targetHost = target.host;
-  const int in = mediaOpen(source.host, kOpenRead, source.isLink);
+  // The open tells what was opened: size, identity and dates come from it,
+  // not from a look of their own.
+  HostStatus sourceInfo;
+  const int in = mediaOpen(source.host, kOpenRead, source.isLink, &sourceInfo);
   if (in < 0) {
     return -in;
   }
   // A source whose size cannot be had cannot be copied whole.
-  HostStatus sourceInfo;
-  if (mediaHandleStatus(in, &sourceInfo) != 0) {
+  if (sourceInfo.kind == HostKind::missing) {
     mediaClose(in);
     return kReadFault;
   }
@@ -209,10 +211,16 @@ int copyFile(const SourceFile& source, const HostPath& target) {
   if (!targetExists) {
     created = beforeDirectoryChange(targetDir);
   }
-  const int out = mediaOpen(
-      targetHost, kOpenWrite | kOpenCreate | kOpenTruncate, target.isLink);
+  // What was opened without following a link is the entry itself.
+  HostStatus opened;
+  const int out =
+      mediaOpen(targetHost, kOpenWrite | kOpenCreate | kOpenTruncate,
+                target.isLink, &opened);
   if (!targetExists) {
-    afterDirectoryChange(created, hostNameOf(targetHost));
+    const bool entryKnown =
+        out >= 0 && !target.isLink && opened.kind == HostKind::regular;
+    afterDirectoryChange(created, hostNameOf(targetHost),
+                         entryKnown ? &opened : nullptr);
   }
   if (out < 0) {
     mediaClose(in);
@@ -221,7 +229,7 @@ int copyFile(const SourceFile& source, const HostPath& target) {
   int error = mediaCopyContents(in, out);
   if (error == 0) {
     // COPY keeps the file's date and time.
-    error = mediaCopyDates(in, out);
+    error = mediaCopyDates(in, out, &sourceInfo);
   }
   const int closeError = mediaClose(out);
   if (closeError != 0 && error == 0) {

@@ -53,3 +53,7 @@ int listHostTree(const char* hostDir, std::vector<HostEntry>& entries) {
 int readStandardInput(std::string& bytes, size_t most) {
   return hostReadStandardInput(bytes, most);
 }
+
+void (*libraryFunction(const char* library, const char* function))() {
+  return hostLibraryFunction(library, function);
+}

@@ -23,3 +23,10 @@ int listHostTree(const char* hostDir, std::vector<HostEntry>& entries);
 /// more than `most` bytes: a stream without end (/dev/zero) is not read for
 /// ever. 0, or a DOS error number with what arrived so far in bytes.
 int readStandardInput(std::string& bytes, size_t most);
+
+/// A function of a shared library (e.g. "libansilove.so.1"), looked up when
+/// it is first wanted rather than linked into the program: a library that
+/// only one command uses then costs the other commands neither its loading
+/// nor its memory. Null when the library or the function is not there; the
+/// library stays loaded.
+void (*libraryFunction(const char* library, const char* function))();

@@ -220,7 +220,8 @@ DirectoryChange beforeDirectoryChange(const std::string& hostDir) {
 }
 
 void afterDirectoryChange(const DirectoryChange& change,
-                          const std::string& hostName) {
+                          const std::string& hostName,
+                          const HostStatus* entry) {
   // Only a cache that was true just before the change can be kept true by
   // adding what the platform itself did: a change by anyone else since the
   // directory was read must still be seen.
@@ -233,8 +234,13 @@ void afterDirectoryChange(const DirectoryChange& change,
     return;
   }
   HostStatus entryInfo;
-  const std::string entry = joinHost(change.hostDir, hostName);
-  const int entryError = mediaStatus(entry, false, &entryInfo);
+  int entryError = 0;
+  if (entry != nullptr) {
+    entryInfo = *entry;
+  } else {
+    entryError =
+        mediaStatus(joinHost(change.hostDir, hostName), false, &entryInfo);
+  }
   const bool present = entryError == 0;
   if (!present && entryError != kFileNotFound) {
     forgetDirectory(change.hostDir);

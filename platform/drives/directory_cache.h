@@ -66,5 +66,8 @@ DirectoryChange beforeDirectoryChange(const std::string& hostDir);
 /// added or removed (whether the change succeeded or not: the entry is
 /// looked at). The cached names then hold it as it now is; a cache that was
 /// not current before is dropped, so a change by anyone else is still seen.
+/// `entry` is the entry's status (a link not followed) when the caller
+/// learned it with the change, so that it is not looked at again.
 void afterDirectoryChange(const DirectoryChange& change,
-                          const std::string& hostName);
+                          const std::string& hostName,
+                          const HostStatus* entry = nullptr);

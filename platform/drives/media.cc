@@ -464,11 +464,12 @@ int realMediaRename(const std::string& from, const std::string& to) {
   return hostRename(from, to);
 }
 
-int realMediaOpen(const std::string& path, int flags, bool followLink) {
+int realMediaOpen(const std::string& path, int flags, bool followLink,
+                  HostStatus* status) {
   std::string rest;
   MountedImage* image = imageOf(path, &rest);
   if (image == nullptr) {
-    return hostOpen(path, flags, followLink);
+    return hostOpen(path, flags, followLink, status);
   }
   if ((flags & (kOpenWrite | kOpenCreate | kOpenTruncate | kOpenAppend)) != 0) {
     return -kAccessDenied;
@@ -485,6 +486,9 @@ int realMediaOpen(const std::string& path, int flags, bool followLink) {
     imageFiles.emplace_back();
   }
   imageFiles[slot] = {image, entry, 0};
+  if (status != nullptr) {
+    *status = statusOf(*image, entry);
+  }
   return kImageHandleBase + static_cast<int>(slot);
 }
 
@@ -581,9 +585,11 @@ int realMediaCopyContents(int in, int out) {
   if (!isImageHandle(in)) {
     return hostCopyContents(in, out);
   }
-  std::vector<char> block(kImageCopyBlock);
+  // One block for every copy of the run, left as it is: clearing a fresh
+  // megabyte for each file cost more than reading the file.
+  static const std::unique_ptr<char[]> block(new char[kImageCopyBlock]);
   for (;;) {
-    const long got = realMediaRead(in, block.data(), block.size());
+    const long got = realMediaRead(in, block.get(), kImageCopyBlock);
     if (got < 0) {
       return static_cast<int>(-got);
     }
@@ -593,7 +599,7 @@ int realMediaCopyContents(int in, int out) {
     long done = 0;
     while (done < got) {
       const long put =
-          hostWrite(out, block.data() + done, static_cast<size_t>(got - done));
+          hostWrite(out, block.get() + done, static_cast<size_t>(got - done));
       if (put < 0) {
         return static_cast<int>(-put);
       }
@@ -605,9 +611,9 @@ int realMediaCopyContents(int in, int out) {
   }
 }
 
-int realMediaCopyDates(int in, int out) {
+int realMediaCopyDates(int in, int out, const HostStatus* source) {
   if (!isImageHandle(in)) {
-    return hostCopyDates(in, out);
+    return hostCopyDates(in, out, source);
   }
   ImageFile* file = imageFileOf(in);
   if (file == nullptr) {

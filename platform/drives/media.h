@@ -29,8 +29,10 @@ int mediaMakeDirectory(const std::string& path);
 int mediaRemoveFile(const std::string& path);
 int mediaRename(const std::string& from, const std::string& to);
 /// A file of an image opens for reading only; an open for writing or
-/// creating fails with 5.
-int mediaOpen(const std::string& path, int flags, bool followLink);
+/// creating fails with 5. With status, the file's status is there as well,
+/// as the open learned it (HostKind::missing when it could not be had).
+int mediaOpen(const std::string& path, int flags, bool followLink,
+              HostStatus* status = nullptr);
 int mediaHandleStatus(int handle, HostStatus* status);
 long mediaRead(int handle, void* buffer, size_t count);
 long mediaWrite(int handle, const void* buffer, size_t count);
@@ -41,7 +43,8 @@ int mediaClose(int handle);
 /// From an image's file, the copy keeps the date its directory record
 /// gives.
 int mediaCopyContents(int in, int out);
-int mediaCopyDates(int in, int out);
+/// `source` is the status of `in` as opened, when the caller has it.
+int mediaCopyDates(int in, int out, const HostStatus* source = nullptr);
 
 /// The setting of each drive: TARVELO_DRIVE_<X> when set, else the drive a
 /// DOSBox configuration (TARVELO_DOSBOX_CONF) mounts, else the host's own

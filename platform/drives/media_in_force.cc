@@ -66,11 +66,17 @@ int mediaRename(const std::string& from, const std::string& to) {
   return realMediaRename(from, to);
 }
 
-int mediaOpen(const std::string& path, int flags, bool followLink) {
+int mediaOpen(const std::string& path, int flags, bool followLink,
+              HostStatus* status) {
   if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->open(path, flags, followLink);
+    const int handle = dryRun->open(path, flags, followLink);
+    if (status != nullptr && handle >= 0 &&
+        dryRun->handleStatus(handle, status) != 0) {
+      *status = HostStatus();
+    }
+    return handle;
   }
-  return realMediaOpen(path, flags, followLink);
+  return realMediaOpen(path, flags, followLink, status);
 }
 
 int mediaHandleStatus(int handle, HostStatus* status) {
@@ -130,11 +136,11 @@ int mediaCopyContents(int in, int out) {
   return realMediaCopyContents(in, out);
 }
 
-int mediaCopyDates(int in, int out) {
+int mediaCopyDates(int in, int out, const HostStatus* source) {
   if (DryRun* dryRun = dryRunInForce()) {
     return dryRun->copyDates(in, out);
   }
-  return realMediaCopyDates(in, out);
+  return realMediaCopyDates(in, out, source);
 }
 
 int mediaListDirectory(const std::string& path,

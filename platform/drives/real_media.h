@@ -33,7 +33,8 @@ int realMediaRemoveFile(const std::string& path);
 /// As mediaRename, on the image or the host whatever dry run is in force.
 int realMediaRename(const std::string& from, const std::string& to);
 /// As mediaOpen, on the image or the host whatever dry run is in force.
-int realMediaOpen(const std::string& path, int flags, bool followLink);
+int realMediaOpen(const std::string& path, int flags, bool followLink,
+                  HostStatus* status = nullptr);
 /// As mediaHandleStatus, on the image or the host whatever dry run is in force.
 int realMediaHandleStatus(int handle, HostStatus* status);
 /// As mediaRead, on the image or the host whatever dry run is in force.
@@ -52,4 +53,4 @@ int realMediaClose(int handle);
 /// As mediaCopyContents, on the image or the host whatever dry run is in force.
 int realMediaCopyContents(int in, int out);
 /// As mediaCopyDates, on the image or the host whatever dry run is in force.
-int realMediaCopyDates(int in, int out);
+int realMediaCopyDates(int in, int out, const HostStatus* source = nullptr);

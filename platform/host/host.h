@@ -29,6 +29,9 @@ struct HostStatus {
   /// The time of the last change, in the host's own units; a directory's
   /// changes when an entry is added, removed or renamed.
   int64_t modified = 0;
+  /// The time of the last read, in the same units; the POSIX host alone
+  /// tells it here.
+  int64_t accessed = 0;
   /// The host's read-only mark: the owner write bit on POSIX, the
   /// read-only attribute on Windows.
   bool readOnly = false;
@@ -114,7 +117,11 @@ int hostRename(const std::string& from, const std::string& to);
 /// Opens a host file with kOpen* flags; a link at the end is followed only
 /// with followLink. A handle of 0 or more, else a negative DOS error number
 /// (read errors taken as such when the file is opened only for reading).
-int hostOpen(const std::string& path, int flags, bool followLink);
+/// With status, the status of the opened file is there too, as the open
+/// itself learned it; its kind is HostKind::missing when it could not be had
+/// (the file stays open).
+int hostOpen(const std::string& path, int flags, bool followLink,
+             HostStatus* status = nullptr);
 /// The status of an open file.
 int hostHandleStatus(int handle, HostStatus* status);
 /// As FileSystem::read, write, readAt, writeAt, seek and close.
@@ -129,8 +136,9 @@ int hostClose(int handle);
 /// host's own copy call. 0, or the DOS error that stopped it (39 when the
 /// disk took no more, 30 for a source that could not be read).
 int hostCopyContents(int in, int out);
-/// Gives `out` the dates and times of `in`; 0 or a DOS error.
-int hostCopyDates(int in, int out);
+/// Gives `out` the dates and times of `in`, taken from `source` (the status
+/// of `in` as opened) where the host keeps them there; 0 or a DOS error.
+int hostCopyDates(int in, int out, const HostStatus* source = nullptr);
 /// Gives `out` a time of last change (the last access too) that the host's
 /// own clock shows as the local date and time given, counted in seconds
 /// from 1970-01-01 00:00 local; 0 or a DOS error.
@@ -142,6 +150,11 @@ int hostSetModified(int out, int64_t seconds);
 /// `most` bytes arrived. 0, or a DOS error number with what arrived so far
 /// in bytes.
 int hostReadStandardInput(std::string& bytes, size_t most);
+
+/// The address of a function in a shared library, which is loaded at the
+/// first call and stays loaded; null when the library cannot be loaded or
+/// does not have the function.
+void (*hostLibraryFunction(const char* library, const char* function))();
 
 /// Opens the null device on each standard handle the program was started
 /// without; false when it could not be opened.

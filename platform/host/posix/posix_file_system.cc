@@ -1,6 +1,7 @@
 // The POSIX host half of the file system: calls to the host, nothing else.
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -62,6 +63,8 @@ void describe(const struct stat& info, HostStatus* status) {
   status->fileNumber = static_cast<uint64_t>(info.st_ino);
   status->modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
                      info.st_mtim.tv_nsec;
+  status->accessed = static_cast<int64_t>(info.st_atim.tv_sec) * 1000000000 +
+                     info.st_atim.tv_nsec;
   // Root may write to anything, so the owner write bit alone stands for
   // DOS's read-only attribute.
   status->readOnly = (info.st_mode & S_IWUSR) == 0;
@@ -244,7 +247,8 @@ int hostRename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : dosErrorFromErrno(errno);
 }
 
-int hostOpen(const std::string& path, int flags, bool followLink) {
+int hostOpen(const std::string& path, int flags, bool followLink,
+             HostStatus* status) {
   const bool writing = (flags & kOpenWrite) != 0;
   int hostFlags = O_CLOEXEC;
   if (writing) {
@@ -282,8 +286,15 @@ int hostOpen(const std::string& path, int flags, bool followLink) {
   // A file reads as usual; anything else stays without waiting, so that a
   // read of it cannot hang either.
   struct stat info;
-  if (fstat(handle, &info) == 0 && S_ISREG(info.st_mode)) {
+  const bool described = fstat(handle, &info) == 0;
+  if (described && S_ISREG(info.st_mode)) {
     fcntl(handle, F_SETFL, hostFlags & ~O_NONBLOCK & ~O_CLOEXEC);
+  }
+  if (status != nullptr) {
+    *status = HostStatus();
+    if (described) {
+      describe(info, status);
+    }
   }
   return handle;
 }
@@ -393,12 +404,21 @@ int hostCopyContents(int in, int out) {
   }
 }
 
-int hostCopyDates(int in, int out) {
-  struct stat info;
-  if (fstat(in, &info) != 0) {
-    return kReadFault;
+int hostCopyDates(int in, int out, const HostStatus* source) {
+  struct timespec times[2];
+  if (source != nullptr) {
+    times[0].tv_sec = static_cast<time_t>(source->accessed / 1000000000);
+    times[0].tv_nsec = static_cast<long>(source->accessed % 1000000000);
+    times[1].tv_sec = static_cast<time_t>(source->modified / 1000000000);
+    times[1].tv_nsec = static_cast<long>(source->modified % 1000000000);
+  } else {
+    struct stat info;
+    if (fstat(in, &info) != 0) {
+      return kReadFault;
+    }
+    times[0] = info.st_atim;
+    times[1] = info.st_mtim;
   }
-  struct timespec times[2] = {info.st_atim, info.st_mtim};
   return futimens(out, times) == 0 ? 0 : writeErrorFromErrno(errno);
 }
 
@@ -439,4 +459,12 @@ int hostReadStandardInput(std::string& bytes, size_t most) {
     bytes.append(buffer, static_cast<size_t>(got));
   }
   return 0;
+}
+
+void (*hostLibraryFunction(const char* library, const char* function))() {
+  void* loaded = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  if (loaded == nullptr) {
+    return nullptr;
+  }
+  return reinterpret_cast<void (*)()>(dlsym(loaded, function));
 }

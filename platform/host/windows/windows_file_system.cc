@@ -493,7 +493,8 @@ int hostRename(const std::string& from, const std::string& to) {
   }
 }
 
-int hostOpen(const std::string& path, int flags, bool followLink) {
+int hostOpen(const std::string& path, int flags, bool followLink,
+             HostStatus* status) {
   const bool writing = (flags & kOpenWrite) != 0;
   std::wstring wide;
   if (const int error = apiPathOf(path, &wide); error != 0) {
@@ -540,6 +541,9 @@ int hostOpen(const std::string& path, int flags, bool followLink) {
   }
   const int number = handleNumberOf(handle);
   openFiles[static_cast<size_t>(number)].append = (flags & kOpenAppend) != 0;
+  if (status != nullptr && hostHandleStatus(number, status) != 0) {
+    *status = HostStatus();
+  }
   return number;
 }
 
@@ -660,7 +664,7 @@ int hostCopyContents(int in, int out) {
   }
 }
 
-int hostCopyDates(int in, int out) {
+int hostCopyDates(int in, int out, const HostStatus*) {
   HostFile* source = fileOf(in);
   HostFile* target = fileOf(out);
   if (source == nullptr || target == nullptr) {
@@ -727,4 +731,12 @@ int hostReadStandardInput(std::string& bytes, size_t most) {
     bytes.append(buffer, got);
   }
   return 0;
+}
+
+void (*hostLibraryFunction(const char* library, const char* function))() {
+  HMODULE loaded = LoadLibraryA(library);
+  if (loaded == nullptr) {
+    return nullptr;
+  }
+  return reinterpret_cast<void (*)()>(GetProcAddress(loaded, function));
 }
