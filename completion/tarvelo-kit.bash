@@ -19,8 +19,8 @@ _tarvelo_kit() {
   # Each command's options, and of those the ones whose value is no file.
   local options="" values=""
   case $command in
-    "index build") options="--unique" ;;
-    "index scan") options="--unique --exclude" values="--exclude" ;;
+    "index build") options="--unique --quiet" ;;
+    "index scan") options="--unique --exclude --quiet" values="--exclude" ;;
     "index lookup")
       options="--all --compare-length --drives"
       values="--compare-length --drives" ;;
@@ -37,8 +37,8 @@ _tarvelo_kit() {
     plan) options="--json --strict" ;;
     verify) options="--fix-guide" ;;
     show)
-      options="--no-pause --pause --plain --set --html --png"
-      values="--set" ;;
+      options="--no-pause --pause --plain --color --set --html --png"
+      values="--set --color" ;;
   esac
   if [ -z "$words" ]; then
     case " $values " in

@@ -55,7 +55,7 @@ echo "== DIR.LST through tarvelo-kit list dump: record, listing file, download p
 echo "== every listed file looked up through the installed index"
 (cd "$target" && "$bin/tarvelo-kit" listing check < /dev/null) || true
 echo "== the Quick Reference Guide DIR. as callers see it (tarvelo-kit show)"
-TARVELO_CONSOLE=utf8 "$bin/tarvelo-kit" show --no-pause 'C:\PCB\CONF0010\DIR' | cat
+TARVELO_CONSOLE=utf8 "$bin/tarvelo-kit" show --color=always --no-pause 'C:\PCB\CONF0010\DIR' | cat
 "$bin/tarvelo-kit" show --html 'C:\PCB\CONF0010\DIR.HTM' 'C:\PCB\CONF0010\DIR'
 echo "== the guide as a web page: $target/DIR.HTM"
 if "$bin/tarvelo-kit" show --png 'C:\PCB\CONF0010\DIR.PNG' 'C:\PCB\CONF0010\DIR'; then

@@ -5,6 +5,7 @@
 namespace {
 
 std::string failureMessages;
+std::vector<std::string> failureReasons;
 
 }  // namespace
 
@@ -16,5 +17,15 @@ void showFailure(const std::string& message) {
 std::string takeFailureMessages() {
   std::string taken;
   taken.swap(failureMessages);
+  return taken;
+}
+
+void noteReason(const std::string& reason) {
+  failureReasons.push_back(reason);
+}
+
+std::vector<std::string> takeFailureReasons() {
+  std::vector<std::string> taken;
+  taken.swap(failureReasons);
   return taken;
 }

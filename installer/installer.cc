@@ -32,7 +32,7 @@ const char kUsage[] =
     "\n"
     "Exit 0 when the conference is installed; 1 and 2 when creating or\n"
     "overwriting the target was declined; 3 to 53 for the step that failed\n"
-    "(the tens digit); 96 to 100 when the command line or the standard\n"
+    "(the tens digit); 95 to 100 when the command line or the standard\n"
     "handles are refused. See tarvelo(1).\n";
 
 // The question before an existing target's files are overwritten; false,
@@ -58,6 +58,7 @@ bool overwriteAccepted(const std::string& targetPath) {
 InstallResult installConference(const InstallCommand& command,
                                 StepWatcher* watcher) {
   takeFailureMessages();
+  takeFailureReasons();
   if (command.thirdIgnored) {
     consoleWrite(kThirdIgnoredWarning);
   }
@@ -65,15 +66,18 @@ InstallResult installConference(const InstallCommand& command,
   const InstallRefusal refusal = refuseCommand(command);
   if (refusal.code != kInstalled) {
     showFailure(refusal.message);
-    return {refusal.code, takeFailureMessages()};
+    if (!refusal.reason.empty()) {
+      noteReason(refusal.reason);
+    }
+    return {refusal.code, takeFailureMessages(), takeFailureReasons()};
   }
   const std::string& targetPath = command.targetPath;
   if (directoryExists(targetPath.c_str())) {
     if (!overwriteAccepted(targetPath)) {
-      return {kOverwriteDeclined, takeFailureMessages()};
+      return {kOverwriteDeclined, takeFailureMessages(), takeFailureReasons()};
     }
   } else if (!createDirectoryPath(targetPath.c_str())) {
-    return {kTargetNotCreated, takeFailureMessages()};
+    return {kTargetNotCreated, takeFailureMessages(), takeFailureReasons()};
   }
   Installation installation;
   installation.targetPath = targetPath;
@@ -88,7 +92,7 @@ InstallResult installConference(const InstallCommand& command,
     }
     if (code != kInstalled) {
       showFailure(terminationLine(code));
-      return {code, takeFailureMessages()};
+      return {code, takeFailureMessages(), takeFailureReasons()};
     }
   }
   consoleWrite("Installation Complete!\n");
@@ -120,5 +124,9 @@ uint16_t runInstallation(int16_t argc, char** argv) {
   }
   const InstallCommand command =
       readInstallCommand(argv[1], argv[2], argc > 3 ? argv[3] : nullptr);
-  return installConference(command, nullptr).code;
+  const InstallResult result = installConference(command, nullptr);
+  for (const std::string& reason : result.reasons) {
+    consoleError("%s", reason.c_str());
+  }
+  return result.code;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "installer/refusals.h"
 #include "installer/steps.h"
@@ -20,6 +21,9 @@ struct InstallResult {
   /// What was shown for the failure (empty for success): the refusal, the
   /// question declined, or the step's message and the termination line.
   std::string message;
+  /// Why, for the operator of a host, one line each without its line feed:
+  /// the runner tells them on standard error after the console's text.
+  std::vector<std::string> reasons;
 };
 
 /// Installs the conference for a command line already taken: the refusals,

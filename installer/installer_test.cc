@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,61 @@ TEST_F(InstallationTest, InstallConferenceTellsEachStepAndTheFailureShown) {
     ASSERT_GE(screen.output.size(), shown.size());
     EXPECT_EQ(shown, screen.output.substr(screen.output.size() - shown.size()));
   }
+}
+
+// The DOS text of each refusal stays; the reason beside it says what the
+// host did to the command line, and a target on the CD's drive is refused
+// before anything is asked.
+TEST_F(InstallationTest, RefusalsSayWhyForTheHost) {
+  const struct {
+    const char* target;
+    uint16_t code;
+    const char* reasonStart;  // empty: no reason
+  } cases[] = {
+      {"C:PCBCONF0010", 98, "the target arrived as C:PCBCONF0010, without"},
+      {"/srv/bbs/PCB/CONF0010/TOO/LONG", 99,
+       "/srv/bbs/PCB/CONF0010/TOO/LONG is a host path"},
+      {"/PCB", 98, "/PCB is a host path"},
+      {"K:\\CONF10", 95, "K:\\CONF10 lies on the CD-ROM in drive K:"},
+      {"k:\\", 95, "k:\\ lies on the CD-ROM in drive K:"},
+      {"C:\\PCB\\", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    RecordingInterpreter interpreter;
+    ScopedCommandInterpreter useInterpreter(interpreter);
+    placeCopies(this->c.hostPath("PCB"));
+    screen.output.clear();
+    screen.addKeys("y");
+    const InstallResult result =
+        installConference(readInstallCommand(c.target, "K", nullptr), nullptr);
+    EXPECT_EQ(c.code, result.code);
+    if (c.reasonStart[0] == '\0') {
+      EXPECT_TRUE(result.reasons.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, result.reasons.size());
+    EXPECT_EQ(0u, result.reasons[0].rfind(c.reasonStart, 0))
+        << result.reasons[0];
+    EXPECT_EQ(std::string::npos, screen.output.find("(Y or N)"));
+  }
+}
+
+// The directory that cannot be made is blamed on the host folder behind
+// its drive, once, after "Failed to Create Directory".
+TEST_F(InstallationTest, FailedCreateNamesTheMissingDriveFolder) {
+  TempDrive missing('M');
+  const std::string gone = missing.hostDir();
+  std::filesystem::remove_all(gone);
+  screen.addKeys("y");
+  const InstallResult result =
+      installConference(readInstallCommand("M:\\PCB", "K", nullptr), nullptr);
+  EXPECT_EQ(kTargetNotCreated, result.code);
+  EXPECT_EQ("ERROR - Failed to Create Directory\n", result.message);
+  ASSERT_EQ(1u, result.reasons.size());
+  EXPECT_EQ("M:\\PCB cannot be created: drive M: is the host folder " + gone +
+                ", which does not exist; create it first (mkdir -p)",
+            result.reasons[0]);
 }
 
 }  // namespace

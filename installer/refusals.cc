@@ -1,11 +1,15 @@
 #include "installer/refusals.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "installer/target_dir.h"
 #include "lists/conference_files.h"
+#include "platform/copy_sources.h"
 #include "platform/file_system.h"
+#include "platform/host_paths.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/printable_text.h"
 
 const char* const kThirdIgnoredWarning = "WARNING - Parameter 3 ignored\n";
 const char* const kIndexNotOpenedMessage =
@@ -58,6 +62,34 @@ std::string formatted(const char* format, unsigned long value) {
   return text;
 }
 
+// A target typed as the shell sees a host path, or with its backslashes
+// taken by an unquoted shell word: the refusal's DOS text stays, and this
+// says what went wrong and what to type.
+std::string targetReason(const InstallCommand& command) {
+  const std::string& typed = command.typedTarget;
+  if (!typed.empty() && (typed[0] == '/' || typed[0] == '~')) {
+    std::string host = typed;
+    if (typed[0] == '~') {
+      const char* home = std::getenv("HOME");
+      host = std::string(home != nullptr ? home : "") + typed.substr(1);
+    }
+    const std::string dos = dosPathOfHostPath(host);
+    return printableText(typed) +
+           " is a host path; the target is a DOS path on a drive" +
+           (dos.empty() ? std::string(", such as 'C:\\PCB\\CONF0010' with "
+                                      "TARVELO_DRIVE_C naming the host "
+                                      "folder of drive C:")
+                        : ": type '" + printableText(dos) + "'");
+  }
+  if (typed.size() >= 2 && isAsciiLetter(typed[0]) && typed[1] == ':' &&
+      typed.find_first_of("\\/") == std::string::npos && typed.size() > 2) {
+    return "the target arrived as " + printableText(typed) +
+           ", without backslashes: an unquoted shell word loses them; put "
+           "DOS paths in single quotes, as 'C:\\PCB\\CONF0010'";
+  }
+  return "";
+}
+
 }  // namespace
 
 InstallCommand readInstallCommand(const char* target, const char* drive,
@@ -72,6 +104,8 @@ InstallCommand readInstallCommand(const char* target, const char* drive,
     }
   }
   command.cdDriveLetter = drive[0];
+  command.typedTarget = target;
+  command.option = option != nullptr ? option : "";
   command.targetPath = target;
   // Only backslashes may reach DIR.LST and DLPATH.LST.
   for (char& c : command.targetPath) {
@@ -91,36 +125,74 @@ InstallRefusal refuseCommand(const InstallCommand& command) {
     return {kTargetPathTooLong,
             "ERROR - Path Specified is too long to Build DIR.LST\n" +
                 formatted("      - Mustbe shorted by %lu characters\n",
-                          targetPath.size() - kMaxTargetPath)};
+                          targetPath.size() - kMaxTargetPath),
+            targetReason(command)};
   }
   if (!isFullDosPath(targetPath)) {
     return {kTargetNotFullPath,
             "ERROR - Target must be a full DOS path of DOS names without "
-            "blanks, as C:\\PCB\\CONF0010\n"};
+            "blanks, as C:\\PCB\\CONF0010\n",
+            targetReason(command)};
   }
   if (!isAsciiLetter(command.cdDriveLetter)) {
     return {kDriveNotLetter,
-            "ERROR - CD-ROM Drive must be a letter from A to Z\n"};
+            "ERROR - CD-ROM Drive must be a letter from A to Z\n", ""};
   }
   // A file of the target's name would be replaced by DIR.LST.
   if (directoryExists(targetPath.c_str()) &&
       !fileSystem().isDirectory(
           targetPath.substr(0, targetPath.size() - 1).c_str())) {
-    return {kTargetIsFile, "ERROR - " + targetPath + " is not a directory\n"};
+    return {kTargetIsFile, "ERROR - " + targetPath + " is not a directory\n",
+            ""};
+  }
+  // The CD's own files would be overwritten, or a read-only CD fail the
+  // first copy after the target was made.
+  const char cdDrive = upperAscii(command.cdDriveLetter);
+  if (upperAscii(targetPath[0]) == cdDrive ||
+      isInsideDrive(targetPath.c_str(), cdDrive)) {
+    return {kTargetOnCdDrive,
+            std::string("ERROR - Target must not be on the CD-ROM Drive ") +
+                cdDrive + ":\n",
+            printableText(command.typedTarget) +
+                " lies on the CD-ROM in drive " + cdDrive +
+                ":, which the files are copied from; give a target on the "
+                "BBS's hard disk, as 'C:\\PCB\\CONF0010'"};
   }
   return {};
 }
 
+namespace {
+
+std::string templateReason(const char* name) {
+  const std::string host = hostPathOf(name);
+  return std::string(name) + " was looked for " +
+         (host.empty() ? std::string("in the working directory")
+                       : "as " + printableText(host)) +
+         "; the installer runs from the CD's conference folder, the one "
+         "that holds DIR.LST and QUORIN02.IDX: cd there first, or name it "
+         "in TARVELO_CWD (TARVELO_CWD='K:\\QUORIN02')";
+}
+
+}  // namespace
+
 InstallRefusal refuseTemplates() {
   if (!fileReadable(kListName)) {
     return {kListTemplateMissing,
-            std::string("ERROR - ") + kListName + " Template File not found\n"};
+            std::string("ERROR - ") + kListName + " Template File not found\n",
+            templateReason(kListName)};
   }
   if (!fileReadable(kIndexName)) {
-    return {kIndexTemplateMissing, std::string("ERROR - ") + kIndexName +
-                                       " Template File not found\n"};
+    return {kIndexTemplateMissing,
+            std::string("ERROR - ") + kIndexName + " Template File not found\n",
+            templateReason(kIndexName)};
   }
   return {};
+}
+
+std::string thirdIgnoredReason(const std::string& option) {
+  return "argument 3 " + printableText(option) +
+         " is not /D, so the installer ignores it and builds an in-direct "
+         "access conference";
 }
 
 std::string buildingLine(bool directAccess) {

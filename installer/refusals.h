@@ -10,6 +10,8 @@
 
 /// A command line of an installation as the installer takes it.
 struct InstallCommand {
+  /// The target exactly as typed.
+  std::string typedTarget;
   /// The target as typed, slashes turned into backslashes and one trailing
   /// backslash added where it had none.
   std::string targetPath;
@@ -19,6 +21,8 @@ struct InstallCommand {
   bool directAccess = false;
   /// True when an argument 3 was given that is not /D: it is ignored.
   bool thirdIgnored = false;
+  /// Argument 3 as typed; empty when there is none.
+  std::string option;
 };
 
 /// Takes the arguments TARGET, DRIVE and the option after them (null when
@@ -31,23 +35,29 @@ InstallCommand readInstallCommand(const char* target, const char* drive,
 struct InstallRefusal {
   uint16_t code = kInstalled;
   std::string message;
+  /// Why, for the operator of a host, in one line without a line feed;
+  /// empty when the message says it all.
+  std::string reason;
 };
 
 /// The checks of the command line, in the installer's order, before
 /// anything is asked or created: a target too long (99), not a full DOS path
 /// of DOS names (98), a drive that is no letter (97), a target that exists
-/// as something other than a directory (96). Code kInstalled and no message
-/// when the command line is taken.
+/// as something other than a directory (96), a target on the CD-ROM drive
+/// (95). Code kInstalled and no message when the command line is taken.
 InstallRefusal refuseCommand(const InstallCommand& command);
 
 /// The first step: DIR.LST (3), then QUORIN02.IDX (4), not readable in the
-/// working directory. Code kInstalled when both are.
+/// working directory, with where it was looked for as the reason. Code
+/// kInstalled when both are.
 InstallRefusal refuseTemplates();
 
 /// The line that says which kind of installation is being built.
 std::string buildingLine(bool directAccess);
 /// The warning for an argument 3 that is not /D.
 extern const char* const kThirdIgnoredWarning;
+/// Why argument 3 is ignored, in one line, for a report that counts it.
+std::string thirdIgnoredReason(const std::string& option);
 /// The question asked before files of an existing target are overwritten.
 std::string overwritePrompt(const std::string& targetPath);
 /// Shown when COPY reports a failure with that status.

@@ -148,6 +148,9 @@ bool copyToTarget(const Installation& installation, const char* source) {
 ExitCode checkTemplates(const Installation&, const Step&) {
   const InstallRefusal refusal = refuseTemplates();
   showFailure(refusal.message);
+  if (!refusal.reason.empty()) {
+    noteReason(refusal.reason);
+  }
   return static_cast<ExitCode>(refusal.code);
 }
 

@@ -4,9 +4,54 @@
 
 #include "installer/failures.h"
 #include "platform/console.h"
+#include "platform/copy_sources.h"
 #include "platform/file_system.h"
+#include "platform/host_paths.h"
+#include "platform/names/dos_names.h"
+#include "platform/names/printable_text.h"
 
 const char* const kCreateFailedMessage = "ERROR - Failed to Create Directory\n";
+
+namespace {
+
+// The DOS text says only that the directory was not made; the host folder
+// behind it is where the operator can look. Empty where the drives have
+// told why already (a drive not mapped, a link that leads out).
+std::string createFailedReason(const std::string& level) {
+  const std::string shown = printableText(level);
+  if (level.size() >= 2 && level[1] == ':') {
+    const char drive = upperAscii(level[0]);
+    const DriveFolder folder = driveFolderOf(drive);
+    if (folder.host.empty()) {
+      return "";
+    }
+    if (!folder.exists) {
+      return shown + " cannot be created: drive " + drive +
+             ": is the host folder " + printableText(folder.host) +
+             ", which does not exist; create it first (mkdir -p)";
+    }
+  }
+  const size_t cut = level.find_last_of('\\');
+  if (cut == std::string::npos) {
+    return "";
+  }
+  const std::string parent = level.substr(0, cut + 1);
+  const std::string parentDir = level.substr(0, cut);
+  if (parentDir.size() > 2 && fileSystem().exists(parentDir.c_str()) &&
+      !fileSystem().isDirectory(parentDir.c_str())) {
+    return shown + " cannot be created: " + printableText(parentDir) +
+           " is a file";
+  }
+  const std::string parentHost = hostPathOf(parent.c_str());
+  if (!parentHost.empty() && fileSystem().isDirectory(parent.c_str()) &&
+      !isHostDirectoryWritable(parentHost)) {
+    return shown + " cannot be created: the host folder " +
+           printableText(parentHost) + " cannot be written";
+  }
+  return "";
+}
+
+}  // namespace
 
 bool directoryExists(const char* path) {
   std::string copy(path);
@@ -76,6 +121,10 @@ bool createDirectoryPath(const char* path) {
     if (fileSystem().makeDirectory(level.c_str()) != 0 &&
         !fileSystem().isDirectory(level.c_str())) {
       showFailure(kCreateFailedMessage);
+      const std::string reason = createFailedReason(level);
+      if (!reason.empty()) {
+        noteReason(reason);
+      }
       return false;
     }
   }

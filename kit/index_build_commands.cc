@@ -18,6 +18,7 @@
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
 #include "kit/kit_names.h"
+#include "kit/kit_warnings.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
@@ -100,6 +101,7 @@ bool checkOutput(const FileArgument& out) {
                  printableText(out.shown).c_str());
     return false;
   }
+  warnOfHostName(out, "an index");
   return true;
 }
 
@@ -131,6 +133,7 @@ bool buildInto(const std::string& temp, const Build& build) {
 template <typename Where>
 bool reportDuplicates(const Build& build, bool refuse, Where where) {
   bool unique = true;
+  WarningKind repeats("names listed already", refuse ? "" : "warning: ");
   for (size_t i = 1; i < build.entries.size(); ++i) {
     const BuildEntry& entry = build.entries[i];
     const BuildEntry& first = build.entries[i - 1];
@@ -138,13 +141,14 @@ bool reportDuplicates(const Build& build, bool refuse, Where where) {
       continue;
     }
     unique = false;
-    consoleError("%s%s: %s in %s is listed already by %s, in %s",
-                 refuse ? "" : "warning: ", where(entry).c_str(),
-                 printableText(nameOf(entry)).c_str(),
-                 printableText(build.directories[entry.directory]).c_str(),
-                 where(first).c_str(),
-                 printableText(build.directories[first.directory]).c_str());
+    const std::string& directory = build.directories[entry.directory];
+    repeats.warn(directory,
+                 where(entry) + ": " + printableText(nameOf(entry)) + " in " +
+                     printableText(directory) + " is listed already by " +
+                     where(first) + ", in " +
+                     printableText(build.directories[first.directory]));
   }
+  repeats.finish();
   return unique;
 }
 
@@ -268,7 +272,14 @@ int indexBuild(const KitArguments& arguments) {
   if (operands.empty() || operands.size() > 2) {
     return usageError("expected OUT.IDX and at most one MANIFEST");
   }
-  const bool unique = !options.empty();
+  bool unique = false;
+  for (const GivenOption& option : options) {
+    if (std::string(option.name) == "--quiet") {
+      setQuietWarnings(true);
+    } else {
+      unique = true;
+    }
+  }
   FileArgument out;
   if (!takeFileArgument(operands[0], out) || !checkOutput(out)) {
     return kKitFailure;
@@ -382,6 +393,10 @@ int indexScan(const KitArguments& arguments) {
   bool unique = false;
   std::vector<std::string> excluded;
   for (const GivenOption& option : options) {
+    if (std::string(option.name) == "--quiet") {
+      setQuietWarnings(true);
+      continue;
+    }
     if (option.value == nullptr) {
       unique = true;
       continue;
@@ -417,6 +432,8 @@ int indexScan(const KitArguments& arguments) {
   std::vector<std::string> skippedDirs;  // host directories left out
   std::set<std::string> dosPaths;        // taken DOS names, to catch case twins
   std::set<std::string> refused;         // directories too long for a record
+  WarningKind notDos("names that are no DOS 8.3 names");
+  WarningKind takenAlready("names that DOS shows as one taken already");
   for (size_t i = 0; i < found.size(); ++i) {
     const HostEntry& entry = found[i];
     const bool below = std::any_of(
@@ -454,8 +471,8 @@ int indexScan(const KitArguments& arguments) {
                        });
     bool keep = false;
     if (!isDos) {
-      consoleError("warning: %s: not a DOS 8.3 name; %s",
-                   printableText(hostPath).c_str(), leftOut);
+      notDos.warn(directory,
+                  printableText(hostPath) + ": not a DOS 8.3 name; " + leftOut);
     } else if (matchesAnyPattern(excluded, dosName)) {
       // Left out as asked, without a word.
     } else if (!entry.isDirectory &&
@@ -463,10 +480,10 @@ int indexScan(const KitArguments& arguments) {
                 isSameHostFile(out.path.c_str(), hostPath.c_str()))) {
       // The index being written, or one that another run is writing.
     } else if (!dosPaths.insert(directory + dosName).second) {
-      consoleError("warning: %s: DOS shows it as %s%s, taken already; %s",
-                   printableText(hostPath).c_str(),
-                   printableText(directory).c_str(),
-                   printableText(dosName).c_str(), leftOut);
+      takenAlready.warn(directory,
+                        printableText(hostPath) + ": DOS shows it as " +
+                            printableText(directory) + printableText(dosName) +
+                            ", taken already; " + leftOut);
     } else {
       keep = true;
     }
@@ -490,6 +507,8 @@ int indexScan(const KitArguments& arguments) {
     }
     build.add(dosName, directory, static_cast<uint32_t>(i));
   }
+  notDos.finish();
+  takenAlready.finish();
   build.sort();
   const bool noDuplicates =
       reportDuplicates(build, unique, [&](const BuildEntry& entry) {

@@ -22,7 +22,7 @@ const std::vector<KitCommand> kKitCommands = {
     {"index",
      "build",
      "a new index from DOS file paths",
-     "[--unique] OUT.IDX [MANIFEST]\n"
+     "[--unique] [--quiet] OUT.IDX [MANIFEST]\n"
      "\n"
      "Builds a new index from a manifest (a file, or standard input when it "
      "is\n"
@@ -30,15 +30,18 @@ const std::vector<KitCommand> kKitCommands = {
      "blank lines are skipped. Names are taken in upper case and must be DOS\n"
      "8.3 names. A file's directory is its path up to and including the last\n"
      "backslash; it must be shorter than 64 characters. A name listed in two\n"
-     "directories is a warning, and with --unique a refusal. OUT.IDX is\n"
-     "replaced only once the new index is complete.\n",
-     {{"--unique", nullptr, "refuse a name listed in two directories"}},
+     "directories is a warning, and with --unique a refusal; past 20 of a\n"
+     "kind, the rest are summed up in one line, and --quiet tells errors\n"
+     "only. OUT.IDX is replaced only once the new index is complete.\n",
+     {{"--unique", nullptr, "refuse a name listed in two directories"},
+      {"--quiet", nullptr, "tell errors only, no warnings"}},
      false,
      indexBuild},
     {"index",
      "scan",
      "a new index from a host tree",
-     "[--unique] [--exclude PATTERN]... OUT.IDX HOSTDIR DRIVE:\\PREFIX\\\n"
+     "[--unique] [--quiet] [--exclude PATTERN]... OUT.IDX HOSTDIR "
+     "DRIVE:\\PREFIX\\\n"
      "\n"
      "Builds a new index of every regular file below HOSTDIR, a directory of\n"
      "this machine (a mounted CD image, say). Names and directories are taken\n"
@@ -47,9 +50,12 @@ const std::vector<KitCommand> kKitCommands = {
      "Files and directories that match a --exclude pattern (DOS wildcards:\n"
      "DIR.LST, DIR???., *.IDX) are left out, and so are OUT.IDX itself and\n"
      "indexes being written. A name found in two directories is a warning,\n"
-     "and with --unique a refusal. A summary line ends the run.\n",
+     "and with --unique a refusal. Past 20 warnings of a kind the rest are\n"
+     "summed up in one line; --quiet tells errors only. A summary line ends\n"
+     "the run.\n",
      {{"--unique", nullptr, "refuse a name found in two directories"},
-      {"--exclude", "PATTERN", "leave out files and directories that match"}},
+      {"--exclude", "PATTERN", "leave out files and directories that match"},
+      {"--quiet", nullptr, "tell errors only, no warnings"}},
      false,
      indexScan},
     {"index",
@@ -276,7 +282,7 @@ const std::vector<KitCommand> kKitCommands = {
       {"--strict", nullptr, "exit 1 when there are warnings"},
       {"-D", nullptr, nullptr},
       {"-d", nullptr, nullptr}},
-     false,
+     true,
      runPlan},
     {"",
      "verify",
@@ -291,8 +297,10 @@ const std::vector<KitCommand> kKitCommands = {
      "one drive letter; the guide DIR. is byte for byte what the installer\n"
      "would build from DIR.LST; and what `listing check` finds. One line per\n"
      "problem, then `verify: N problems`. --fix-guide rewrites a guide that\n"
-     "differs, the only thing verify repairs.\n"
-     "Exit 0 when the conference is whole, 1 with problems, 2 when DIR.LST\n"
+     "differs, the only thing verify repairs; a problem fixed is told as\n"
+     "fixed (`verify: N problems, 1 fixed`) and not counted.\n"
+     "Exit 0 when the conference is whole, 1 with problems left, 2 when "
+     "DIR.LST\n"
      "cannot be read or the command line is wrong.\n",
      {{"--fix-guide", nullptr, "rewrite a guide that differs"}},
      false,
@@ -300,7 +308,7 @@ const std::vector<KitCommand> kKitCommands = {
     {"",
      "show",
      "a display file as callers see it, or as a web page or picture",
-     "[--no-pause | --pause] [--plain] [--set "
+     "[--no-pause | --pause] [--plain] [--color=WHEN] [--set "
      "NAME=VALUE]...\n"
      "                        [--html OUT.html] [--png OUT.png] FILE\n"
      "\n"
@@ -312,11 +320,13 @@ const std::vector<KitCommand> kKitCommands = {
      "file holds. On a terminal it stops where the BBS would ask for more (a\n"
      "full screen unless @POFF@, and at @MORE@, @PAUSE@ and @WAIT@): N stops\n"
      "there, S runs to the end, any other key goes on. Into a pipe or a file\n"
-     "it runs through.\n"
+     "it runs through, and shows the text alone unless --color=always; so\n"
+     "does a terminal where NO_COLOR is set.\n"
      "\n"
      "  --no-pause        run through without stopping or clearing the screen\n"
      "  --pause           stop where the BBS would, also into a pipe\n"
      "  --plain           the text alone, codes removed, without stopping\n"
+     "  --color=WHEN      always, never, or auto: colour on a terminal only\n"
      "  --set NAME=VALUE  what macro @NAME@ shows (@USER@ shows JOHN DOE\n"
      "                    unless set; @NUMDIR@ counts the records of the\n"
      "                    DIR.LST beside FILE)\n"
@@ -330,6 +340,7 @@ const std::vector<KitCommand> kKitCommands = {
      {{"--no-pause", nullptr, "run through without stopping"},
       {"--pause", nullptr, "stop where the BBS would, also into a pipe"},
       {"--plain", nullptr, "the text alone, codes removed"},
+      {"--color", "WHEN", "colour always, never or auto (a terminal only)"},
       {"--set", "NAME=VALUE", "what macro @NAME@ shows"},
       {"--html", "OUT.html", "write the screens as one web page"},
       {"--png", "OUT.png", "write the screens as a picture"}},
@@ -564,6 +575,38 @@ bool readArguments(int argc, char** argv,
   return true;
 }
 
+namespace {
+
+// `tarvelo-kit help [GROUP] [COMMAND]`: the help that --help gives, for
+// those who ask for it by name.
+int runHelp(int argc, char** argv) {
+  if (argc == 0) {
+    writeGroupUsage("");
+    return kKitSuccess;
+  }
+  const bool grouped = isGroup(argv[0]);
+  const char* group = grouped ? argv[0] : "";
+  if (grouped && argc == 1) {
+    writeGroupUsage(group);
+    return kKitSuccess;
+  }
+  const char* name = grouped ? argv[1] : argv[0];
+  const int used = grouped ? 2 : 1;
+  const KitCommand* command = findCommand(group, name);
+  if (command == nullptr) {
+    return usageError("unknown command %s%s%s", group, grouped ? " " : "",
+                      printableText(name).c_str());
+  }
+  if (argc > used) {
+    return usageError("unexpected argument %s",
+                      printableText(argv[used]).c_str());
+  }
+  writeCommandHelp(*command);
+  return kKitSuccess;
+}
+
+}  // namespace
+
 int runKit(int argc, char** argv) {
   setProgramName("tarvelo-kit");
   running.clear();
@@ -574,6 +617,9 @@ int runKit(int argc, char** argv) {
   if (isHelp(name)) {
     writeGroupUsage("");
     return kKitSuccess;
+  }
+  if (std::strcmp(name, "help") == 0) {
+    return runHelp(argc - 2, argv + 2);
   }
   if (std::strcmp(name, "--version") == 0) {
     return runCommand(*findCommand("", "version"), argc - 1, argv + 1);

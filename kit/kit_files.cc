@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "kit/kit_warnings.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
@@ -23,31 +24,49 @@ bool takeFileArgument(const char* argument, FileArgument& file) {
   file = FileArgument();
   file.shown = argument;
   file.path = argument;
-  const bool hasDrive = argument[0] != '\0' && argument[1] == ':';
-  bool hostIsDirectory = false;
+  std::string hostPath = argument;
   if (!isSpelledAsHostPath(argument)) {
-    if (hasDrive || fileSystem().exists(argument) ||
-        !hostEntryExists(argument, &hostIsDirectory)) {
+    // On the machine's own drive (Windows's C:), a file whose name DOS
+    // would cut keeps the name typed, as the machine knows it.
+    const std::string typed = argument;
+    const size_t cut = typed.find_last_of("\\/:");
+    const std::string last =
+        cut == std::string::npos ? typed : typed.substr(cut + 1);
+    const bool ownLongName = typed.size() > 2 && typed[1] == ':' &&
+                             (typed[2] == '\\' || typed[2] == '/') &&
+                             !last.empty() && !isDosName(last) &&
+                             isHostOwnDrive(typed[0]);
+    if (!ownLongName) {
       file.exists = fileSystem().exists(argument);
       file.isDirectory = file.exists && fileSystem().isDirectory(argument);
       return true;
     }
+    for (char& c : hostPath) {
+      if (c == '\\') {
+        c = '/';
+      }
+    }
   }
   file.isHost = true;
-  file.exists = hostEntryExists(argument, &hostIsDirectory);
+  bool hostIsDirectory = false;
+  file.exists = hostEntryExists(hostPath.c_str(), &hostIsDirectory);
   file.isDirectory = file.exists && hostIsDirectory;
-  std::string directory = argument;
+  std::string directory = hostPath;
   std::string name;
   if (!file.isDirectory) {
     const size_t slash = directory.rfind('/');
     name = slash == std::string::npos ? directory : directory.substr(slash + 1);
     directory = slash == std::string::npos ? "." : directory.substr(0, slash);
-    if (directory.empty()) {
-      directory = "/";
+    if (directory.empty() || (directory.size() == 2 && directory[1] == ':')) {
+      directory += "/";
     }
   }
+  if (name == "." || name == "..") {
+    directory = hostPath;
+    name.clear();
+  }
   std::string root;
-  const int error = driveForHostDirectory(directory.c_str(), root);
+  const int error = driveForHostDirectory(directory.c_str(), root, name);
   if (error == kPathNotFound) {
     consoleError("%s: no such directory %s (taken as a host path)",
                  printableText(argument).c_str(),
@@ -59,28 +78,32 @@ bool takeFileArgument(const char* argument, FileArgument& file) {
                  printableText(argument).c_str(), error);
     return false;
   }
-  // The file is opened by its DOS name on that drive; a name that DOS would
-  // cut or refuse would name another file, or none.
-  std::string dosName;
-  if (!name.empty() &&
-      (!dosFileNameOf(name.c_str(), dosName) || dosName.size() != name.size() ||
-       dosName.find_first_of("*?") != std::string::npos)) {
-    consoleError(
-        "%s: %s is not a DOS 8.3 name; the toolkit reaches host files by "
-        "their DOS names",
-        printableText(argument).c_str(), printableText(name).c_str());
+  // The drive keeps the name as typed: found as it stands, or by a name that
+  // differs from it only in case, and created under it.
+  file.path = root + name;
+  file.exists = fileSystem().exists(file.path.c_str());
+  file.isDirectory = file.exists && fileSystem().isDirectory(file.path.c_str());
+  return true;
+}
+
+bool warnOfHostName(const FileArgument& file, const char* what) {
+  const size_t slash = file.shown.find_last_of("/\\");
+  const std::string name =
+      slash == std::string::npos ? file.shown : file.shown.substr(slash + 1);
+  if (!file.isHost || isDosName(name) || quietWarnings()) {
     return false;
   }
-  file.path = root + (name.empty() ? "" : dosName);
-  // Found as DOS finds it: a CD mounted on Linux may show lower-case names.
-  file.exists = fileSystem().exists(file.path.c_str());
+  consoleError(
+      "warning: %s: not a DOS 8.3 name, and the BBS opens %s by its DOS "
+      "name; written as named, rename it before the BBS reads it",
+      printableText(file.shown).c_str(), what);
   return true;
 }
 
 const char* takenAs(const FileArgument& file) {
-  return file.isHost
-             ? " (taken as a host path)"
-             : " (taken as a DOS path; a host path begins with /, ./ or ../)";
+  return file.isHost ? " (taken as a host path)"
+                     : " (taken as a DOS path; a host path has no drive "
+                       "letter and no backslash)";
 }
 
 std::string besidePath(const std::string& path, const char* name) {

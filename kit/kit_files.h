@@ -17,18 +17,23 @@ struct FileArgument {
   bool isDirectory = false;
 };
 
-/// Takes an argument as a DOS path (`C:\PCB\CONF0010\DIR.LST`, through the
-/// drives) or as a host path: one that begins with `/`, `./` or `../`, or
-/// one without a drive that names an existing host entry where no DOS path
-/// does. A host file is reached through a drive given to its directory, so
-/// its name must be a DOS 8.3 name. False, after saying why, when a host path
-/// cannot be reached that way: its directory does not exist, or its name is
-/// no DOS name.
+/// Takes an argument as a DOS path, one with a drive letter or a backslash
+/// (`C:\PCB\CONF0010\DIR.LST`, through the drives), or as a host path, any
+/// other (`manifest-2024.txt`, `/home/u/guide.html`). A host file is reached
+/// through a drive given to its directory, by the name typed: one of exactly
+/// that name, else one that differs from it only in case, and an output is
+/// created under it. False, after saying why, when a host path's directory
+/// does not exist or no drive is left for it.
 bool takeFileArgument(const char* argument, FileArgument& file);
+
+/// Warns, once, that a host output the BBS opens by a DOS name (an index, a
+/// directory list, a listing file: `what`) has a name that is no DOS name;
+/// it keeps its name. True when it warned.
+bool warnOfHostName(const FileArgument& file, const char* what);
 
 /// The words that tell which kind of path an argument was taken as, for a
 /// message that it names nothing: " (taken as a host path)" or " (taken as a
-/// DOS path; a host path begins with /, ./ or ../)".
+/// DOS path; a host path has no drive letter and no backslash)".
 const char* takenAs(const FileArgument& file);
 
 /// The DOS path of `name` in the directory that holds `path`.

@@ -76,6 +76,7 @@ struct Plan {
   std::vector<std::string> warnings;
   uint16_t code = kInstalled;
   std::string message;
+  std::vector<std::string> reasons;
 };
 
 PlannedFile plannedFile(const std::string& source,
@@ -422,6 +423,7 @@ void makePlan(Plan& plan) {
   plan.questions = operatorAnswers.questions;
   plan.code = result.code;
   plan.message = result.message;
+  plan.reasons = result.reasons;
   // Nothing the run opened outlives the dry run.
   closeList();
   closeIndex();
@@ -509,6 +511,9 @@ void writeText(const Plan& plan) {
       const size_t end = plan.message.find('\n', at);
       consolePrint("  %s\n", shown(plan.message.substr(at, end - at)).c_str());
       at = end == std::string::npos ? plan.message.size() : end + 1;
+    }
+    for (const std::string& reason : plan.reasons) {
+      consolePrint("  tarvelo: %s\n", shown(reason).c_str());
     }
   } else {
     consoleWrite("Installation Complete!\n");
@@ -615,6 +620,7 @@ void writeJson(const Plan& plan, int exitCode) {
   out += ",\"installerExit\":" + std::to_string(plan.code);
   if (plan.code != kInstalled) {
     out += ",\"message\":" + json(plan.message);
+    out += ",\"reasons\":" + jsonStrings(plan.reasons);
   }
   out += ",\"exit\":" + std::to_string(exitCode) + "}\n";
   consoleWrite(out.c_str());
@@ -622,24 +628,42 @@ void writeJson(const Plan& plan, int exitCode) {
 
 }  // namespace
 
+// The command line is read as the installer reads its own: a target, a
+// drive and whatever comes third, which is /D or ignored with a warning.
+// Only --json and --strict are plan's own, and only before a --.
 int runPlan(const KitArguments& arguments) {
-  const std::vector<GivenOption>& options = arguments.options;
-  std::vector<const char*> operands = arguments.operands;
   bool asJson = false;
   bool strict = false;
-  const char* option = nullptr;
-  for (const GivenOption& given : options) {
-    const std::string name = given.name;
-    if (name == "--json") {
+  bool optionsEnded = false;
+  const char* direct = nullptr;
+  std::vector<const char*> operands;
+  for (int i = 1; i < arguments.argc; ++i) {
+    const char* argument = arguments.argv[i];
+    const std::string word = argument;
+    if (!optionsEnded && word == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && word == "--json") {
       asJson = true;
-    } else if (name == "--strict") {
+    } else if (!optionsEnded && word == "--strict") {
       strict = true;
+    } else if (!optionsEnded && (word.rfind("--json=", 0) == 0 ||
+                                 word.rfind("--strict=", 0) == 0)) {
+      return usageError("%s takes no value",
+                        word.substr(0, word.find('=')).c_str());
+    } else if (!optionsEnded && operands.size() < 2 &&
+               (word == "-D" || word == "-d")) {
+      // Given before the target, as `plan -D TARGET DRIVE`.
+      direct = argument;
+    } else if (!optionsEnded && operands.size() < 2 && argument[0] == '-' &&
+               argument[1] != '\0') {
+      return usageError("unexpected argument %s",
+                        printableText(argument).c_str());
     } else {
-      option = given.name;
+      operands.push_back(argument);
     }
   }
-  if (option != nullptr && operands.size() < 3) {
-    operands.push_back(option);
+  if (direct != nullptr && operands.size() == 2) {
+    operands.push_back(direct);
   }
   if (operands.size() < 2) {
     return usageError("a target and a CD-ROM drive are needed");
@@ -651,6 +675,9 @@ int runPlan(const KitArguments& arguments) {
   Plan plan;
   plan.command = readInstallCommand(
       operands[0], operands[1], operands.size() > 2 ? operands[2] : nullptr);
+  if (plan.command.thirdIgnored) {
+    plan.warnings.push_back(thirdIgnoredReason(plan.command.option));
+  }
   makePlan(plan);
   const int exitCode = plan.code != kInstalled            ? plan.code
                        : strict && !plan.warnings.empty() ? kKitNotAll

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -5,6 +6,7 @@
 #include "display/display_file.h"
 #include "display/display_render.h"
 #include "kit/kit_commands.h"
+#include "kit/kit_files.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -15,8 +17,7 @@
 namespace {
 
 int showError(const char* problem) {
-  consoleError("show: %s; try tarvelo-kit show --help", problem);
-  return kKitFailure;
+  return usageError("%s", problem);
 }
 
 // The directory part of a DOS path, with its separator: `C:\PCB\` for
@@ -105,14 +106,15 @@ class ScreenSink : public PageSink {
 // nothing more is written after it.
 class OutputFile {
  public:
-  explicit OutputFile(const char* path) : path_(path) {}
+  explicit OutputFile(const FileArgument& file)
+      : path_(file.path.c_str()), shown_(file.shown.c_str()) {}
 
   bool open() {
     int error = 0;
     stream_ = openStream(path_, "wb", &error);
     if (!stream_) {
       consoleError("%s: cannot be created (DOS error %d)",
-                   printableText(path_).c_str(), error);
+                   printableText(shown_).c_str(), error);
       return false;
     }
     return true;
@@ -130,7 +132,7 @@ class OutputFile {
     const int closed = stream_->close();
     if (!written_ || closed != 0) {
       consoleError("%s: cannot be written (DOS error %d)",
-                   printableText(path_).c_str(),
+                   printableText(shown_).c_str(),
                    closed != 0 ? closed : kKitFailure);
       return false;
     }
@@ -145,6 +147,7 @@ class OutputFile {
 
  private:
   const char* path_;
+  const char* shown_;
   std::unique_ptr<Stream> stream_;
   bool written_ = true;
 };
@@ -206,6 +209,7 @@ int runShow(const KitArguments& arguments) {
   bool pausing = true;
   bool pauseChosen = false;
   bool plain = false;
+  std::string color = "auto";
   const char* htmlPath = nullptr;
   const char* pngPath = nullptr;
   const char* path = nullptr;
@@ -215,7 +219,8 @@ int runShow(const KitArguments& arguments) {
     const char* argument = argv[i];
     const bool takesValue = std::strcmp(argument, "--set") == 0 ||
                             std::strcmp(argument, "--html") == 0 ||
-                            std::strcmp(argument, "--png") == 0;
+                            std::strcmp(argument, "--png") == 0 ||
+                            std::strcmp(argument, "--color") == 0;
     if (takesValue && i + 1 >= argc) {
       return showError((std::string(argument) + " needs a value").c_str());
     }
@@ -227,6 +232,12 @@ int runShow(const KitArguments& arguments) {
       pauseChosen = true;
     } else if (std::strcmp(argument, "--plain") == 0) {
       plain = true;
+    } else if (std::strcmp(argument, "--color") == 0 ||
+               std::strncmp(argument, "--color=", 8) == 0) {
+      color = argument[7] == '=' ? argument + 8 : argv[++i];
+      if (color != "always" && color != "never" && color != "auto") {
+        return showError("--color takes always, never or auto");
+      }
     } else if (std::strcmp(argument, "--html") == 0) {
       htmlPath = argv[++i];
     } else if (std::strcmp(argument, "--png") == 0) {
@@ -242,7 +253,8 @@ int runShow(const KitArguments& arguments) {
       numdirSet = numdirSet || name == "NUMDIR";
       values[name] = setting.substr(equals + 1);
     } else if (argument[0] == '-' && argument[1] != '\0') {
-      return showError(("unknown option " + printableText(argument)).c_str());
+      return showError(
+          ("unexpected argument " + printableText(argument)).c_str());
     } else if (path == nullptr) {
       path = argument;
     } else {
@@ -252,6 +264,17 @@ int runShow(const KitArguments& arguments) {
   if (path == nullptr) {
     return showError("expected one display FILE");
   }
+  // Host files keep the names typed: guide.html is read and written as
+  // guide.html.
+  FileArgument display;
+  FileArgument htmlFile;
+  FileArgument pngFile;
+  if (!takeFileArgument(path, display) ||
+      (htmlPath != nullptr && !takeFileArgument(htmlPath, htmlFile)) ||
+      (pngPath != nullptr && !takeFileArgument(pngPath, pngFile))) {
+    return kKitFailure;
+  }
+  const char* source = display.path.c_str();
   if (pngPath != nullptr && !pngAvailable()) {
     consoleError(
         "show: --png needs libansilove, and this tarvelo-kit was built "
@@ -260,25 +283,25 @@ int runShow(const KitArguments& arguments) {
   }
   // A pipe or a device would hold the open or the reads for ever; a
   // directory is no display file either.
-  if (fileSystem().exists(path) && !fileSystem().isRegularFile(path)) {
+  if (fileSystem().exists(source) && !fileSystem().isRegularFile(source)) {
     consoleError("%s: %s, not a display file", printableText(path).c_str(),
-                 fileSystem().isDirectory(path)
+                 fileSystem().isDirectory(source)
                      ? "a directory"
                      : "a device, a pipe or a socket");
     return kKitFailure;
   }
   int error = 0;
-  std::unique_ptr<Stream> input = openStream(path, "rb", &error);
+  std::unique_ptr<Stream> input = openStream(source, "rb", &error);
   if (!input) {
     reportReadFault(path, error);
     return kKitFailure;
   }
   if (!numdirSet) {
-    countDirectories(path, values["NUMDIR"]);
+    countDirectories(source, values["NUMDIR"]);
   }
 
   if (htmlPath != nullptr || pngPath != nullptr) {
-    OutputFile html(htmlPath);
+    OutputFile html(htmlFile);
     if (htmlPath != nullptr && !html.open()) {
       return kKitFailure;
     }
@@ -316,7 +339,7 @@ int runShow(const KitArguments& arguments) {
                      printableText(pngPath).c_str());
         return kKitFailure;
       }
-      OutputFile picture(pngPath);
+      OutputFile picture(pngFile);
       if (!picture.open()) {
         return kKitFailure;
       }
@@ -332,6 +355,14 @@ int runShow(const KitArguments& arguments) {
   // would wait for keys nobody sees asked for.
   if (!pauseChosen) {
     pausing = console().outputIsTerminal();
+  }
+  // Colour is for a terminal too, and off wherever NO_COLOR is set, unless
+  // asked for: without it the text is shown alone.
+  const char* noColor = std::getenv("NO_COLOR");
+  if (color == "never" ||
+      (color == "auto" && (!console().outputIsTerminal() ||
+                           (noColor != nullptr && noColor[0] != '\0')))) {
+    plain = true;
   }
   ScreenSink sink(plain, pausing);
   DisplayPlayer player(values, sink);

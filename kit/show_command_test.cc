@@ -11,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
 #include "platform/testing/faulty_file_system.h"
+#include "platform/testing/scripted_console.h"
 #include "platform/testing/temp_drive.h"
 
 namespace {
@@ -63,6 +64,50 @@ TEST_F(ShowCommand, AReadFaultPartWayIsNamedAndLeavesNoWebPage) {
     } else {
       EXPECT_FALSE(hostExists(host("BIG.HTM")));
     }
+  }
+}
+
+// A console that says it is a terminal, as a sysop's is.
+struct TerminalConsole : ScriptedConsole {
+  bool outputIsTerminal() override { return true; }
+};
+
+// Colour goes to a terminal only, NO_COLOR turns it off there, and
+// --color=always or never has the last word.
+TEST_F(ShowCommand, ColourOnlyWhereItIsWanted) {
+  writeFile("SCREEN", "@X1FHello@X07\r\n");
+  const struct {
+    bool terminal;
+    const char* noColor;  // null: not set
+    const char* option;   // null: none
+    bool coloured;
+  } cases[] = {
+      {true, nullptr, nullptr, true},
+      {false, nullptr, nullptr, false},
+      {true, "1", nullptr, false},
+      {true, "", nullptr, true},  // set but empty: as if not set
+      {false, nullptr, "--color=always", true},
+      {true, "1", "--color=always", true},
+      {true, nullptr, "--color=never", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.terminal ? "terminal" : "pipe") + " " +
+                 (c.noColor != nullptr ? c.noColor : "-") + " " +
+                 (c.option != nullptr ? c.option : "-"));
+    ScopedEnvironment noColor("NO_COLOR", c.noColor);
+    TerminalConsole terminal;
+    ScriptedConsole pipe;
+    ScriptedConsole& console =
+        c.terminal ? static_cast<ScriptedConsole&>(terminal) : pipe;
+    ScopedConsole use(console);
+    std::vector<std::string> arguments = {"show", "--no-pause"};
+    if (c.option != nullptr) {
+      arguments.push_back(c.option);
+    }
+    arguments.push_back("C:\\SCREEN");
+    EXPECT_EQ(kKitSuccess, run(arguments));
+    EXPECT_NE(std::string::npos, console.output.find("Hello"));
+    EXPECT_EQ(c.coloured, console.output.find('\x1B') != std::string::npos);
   }
 }
 

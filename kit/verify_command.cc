@@ -24,9 +24,17 @@
 namespace {
 
 unsigned long problems = 0;
+// Problems that --fix-guide mended: told, but no longer counted against the
+// conference.
+unsigned long fixes = 0;
 
 void problem(const std::string& text) {
   ++problems;
+  consolePrint("%s\n", printableText(text).c_str());
+}
+
+void fixedProblem(const std::string& text) {
+  ++fixes;
   consolePrint("%s\n", printableText(text).c_str());
 }
 
@@ -138,10 +146,10 @@ void checkGuide(const std::string& folder, bool fix) {
     std::string temp;
     const int error = createTempBeside(path.c_str(), expected, temp);
     if (error == 0 && replaceWithTemp(temp, path.c_str(), "guide") == 0) {
-      text += "; rewritten from DIR.LST (--fix-guide)";
-    } else {
-      text += "; it could not be rewritten";
+      fixedProblem(text + "; rewritten from DIR.LST (--fix-guide)");
+      return;
     }
+    text += "; it could not be rewritten";
   }
   problem(text);
 }
@@ -150,6 +158,7 @@ void checkGuide(const std::string& folder, bool fix) {
 
 int runVerify(const KitArguments& arguments) {
   problems = 0;
+  fixes = 0;
   const std::vector<GivenOption>& options = arguments.options;
   std::vector<const char*> operands = arguments.operands;
   const bool fix = !options.empty();
@@ -210,6 +219,11 @@ int runVerify(const KitArguments& arguments) {
   if (checked == kKitFailure && findings == 0) {
     ++problems;  // the check has said what it could not read
   }
-  consolePrint("verify: %lu problem%s\n", problems, problems == 1 ? "" : "s");
+  if (fixes != 0) {
+    consolePrint("verify: %lu problem%s, %lu fixed\n", problems,
+                 problems == 1 ? "" : "s", fixes);
+  } else {
+    consolePrint("verify: %lu problem%s\n", problems, problems == 1 ? "" : "s");
+  }
   return problems == 0 ? kKitSuccess : kKitNotAll;
 }

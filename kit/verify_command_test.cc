@@ -153,8 +153,11 @@ TEST_F(VerifyCommand, AGuideThatCannotBeRewrittenIsLeftAsItWas) {
                                "rewritten\n"));
   EXPECT_EQ("another guide", readHostFile(installed("DIR")));
 
-  EXPECT_EQ(kKitNotAll, verify({"--fix-guide"}));
+  // A guide rewritten is a problem fixed, not one left.
+  EXPECT_EQ(kKitSuccess, verify({"--fix-guide"}));
   EXPECT_NE(std::string::npos, screen.output.find("; rewritten from DIR.LST"));
+  EXPECT_NE(std::string::npos,
+            screen.output.find("verify: 0 problems, 1 fixed\n"));
   EXPECT_EQ(kKitSuccess, verify());
 }
 

@@ -2,21 +2,31 @@
 
 #include <cstring>
 
+#include "platform/copy_sources.h"
 #include "platform/dos_error.h"
 #include "platform/drives/dos_path.h"
 #include "platform/drives/media.h"
 #include "platform/host/host.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 
 // The letters handed out in this run and the directories they stand for.
 std::string givenDrives[26];
 
+// A host file is created under the name typed, case and all; in DOS's form
+// a long name would be cut, and name another file or none.
+void keepHostName(char drive, const std::string& name) {
+  if (!name.empty()) {
+    keepNameAsTyped(drive, name);
+  }
+}
+
 }  // namespace
 
 bool isSpelledAsHostPath(const char* argument) {
-  return argument[0] == '/' || std::strncmp(argument, "./", 2) == 0 ||
-         std::strncmp(argument, "../", 3) == 0;
+  const bool hasDrive = argument[0] != '\0' && argument[1] == ':';
+  return !hasDrive && std::strchr(argument, '\\') == nullptr;
 }
 
 bool hostEntryExists(const char* hostPath, bool* isDirectory) {
@@ -29,7 +39,8 @@ bool hostEntryExists(const char* hostPath, bool* isDirectory) {
   return true;
 }
 
-int driveForHostDirectory(const char* hostDir, std::string& root) {
+int driveForHostDirectory(const char* hostDir, std::string& root,
+                          const std::string& name) {
   std::string resolved;
   HostStatus status;
   if (mediaCanonicalPath(hostDir, &resolved) != 0 ||
@@ -40,6 +51,7 @@ int driveForHostDirectory(const char* hostDir, std::string& root) {
   for (int k = 25; k >= 0; --k) {
     if (givenDrives[k] == resolved) {
       root = std::string(1, static_cast<char>('A' + k)) + ":\\";
+      keepHostName(root[0], name);
       return 0;
     }
   }
@@ -49,16 +61,90 @@ int driveForHostDirectory(const char* hostDir, std::string& root) {
     if (!drives[k].empty()) {
       continue;
     }
-    const std::string name =
+    const std::string setting =
         std::string("TARVELO_DRIVE_") + static_cast<char>('A' + k);
-    if (!hostSetEnvironment(name, resolved.c_str())) {
+    if (!hostSetEnvironment(setting, resolved.c_str())) {
       return kGeneralFailure;
     }
     givenDrives[k] = resolved;
     root = std::string(1, static_cast<char>('A' + k)) + ":\\";
+    keepHostName(root[0], name);
     return 0;
   }
   return kTooManyOpenFiles;
+}
+
+DriveFolder driveFolderOf(char letter) {
+  DriveFolder folder;
+  folder.host = mediaDriveDirectory(upperAscii(letter));
+  HostStatus status;
+  folder.exists = !folder.host.empty() &&
+                  mediaStatus(folder.host, true, &status) == 0 &&
+                  status.kind == HostKind::directory;
+  return folder;
+}
+
+bool isHostOwnDrive(char letter) {
+  const std::string own = hostOwnDrive(upperAscii(letter));
+  return !own.empty() && mediaDriveDirectory(upperAscii(letter)) == own;
+}
+
+bool isHostDirectoryWritable(const std::string& hostDir) {
+  return mediaMayWrite(hostDir);
+}
+
+std::string dosPathOfHostPath(const std::string& hostPath) {
+  std::string drives[26];
+  mediaDriveDirectories(drives);
+  std::string best;
+  size_t bestSize = 0;
+  for (int k = 0; k < 26; ++k) {
+    std::string dir;
+    if (drives[k].empty() || mediaCanonicalPath(drives[k], &dir) != 0) {
+      continue;
+    }
+    while (dir.size() > 1 && dir.back() == '/') {
+      dir.pop_back();
+    }
+    const bool inside =
+        hostPath == dir || (hostPath.compare(0, dir.size(), dir) == 0 &&
+                            (dir == "/" || hostPath[dir.size()] == '/'));
+    if (!inside || dir.size() < bestSize) {
+      continue;
+    }
+    bestSize = dir.size();
+    std::string rest = hostPath.substr(dir == "/" ? 1 : dir.size());
+    while (!rest.empty() && rest[0] == '/') {
+      rest.erase(0, 1);
+    }
+    for (char& c : rest) {
+      c = c == '/' ? '\\' : upperAscii(c);
+    }
+    while (!rest.empty() && rest.back() == '\\') {
+      rest.pop_back();
+    }
+    best = std::string(1, static_cast<char>('A' + k)) + ":\\" + rest;
+  }
+  return best;
+}
+
+bool isInsideDrive(const char* dosPath, char letter) {
+  // An unmapped drive holds nothing, and is not to be warned of here.
+  if (mediaDriveDirectory(upperAscii(letter)).empty()) {
+    return false;
+  }
+  const std::string root = std::string(1, upperAscii(letter)) + ":\\";
+  const HostPath drive = resolveDosPath(root.c_str());
+  const std::string path = hostPathOf(dosPath);
+  if (drive.error != 0 || !drive.exists || path.empty()) {
+    return false;
+  }
+  std::string dir = drive.host;
+  while (dir.size() > 1 && dir.back() == '/') {
+    dir.pop_back();
+  }
+  return path == dir || (path.compare(0, dir.size(), dir) == 0 &&
+                         (dir == "/" || path[dir.size()] == '/'));
 }
 
 bool isSameHostFile(const char* dosPath, const char* hostPath) {

@@ -8,8 +8,8 @@
 // programs reach such a file through a drive of its own, so that everything
 // above the platform still opens DOS paths.
 
-/// True when a command-line argument is spelled as a host path: it begins
-/// with `/`, `./` or `../`.
+/// True when a command-line argument is spelled as a host path: it has no
+/// drive letter and no backslash (`guide.html`, `./DIR.LST`, `/home/u/x`).
 bool isSpelledAsHostPath(const char* argument);
 
 /// True when a host path names an existing entry; *isDirectory says whether
@@ -18,10 +18,43 @@ bool hostEntryExists(const char* hostPath, bool* isDirectory);
 
 /// Gives an existing host directory a drive of its own for the rest of the
 /// run: the last letter that no drive setting uses, the same one again for
-/// the same directory. Its root, `X:\`, in `root`. 0, 3 (path not found)
+/// the same directory. A file `name` in it keeps its host name there, as
+/// typed (a long name is never cut to 8.3). Its root, `X:\`, in `root`. 0,
+/// 3 (path not found)
 /// when the directory does not exist, or 4 (too many open files) when every
 /// letter is taken; nothing is mapped then.
-int driveForHostDirectory(const char* hostDir, std::string& root);
+int driveForHostDirectory(const char* hostDir, std::string& root,
+                          const std::string& name = std::string());
+
+/// The host directory behind a drive, for telling the operator why a path
+/// on it cannot be reached or written.
+struct DriveFolder {
+  /// As the drive settings give it (TARVELO_DRIVE_X, a DOSBox mount, the
+  /// host's own drive); empty when the drive is not mapped.
+  std::string host;
+  /// True when it exists as a directory.
+  bool exists = false;
+};
+DriveFolder driveFolderOf(char letter);
+
+/// True when a drive is one of the host's own (Windows's `C:`), not one
+/// that a drive setting or a DOSBox configuration gives: its files are the
+/// machine's own and keep their names.
+bool isHostOwnDrive(char letter);
+
+/// True when this program may create entries in an existing host
+/// directory.
+bool isHostDirectoryWritable(const std::string& hostDir);
+
+/// The DOS path that stands for a host path (`/home/u/dos/c/PCB` as
+/// `C:\PCB` when drive C: is /home/u/dos/c), in DOS's upper case, through the
+/// innermost drive whose directory holds it; empty when none does.
+std::string dosPathOfHostPath(const std::string& hostPath);
+
+/// True when a DOS path, existing or not, lies on the host inside the
+/// directory behind drive `letter` (or is that directory): a target there
+/// would be written among the drive's own files.
+bool isInsideDrive(const char* dosPath, char letter);
 
 /// True when a DOS path and a host path name one existing file.
 bool isSameHostFile(const char* dosPath, const char* hostPath);

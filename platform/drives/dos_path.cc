@@ -1,5 +1,7 @@
 #include "platform/drives/dos_path.h"
 
+#include <set>
+
 #include "platform/dos_error.h"
 #include "platform/drives/directory_cache.h"
 #include "platform/drives/link_policy.h"
@@ -9,6 +11,9 @@
 #include "platform/names/dos_names.h"
 
 namespace {
+
+// The names in a drive's root that are taken as typed, by drive letter.
+std::set<std::string> namesKeptAsTyped[26];
 
 // The final entry of a path: the one found for a DOS name in a host
 // directory, or where that name would be created.
@@ -114,6 +119,14 @@ HostPath resolveComponents(Start start, const std::string& spelled,
     }
     std::string dosName;
     std::string dir = hostDirOf(start);
+    if (isLast && start.below.empty() && start.drive != 0 &&
+        namesKeptAsTyped[start.drive - 'A'].count(std::string(component)) !=
+            0) {
+      // A host file named on a command line: DOS's 8.3 cut would name
+      // another file, or none.
+      return finalEntry(dir, std::string(component), spelled,
+                        dirInfoKnown ? &dirInfo : nullptr);
+    }
     if (!dosNameOf(component, &dosName)) {
       result.error = isLast ? kFileNotFound : kPathNotFound;
       return result;
@@ -164,6 +177,10 @@ HostPath resolveComponents(Start start, const std::string& spelled,
 }
 
 }  // namespace
+
+void keepNameAsTyped(char drive, const std::string& name) {
+  namesKeptAsTyped[upperAscii(drive) - 'A'].insert(name);
+}
 
 HostPath resolveEntryIn(const std::string& hostDir, const std::string& dosName,
                         const std::string& dosPath) {

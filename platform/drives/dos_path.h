@@ -37,6 +37,14 @@ struct HostPath {
   bool isLink = false;
 };
 
+/// Takes one name in a drive's root as it is typed rather than in its DOS
+/// form, for the rest of the run: a host file named on a command line, which
+/// keeps its host name (`manifest-2024.txt` is never cut to MANIFES~.TXT's
+/// neighbour MANIFEST.TXT). An entry of exactly that name is found first,
+/// else one that differs from it only in case; a new one is created under
+/// it. Other names on the drive keep the DOS rules.
+void keepNameAsTyped(char drive, const std::string& name);
+
 /// Resolves a DOS path component by component, as the drive settings
 /// (TARVELO_DRIVE_<X>) and the working directory say.
 HostPath resolveDosPath(const char* path);

@@ -312,10 +312,10 @@ DosboxFlavour dosboxFlavourOf(const std::string& path) {
                                        : DosboxFlavour::classic;
 }
 
-std::vector<std::string> defaultDosboxConfigs() {
-  std::vector<std::string> dirs;
-  std::string staging;
-  std::string classic;
+namespace {
+
+// The folders DOSBox Staging and DOSBox keep their configurations in.
+void dosboxConfigFolders(std::string& staging, std::string& classic) {
   if (const char* local = std::getenv("LOCALAPPDATA"); local && *local) {
     // Windows keeps both in the local application data.
     staging = std::string(local) + "/DOSBox";
@@ -328,6 +328,21 @@ std::vector<std::string> defaultDosboxConfigs() {
                                              : homeDir + "/.config/dosbox";
     classic = homeDir + "/.dosbox";
   }
+}
+
+}  // namespace
+
+std::string dosboxConfigPlaces() {
+  std::string staging;
+  std::string classic;
+  dosboxConfigFolders(staging, classic);
+  return staging + "/dosbox-staging.conf and " + classic + "/dosbox-*.conf";
+}
+
+std::vector<std::string> defaultDosboxConfigs() {
+  std::string staging;
+  std::string classic;
+  dosboxConfigFolders(staging, classic);
   std::vector<std::string> found;
   found.push_back(staging + "/dosbox-staging.conf");
   std::vector<std::string> names;

@@ -63,6 +63,11 @@ DosboxFlavour dosboxFlavourOf(const std::string& path);
 /// application data directory.
 std::vector<std::string> defaultDosboxConfigs();
 
+/// Where defaultDosboxConfigs looks, in words for a message
+/// (`/home/u/.config/dosbox/dosbox-staging.conf and
+/// /home/u/.dosbox/dosbox-*.conf`).
+std::string dosboxConfigPlaces();
+
 /// The order of `dosbox-VERSION.conf` names, the higher version first:
 /// numbers compare as numbers, and a version that goes on (0.74-3) is the
 /// higher.

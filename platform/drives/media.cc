@@ -276,6 +276,12 @@ const DosboxConfig& dosboxConfig() {
     }
     break;
   }
+  if (automatic && in.path.empty()) {
+    warnOfDrives(
+        "TARVELO_DOSBOX_CONF=auto: no DOSBox configuration found (looked for "
+        "%s); the drives are those TARVELO_DRIVE_X names",
+        printableText(dosboxConfigPlaces()).c_str());
+  }
   return in.config;
 }
 

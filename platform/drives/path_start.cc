@@ -155,6 +155,7 @@ Start startOfDosCurrentDirectory(const char* dosCwd, const char* path) {
 Start startOfDrive(const char* path) {
   Start start;
   char letter = upperAscii(path[0]);
+  start.drive = letter;
   const std::string mapping = mediaDriveDirectory(letter);
   if (mapping.empty()) {
     if (!unmappedDriveReported[letter - 'A']) {

@@ -22,6 +22,8 @@ struct Start {
   std::vector<std::string> below;
   /// What is left of the path after its drive.
   const char* rest = nullptr;
+  /// The drive letter the path names, upper case; 0 for a path without one.
+  char drive = 0;
   /// The status of the floor, when startOf had it (floorInfoKnown).
   HostStatus floorInfo;
   bool floorInfoKnown = false;

@@ -55,6 +55,19 @@ TempDrive::TempDrive(char letter) : letter_(upperAscii(letter)) {
   hostSetEnvironment(name, hostDir_.c_str());
 }
 
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value)
+    : name_(name) {
+  if (const char* old = std::getenv(name)) {
+    hadPrevious_ = true;
+    previous_ = old;
+  }
+  hostSetEnvironment(name_, value);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  hostSetEnvironment(name_, hadPrevious_ ? previous_.c_str() : nullptr);
+}
+
 TempDrive::~TempDrive() {
   std::string name = std::string("TARVELO_DRIVE_") + letter_;
   hostSetEnvironment(name, hadPrevious_ ? previous_.c_str() : nullptr);

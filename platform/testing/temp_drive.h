@@ -36,6 +36,21 @@ class ScopedWorkingDirectory {
   std::string previous_;
 };
 
+/// Sets an environment variable (or clears it, for a null value) for the
+/// guard's lifetime; what was there before comes back afterwards.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  bool hadPrevious_ = false;
+  std::string previous_;
+};
+
 /// Writes bytes to a host file, creating its directories; true on success.
 bool writeHostFile(const std::string& hostPath, const std::string& bytes);
 /// The bytes of a host file; empty when it cannot be read.

@@ -78,3 +78,8 @@ TARVELO_DOSBOX_CONF=$SCRATCH/bad.conf TARVELO_CWD='K:\' tarvelo 'C:\CONF' K < /d
 grep -c 'warning' "$SCRATCH/bad.err"
 awk '{ if (length($0) > longest) longest = length($0) } END { print "longest line", longest < 300 ? "under 300" : longest }' "$SCRATCH/bad.err"
 grep 'more warnings' "$SCRATCH/bad.err" | sed "s|$SCRATCH|SCRATCH|"
+echo "== auto, and no configuration anywhere"
+mkdir -p "$SCRATCH/bare"
+(unset XDG_CONFIG_HOME; HOME=$SCRATCH/bare TARVELO_DOSBOX_CONF=auto \
+  TARVELO_DRIVE_K=$SCRATCH/cd tarvelo-kit list dump 'K:\DIR.LST' 2>&1 |
+  sed "s|$SCRATCH|SCRATCH|g" | head -2)

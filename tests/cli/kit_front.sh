@@ -72,3 +72,11 @@ echo "== exit $?"
 tarvelo-kit --version
 tarvelo-kit version
 echo "== exit $?"
+echo "== help by name"
+tarvelo-kit help | head -1
+tarvelo-kit help index | head -1
+tarvelo-kit help index build | head -1
+tarvelo-kit help plan | head -1
+echo "== exit $?"
+tarvelo-kit help index frobnicate
+echo "== exit $?"

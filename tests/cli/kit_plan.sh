@@ -53,7 +53,7 @@ while read -r dir target drive; do
   planned=$( (cd "$SCRATCH/$dir" && tarvelo-kit plan "$target" "$drive" > /dev/null); echo $?)
   installed=$( (cd "$SCRATCH/$dir" && printf 'yyyy' | tarvelo "$target" "$drive" > /dev/null); echo $?)
   echo "$dir $target $drive: plan $planned, tarvelo $installed"
-done <<'CASES'
+done 2>&1 <<'CASES' | scrub
 cd C:\PCB\A_TARGET_TOO_LONG_NOW K
 cd C:PCBNEW K
 cd C:\PCB\NEW 1

@@ -10,18 +10,25 @@ tarvelo-kit show --plain DIR
 echo "== exit $?"
 printf '@CLS@@X1FHello @USER:10R@@X07 of @BOARDNAME@\r\n@X4ERed@CLREOL@\r\n@MORE@@NUMDIR@ areas@POS:20@|\r\n@WAIT@@QOFF@@X8Fend@MORE@last\r\n' > SCREEN
 echo "-- a screen in colour, run through"
-tarvelo-kit show --no-pause --set user=Ann --set BOARDNAME=Here SCREEN | od -A n -c
+tarvelo-kit show --color=always --no-pause --set user=Ann --set BOARDNAME=Here SCREEN | od -A n -c
 echo "== exit ${PIPESTATUS[0]}"
 echo "-- answered: Enter, Enter, N (refused under @QOFF@)"
-printf '\r\rn' | tarvelo-kit show --pause SCREEN | tr '\033' '^'
+printf '\r\rn' | tarvelo-kit show --color=always --pause SCREEN | tr '\033' '^'
 echo "== exit ${PIPESTATUS[1]}"
 echo "-- stopped at the first prompt"
 printf 'n' | tarvelo-kit show --plain SCREEN > /dev/null; echo "plain never stops: $?"
-printf 'n' | tarvelo-kit show --pause SCREEN | tr '\033' '^'
+printf 'n' | tarvelo-kit show --color=always --pause SCREEN | tr '\033' '^'
 echo "== exit ${PIPESTATUS[1]}"
 echo "-- into a pipe without --pause: no stop, no key read"
-printf 'n' | tarvelo-kit show SCREEN | tr '\033' '^' | tail -n 2
+printf 'n' | tarvelo-kit show --color=always SCREEN | tr '\033' '^' | tail -n 2
 echo "== exit ${PIPESTATUS[1]}"
+echo "-- no colour into a pipe unless asked; NO_COLOR, and never, turn it off"
+tarvelo-kit show --no-pause SCREEN | grep -c "$(printf '\033')"
+NO_COLOR=1 tarvelo-kit show --no-pause SCREEN | grep -c "$(printf '\033')"
+tarvelo-kit show --color=never --no-pause SCREEN | grep -c "$(printf '\033')"
+tarvelo-kit show --color=always --no-pause SCREEN | grep -c "$(printf '\033')"
+tarvelo-kit show --color=sometimes SCREEN
+echo "== exit $?"
 echo "-- the web page: nine rows, nothing fetched"
 tarvelo-kit show --html 'C:\PCB\CONF0010\DIR.HTM' DIR
 echo "== exit $?"

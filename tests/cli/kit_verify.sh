@@ -24,9 +24,14 @@ printf 'Z' | dd of=QUORIN02.IDX bs=1 seek=$(( $(stat -c %s QUORIN02.IDX) - 64 ))
 tarvelo-kit verify
 echo "exit $?"
 echo "== the guide repaired"
-tarvelo-kit verify --fix-guide | grep guide
+tarvelo-kit verify --fix-guide | grep 'guide\|^verify:'
+echo "exit ${PIPESTATUS[0]}"
 cmp -s DIR ../DIRECT/DIR && echo "the guide is the installer's again"
 tarvelo-kit verify | tail -1
+echo "== only the guide wrong: fixed, and nothing is left"
+cp ../FEWER/DIR ../DIRECT/DIR
+tarvelo-kit verify --fix-guide 'C:\PCB\DIRECT' | grep 'guide\|^verify:'
+echo "exit ${PIPESTATUS[0]}"
 echo "== a download path gone"
 mv "$TARVELO_DRIVE_K/MUSIC" "$SCRATCH/music"
 tarvelo-kit verify 'C:\PCB\DIRECT'

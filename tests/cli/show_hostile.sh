@@ -17,7 +17,7 @@ for name in PIPE FOLDER 'D:\ZERO'; do
 done
 echo "-- a macro value's control bytes draw nothing (OSC 52, a colour)"
 printf '@USER@|@FIRST:6R@|\r\n' > SCREEN
-tarvelo-kit show --no-pause --set "USER=$(printf '\033]52;c;SGk=\a')" \
+tarvelo-kit show --color=always --no-pause --set "USER=$(printf '\033]52;c;SGk=\a')" \
   --set "FIRST=$(printf '\033[31mAB')" SCREEN | tr '\033\a' '^!'
 echo "-- 0x9B 0x9D 0x90 0x9C (CSI OSC DCS ST to an 8-bit terminal)"
 printf '\x9b\x9d\x90\x9c\r\n' > LETTERS
