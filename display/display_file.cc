@@ -133,6 +133,7 @@ class DisplayPlayer::Player {
 
   void down() {
     ++row_;
+    rowsLeft_ = std::max(rowsLeft_, row_);
     if (row_ - top_ >= kScreenRows) {
       top_ = row_ - kScreenRows + 1;
       if (top_ >= kPieceRows) {
@@ -166,7 +167,7 @@ class DisplayPlayer::Player {
       blankRows_ = 0;
     }
     page_.startsCleared = true;
-    row_ = top_ = column_ = 0;
+    row_ = top_ = column_ = rowsLeft_ = 0;
     linesShown_ = 0;
   }
 
@@ -198,16 +199,20 @@ class DisplayPlayer::Player {
       ++blankRows_;
       return;
     }
-    while (blankRows_ > 0) {
-      --blankRows_;
+    addBlankRows(blankRows_);
+    blankRows_ = 0;
+    piece_.cells.insert(piece_.cells.end(), row, row + kScreenColumns);
+    if (piece_.rows() >= kPieceRows) {
+      sendPiece(false);
+    }
+  }
+
+  void addBlankRows(int64_t count) {
+    for (; count > 0; --count) {
       piece_.cells.resize(piece_.cells.size() + kScreenColumns);
       if (piece_.rows() >= kPieceRows) {
         sendPiece(false);
       }
-    }
-    piece_.cells.insert(piece_.cells.end(), row, row + kScreenColumns);
-    if (piece_.rows() >= kPieceRows) {
-      sendPiece(false);
     }
   }
 
@@ -246,15 +251,19 @@ class DisplayPlayer::Player {
         page_.cells.begin(),
         page_.cells.begin() + static_cast<ptrdiff_t>(taken) * kScreenColumns);
     row_ -= scrolled;
+    rowsLeft_ -= scrolled;
     top_ = 0;
     sendPiece(false);
   }
 
   void finishPage(PageEnd end) {
-    // Trailing blank rows are left out, kept ones with them.
     for (int r = 0; r < heldRows(); ++r) {
       addRow(&page_.cells[static_cast<size_t>(r) * kScreenColumns]);
     }
+    // The blank rows at the end are the page's as far as the cursor went
+    // past them, by a line end or a wrap; the row it stays on, never
+    // written, is none of the page.
+    addBlankRows(std::max<int64_t>(0, blankRows_ + rowsLeft_ - heldRows()));
     page_.cells.clear();
     blankRows_ = 0;
     page_.end = end;
@@ -267,7 +276,7 @@ class DisplayPlayer::Player {
     blankRows_ = 0;
     shownOnPage_ = false;
     pieceSent_ = false;
-    row_ = top_ = 0;
+    row_ = top_ = rowsLeft_ = 0;
     linesShown_ = 0;
   }
 
@@ -293,11 +302,15 @@ class DisplayPlayer::Player {
       case '\f':
         clearScreen();
         break;
+      case 0x00:
+      case kEscape:
+        // A NUL is padding, and an escape that starts no sequence is eaten
+        // by the caller's ANSI driver.
+        break;
       default:
-        // Other control bytes draw nothing on the caller's ANSI terminal.
-        if (c >= 0x20) {
-          put(c);
-        }
+        // The PC's text mode draws every other byte, control bytes as the
+        // code page's arrows, faces and card suits.
+        put(c);
         break;
     }
   }
@@ -605,6 +618,9 @@ class DisplayPlayer::Player {
   bool stopped_ = false;
   int row_ = 0;
   int top_ = 0;  // the row of page_ at the top of the caller's screen
+  // The rows of page_ the cursor has gone past: they belong to the page,
+  // blank or not.
+  int rowsLeft_ = 0;
   int column_ = 0;
   int savedRow_ = 0;
   int savedColumn_ = 0;

@@ -41,7 +41,8 @@ enum class PageEnd {
 };
 
 /// What the caller sees between two pauses (or clears): rows of
-/// kScreenColumns cells, trailing blank rows left out.
+/// kScreenColumns cells, every row the cursor went past (blank ones too) and
+/// the row it stopped on when something is written there.
 struct DisplayPage {
   std::vector<Cell> cells;  ///< rows * kScreenColumns, row by row
   PageEnd end = PageEnd::none;

@@ -90,6 +90,13 @@ TEST(PlayDisplayFile, ShowsTextAndColoursAsTheBbsDoes) {
       {"an unknown macro stays text", "@NOPE@", 0, 0, '@', 0x07, "@NOPE@"},
       {"a macro in lower case stays text", "@user@", 0, 0, '@', 0x07, "@user@"},
       {"a bad width stays text", "@USER:X@", 0, 0, '@', 0x07, "@USER:X@"},
+      {"idle control bytes are glyphs", "\x10\x1E\x1F\x7F!", 0, 1, '\x1E', 0x07,
+       "\x10\x1E\x1F\x7F!"},
+      {"an escape that starts nothing draws nothing",
+       std::string("A\x1B"
+                   "B\0C",
+                   5),
+       0, 1, 'B', 0x07, "ABC"},
       {"an e-mail address stays text", "a@b.c @X1FZ", 0, 6, 'Z', 0x1F,
        "a@b.c Z"},
       {"ANSI colours", "\x1B[1;31mA", 0, 0, 'A', 0x0C, "A"},
@@ -155,17 +162,23 @@ TEST(PlayDisplayFile, PausesWhereTheBbsWould) {
       {"@CLS@ restarts the count",
        lines(20) + "@CLS@" + lines(20),
        {{20, PageEnd::cleared}, {20, PageEnd::none}}},
-      // Pages longer than a screen go on in pieces; blank rows stay between
-      // rows of text and are dropped at a page's end.
+      // Pages longer than a screen go on in pieces; blank rows stay wherever
+      // they are.
       {"blank rows between text stay",
        "@POFF@A" + std::string(100, '\n') + "B",
        {{101, PageEnd::none}}},
-      {"blank rows at the end go",
+      {"blank rows at the end stay",
        "@POFF@A" + std::string(100, '\n'),
-       {{1, PageEnd::none}}},
-      {"blank rows before a pause go",
+       {{100, PageEnd::none}}},
+      {"blank rows before a pause stay",
        "@POFF@" + lines(40) + std::string(60, '\n') + "@MORE@B",
-       {{40, PageEnd::more}, {1, PageEnd::none}}},
+       {{100, PageEnd::more}, {1, PageEnd::none}}},
+      {"a blank row as a full screen's last",
+       lines(22) + "\r\n" + lines(2),
+       {{23, PageEnd::more}, {2, PageEnd::none}}},
+      {"the row the cursor stops on, cleared but unwritten, is none",
+       "A\r\n@CLREOL@",
+       {{1, PageEnd::none}}},
       {"a clear after blank rows alone adds no page",
        "@POFF@" + std::string(100, '\n') + "@CLS@B",
        {{1, PageEnd::none}}},
@@ -333,7 +346,7 @@ TEST(DisplayPlayer, StopsWhenTheSinkSaysSo) {
 TEST(DisplayCollector, StopsOnceItsRowsWouldPassTheLimit) {
   // Three pages of 10 rows and the two breaks between them: 32 rows.
   const std::string bytes = lines(10) + "@MORE@" + lines(10) + "@CLS@" +
-                            lines(10) + std::string(100, ' ');
+                            lines(10) + std::string(70, ' ');
   for (const int limit : {31, 32}) {
     SCOPED_TRACE(limit);
     DisplayCollector collector(limit);
