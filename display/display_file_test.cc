@@ -8,6 +8,7 @@
 
 #include "display/display_render.h"
 #include "display/guide_fixture.h"
+#include "platform/stream.h"
 
 namespace {
 
@@ -282,6 +283,7 @@ void expectSamePages(const Display& expected, const Display& actual) {
 TEST(DisplayPlayer, PlaysAFileInBlocksOfAnySizeAsWhole) {
   // Codes and sequences of every length, so that blocks cut each of them.
   std::string bytes = "@CLS@@X1F@USER:20R@\x1B[1;33;44mA\x1B[2;5HB@POS:30@C\a";
+  bytes += "\r\n!C:\\PPL\\RUN.PPE " + std::string(120, 'a') + "\r\n";
   bytes += "@DELAY:12@@QOFF@" + lines(30) + "@MORE@@QON@\x1B[s\x1B[3A\x1B[u";
   bytes += "\x1B[" + std::string(50, '1') + "m@X" + "@POFF@" + lines(60);
   bytes +=
@@ -358,6 +360,84 @@ TEST(DisplayCollector, StopsOnceItsRowsWouldPassTheLimit) {
       EXPECT_EQ(32, pictureRows(collector.display));
     }
   }
+}
+
+// Files on drive C: for `%` lines, and the `!` lines met.
+class DirectiveTest : public ListTest, public DisplayDirectives {
+ protected:
+  std::unique_ptr<Stream> openShown(std::string_view name) override {
+    return openStream(std::string(name).c_str(), "rb");
+  }
+  bool programLine(std::string_view line) override {
+    programs.emplace_back(line);
+    return namePrograms;
+  }
+  std::vector<std::string> programs;
+  bool namePrograms = false;
+};
+
+TEST_F(DirectiveTest, PlaysShownFilesAndPassesProgramsBy) {
+  writeFile("INC", "@X1Finside\r\n");
+  writeFile("MENU", "@CLS@@X4Emenu");
+  writeFile("CUT",
+            "one\x1A"
+            "two");
+  writeFile("SELF", "x\r\n%C:\\SELF\r\n");
+  const std::string deep = std::to_string(kDeepestShownFile);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool namePrograms;
+    const char* text;  // of the last page
+    int row, column;   // a cell of it
+    uint8_t attribute;
+  } cases[] = {
+      {"a shown file in the line's place", "A\r\n%C:\\INC\r\nB", false,
+       "A|inside|B", 1, 0, 0x1F},
+      {"a shown file's screen is the caller's", "junk\r\n%C:\\MENU  \r\n",
+       false, "menu", 0, 0, 0x4E},
+      {"the file's last line", "A\r\n%C:\\INC", false, "A|inside", 1, 0, 0x1F},
+      {"a Ctrl-Z ends the shown file alone", "%C:\\CUT\r\nB", false, "oneB", 0,
+       3, 0x07},
+      {"a missing file is a note", "%C:\\NONE\r\nB", false,
+       "-- C:\\NONE is not to be found --|B", 0, 0, kNoteAttribute},
+      {"a file shown in itself stops at the deepest", "%C:\\SELF\r\n", false,
+       "", 0, 0, 0x07},
+      {"a program leaves no trace", "A\r\n!C:\\PPL\\MENU.PPE Main\r\nB", false,
+       "A|B", 1, 0, 0x07},
+      {"a program named in a note", "!C:\\PPL\\MENU.PPE Main\r\nB", true,
+       "-- the BBS runs C:\\PPL\\MENU.PPE Main here --|B", 0, 0,
+       kNoteAttribute},
+      {"the marks within a line are text", "A%C:\\INC !B", false,
+       "A%C:\\INC !B", 0, 1, 0x07},
+      {"a mark alone is text", "%\r\n!", false, "%|!", 0, 0, 0x07},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    programs.clear();
+    namePrograms = c.namePrograms;
+    const Display display = playDisplayFile(c.bytes, sampleMacroValues(), this);
+    const DisplayPage& page = display.pages.back();
+    if (*c.text != '\0') {
+      EXPECT_EQ(c.text, pageText(page));
+    }
+    ASSERT_LT(c.row, page.rows());
+    EXPECT_EQ(c.attribute, page.at(c.row, c.column).attribute);
+  }
+  // Each file shown from the one before, to the deepest, and a note there.
+  const Display display =
+      playDisplayFile("%C:\\SELF\r\n", sampleMacroValues(), this);
+  ASSERT_EQ(1u, display.pages.size());
+  std::string expected;
+  for (int i = 0; i < kDeepestShownFile; ++i) {
+    expected += "x|";
+  }
+  EXPECT_EQ(expected + "-- C:\\SELF is shown more than " + deep + " deep --",
+            pageText(display.pages[0]));
+  programs.clear();
+  playDisplayFile("!ONE.PPE\r\n%C:\\INC\r\n!TWO.PPE a b\r\n",
+                  sampleMacroValues(), this);
+  EXPECT_EQ((std::vector<std::string>{"ONE.PPE", "TWO.PPE a b"}), programs);
 }
 
 class PlayGuide : public GuideTest {};

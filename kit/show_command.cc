@@ -1,6 +1,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/display_file.h"
 #include "display/display_render.h"
@@ -43,6 +44,54 @@ bool countDirectories(const char* path, std::string& count) {
   count = std::to_string(size / static_cast<int64_t>(kRecordSize));
   return true;
 }
+
+// What show does for a display file's `%` and `!` lines. A `%` file is
+// looked for where the BBS would find it (its path through the drives), then
+// at that path taken from the played file's folder, then under its own name
+// in that folder, where a copy of a board's files keeps them together.
+class ShownFiles : public DisplayDirectives {
+ public:
+  ShownFiles(const char* path, bool namePrograms)
+      : folder_(directoryOf(path)), namePrograms_(namePrograms) {}
+
+  std::unique_ptr<Stream> openShown(std::string_view name) override {
+    const std::string given(name);
+    const size_t cut = given.find_last_of("\\/:");
+    const std::string candidates[] = {
+        given,
+        folder_ + given,
+        folder_ + (cut == std::string::npos ? given : given.substr(cut + 1)),
+    };
+    for (const std::string& candidate : candidates) {
+      // A pipe or a device would hold the read for ever.
+      if (!candidate.empty() && fileSystem().isRegularFile(candidate.c_str())) {
+        std::unique_ptr<Stream> stream = openStream(candidate.c_str(), "rb");
+        if (stream) {
+          return stream;
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  bool programLine(std::string_view line) override {
+    programs_.emplace_back(line);
+    return namePrograms_;
+  }
+
+  // Names on standard error the programs the BBS would have run.
+  void report(const char* path) const {
+    for (const std::string& program : programs_) {
+      consoleError("%s: the BBS runs %s there; show passes it by",
+                   printableText(path).c_str(), printableText(program).c_str());
+    }
+  }
+
+ private:
+  std::string folder_;
+  bool namePrograms_;
+  std::vector<std::string> programs_;
+};
 
 void write(const std::string& bytes) {
   console().write(bytes.data(), bytes.size());
@@ -283,7 +332,8 @@ int runShow(const KitArguments& arguments) {
       return kKitFailure;
     }
     PictureSink sink(htmlPath != nullptr ? &html : nullptr, pngPath != nullptr);
-    DisplayPlayer player(values, sink);
+    ShownFiles directives(path, false);
+    DisplayPlayer player(values, sink, &directives);
     if (htmlPath != nullptr) {
       html.write(htmlStart(path));
     }
@@ -295,6 +345,7 @@ int runShow(const KitArguments& arguments) {
       }
       return kKitFailure;
     }
+    directives.report(path);
     if (htmlPath != nullptr) {
       html.write(htmlEnd());
       if (!html.close()) {
@@ -334,12 +385,15 @@ int runShow(const KitArguments& arguments) {
     pausing = console().outputIsTerminal();
   }
   ScreenSink sink(plain, pausing);
-  DisplayPlayer player(values, sink);
+  ShownFiles directives(path, plain);
+  DisplayPlayer player(values, sink, &directives);
   error = playFile(*input, player);
   if (error != 0) {
     reportReadFault(path, error);
     return kKitFailure;
   }
+  console().flush();
+  directives.report(path);
   if (player.stopped()) {
     return kKitAborted;
   }
