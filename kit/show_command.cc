@@ -1,10 +1,13 @@
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/display_file.h"
 #include "display/display_render.h"
+#include "display/page_prompt.h"
 #include "kit/kit_commands.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
@@ -97,25 +100,50 @@ void write(const std::string& bytes) {
   console().write(bytes.data(), bytes.size());
 }
 
+// Waits for a key until the deadline; false when none came.
+bool keyArrives(std::chrono::steady_clock::time_point deadline) {
+  console().flush();
+  while (!console().keyWaiting()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 // Asks as the BBS does at a page's end; false when the caller chose to stop.
-bool askToGoOn(const DisplayPage& page, bool& nonStop) {
-  const bool wait = page.end == PageEnd::wait;
-  write(wait ? "\x1B[0m-- Press Enter to continue --"
-        : page.mayStop
-            ? "\x1B[0m-- More? Enter goes on, N stops, S runs to the end --"
-            : "\x1B[0m-- More? Enter goes on, S runs to the end --");
-  const int key = waitForKey(false);
-  if (key == kKeyExtended) {
-    waitForKey(false);
+bool askToGoOn(const PagePrompt& prompt, bool mayStop, bool& nonStop) {
+  write(std::string("\x1B[0m") +
+        (mayStop ? prompt.text : prompt.textWithoutStop) + " ");
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::seconds(prompt.goesOnAfterSeconds);
+  std::string keys;
+  size_t shown = 0;  // the typed keys echoed
+  PromptAnswer answer = PromptAnswer::undecided;
+  while (answer == PromptAnswer::undecided) {
+    if (prompt.goesOnAfterSeconds > 0 && !keyArrives(deadline)) {
+      answer = PromptAnswer::goOn;
+      break;
+    }
+    const int key = waitForKey(false);
+    if (key == kKeyExtended) {
+      waitForKey(false);
+      continue;
+    }
+    keys += static_cast<char>(key);
+    if (prompt.readsLine && key > ' ' && key < 0x7F) {
+      write(std::string(1, static_cast<char>(key)));
+      ++shown;
+    } else if (prompt.readsLine && key == kKeyBackspace && shown > 0) {
+      write("\b \b");
+      --shown;
+    }
+    answer = answerPrompt(prompt, mayStop, keys);
   }
   write("\r\x1B[K");
-  if (wait) {
-    return true;
-  }
-  if (key == 's' || key == 'S') {
-    nonStop = true;
-  }
-  return !(page.mayStop && (key == 'n' || key == 'N'));
+  nonStop = nonStop || answer == PromptAnswer::nonStop;
+  return answer != PromptAnswer::stop;
 }
 
 // The pages on the console as they are played: as text alone, or in colour
@@ -139,9 +167,9 @@ class ScreenSink : public PageSink {
       write(std::string(static_cast<size_t>(rows.beeps), '\a'));
     }
     // A page that ends in a prompt always has another after it.
-    const bool asks = rows.end == PageEnd::more || rows.end == PageEnd::pause ||
-                      rows.end == PageEnd::wait;
-    return !(asks && !nonStop_ && !askToGoOn(rows, nonStop_));
+    const PagePrompt* prompt = pagePrompt(rows.end);
+    return prompt == nullptr || nonStop_ ||
+           askToGoOn(*prompt, rows.mayStop, nonStop_);
   }
 
  private:
