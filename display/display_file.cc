@@ -830,7 +830,17 @@ bool DisplayCollector::pageRows(const DisplayPage& rows, bool first,
     rows_ += rows.end != PageEnd::none ? 1 : 0;
   }
   if (rowLimit_ >= 0 && rows_ > rowLimit_) {
+    // The display stops at the limit: the rows past it go, the break
+    // after the page first.
     overLimit = true;
+    int64_t excess = rows_ - rowLimit_;
+    if (last && page.end != PageEnd::none) {
+      page.end = PageEnd::none;
+      --excess;
+    }
+    const int64_t cut = std::min<int64_t>(excess, page.rows());
+    page.cells.resize(page.cells.size() -
+                      static_cast<size_t>(cut) * kScreenColumns);
     return false;
   }
   return true;

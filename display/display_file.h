@@ -151,7 +151,8 @@ class DisplayPlayer {
 class DisplayCollector : public PageSink {
  public:
   /// With a limit, the collector stops the display once the pages and the
-  /// breaks between them (as pictureRows counts them) would pass it.
+  /// breaks between them (as pictureRows counts them) would pass it, and
+  /// keeps them up to the limit.
   explicit DisplayCollector(int rowLimit = -1) : rowLimit_(rowLimit) {}
   bool pageRows(const DisplayPage& rows, bool first, bool last) override;
   /// The pages so far; hungUp is left for the caller to set.

@@ -356,9 +356,7 @@ TEST(DisplayCollector, StopsOnceItsRowsWouldPassTheLimit) {
     player.play(bytes);
     EXPECT_EQ(limit == 32, player.finish());
     EXPECT_EQ(limit == 31, collector.overLimit);
-    if (!collector.overLimit) {
-      EXPECT_EQ(32, pictureRows(collector.display));
-    }
+    EXPECT_EQ(limit, pictureRows(collector.display));
   }
 }
 

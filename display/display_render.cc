@@ -232,9 +232,14 @@ bool pngPicture(const Display& display, std::string& png) {
       cells.push_back(cell.attribute & 0x7F);
     }
     if (hasBreakAfter(display, p)) {
-      for (int c = 0; c < kScreenColumns; ++c) {
-        cells.push_back(0xC4);
-        cells.push_back(0x08);
+      // No screen of the file: black on light grey, its words centred.
+      constexpr uint8_t kBarAttribute = 0x70;
+      const std::string label = breakName(display.pages[p].end);
+      std::string bar(kScreenColumns, ' ');
+      bar.replace((bar.size() - label.size()) / 2, label.size(), label);
+      for (const char c : bar) {
+        cells.push_back(static_cast<uint8_t>(c));
+        cells.push_back(kBarAttribute);
       }
     }
   }

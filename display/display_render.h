@@ -33,16 +33,17 @@ std::string htmlRows(const DisplayPage& page, bool first, bool last);
 /// and its end, after the last page.
 std::string htmlEnd();
 
-/// The most rows a picture is drawn with: 65,536 pixels, as tall as common
-/// viewers take a PNG.
-constexpr int kPictureRowLimit = 4096;
+/// The most rows a picture is drawn with: 32,768 pixels, which libansilove
+/// draws in 21 MB (a byte a pixel) and common viewers take.
+constexpr int kPictureRowLimit = 2048;
 
 /// True when the program was built with libansilove, which draws the PNG.
 bool pngAvailable();
 
 /// The pages as one PNG picture drawn by libansilove: 640 pixels wide, 16
-/// pixels a row, one row of dark grey line between pages where the BBS
-/// pauses or clears the screen; blinking text is drawn steady. False when
+/// pixels a row, and between pages where the BBS pauses or clears the screen
+/// a light grey bar that names the break (the web page's words); blinking
+/// text is drawn steady. False when
 /// libansilove is not built in or failed; then png is left empty.
 bool pngPicture(const Display& display, std::string& png);
 

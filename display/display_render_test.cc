@@ -199,6 +199,17 @@ TEST_F(RenderGuide, PictureHasARowOfCellsPerScreenRow) {
     EXPECT_EQ(0, distance(background, kVga[cell.background]));
     EXPECT_EQ(0, distance(foreground, kVga[cell.foreground]));
   }
+  // The break after the first page is a light grey bar that says what it
+  // is: "more prompt" centred, in black.
+  for (int column = 0; column < 80; ++column) {
+    SCOPED_TRACE(column);
+    Rgb background, foreground;
+    picture.cellColours(16, column, background, foreground);
+    EXPECT_EQ(0, distance(background, kVga[0x7]));
+    const bool lettered = column >= 34 && column < 45 && column != 38;
+    EXPECT_EQ(lettered ? 0 : distance(kVga[0x7], kVga[0x0]),
+              distance(foreground, kVga[0x0]));
+  }
   // Blinking is drawn steady, on its background's dark colour.
   ASSERT_TRUE(pngPicture(playDisplayFile("@X9EA", sampleMacroValues()), png));
   ASSERT_TRUE(decodePng(png, picture));

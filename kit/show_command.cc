@@ -383,11 +383,10 @@ int runShow(const KitArguments& arguments) {
     if (pngPath != nullptr) {
       if (sink.overLimit()) {
         consoleError(
-            "%s: the picture would be more than %d rows (%d pixels) tall, "
-            "more than --png draws; --html shows any length",
+            "%s: the picture stops after %d rows (%d pixels), as tall as "
+            "--png draws; --html shows any length",
             printableText(path).c_str(), kPictureRowLimit,
             kPictureRowLimit * 16);
-        return kKitFailure;
       }
       std::string png;
       if (!pngPicture(sink.display(), png)) {
