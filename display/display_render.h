@@ -20,7 +20,10 @@ std::string plainText(const DisplayPage& page);
 /// One self-contained web page (nothing fetched) that draws the pages as
 /// grids of 80 columns of 8 by 16 pixels in the PC's 16 colours, blinking
 /// where the file blinks, with a 16-pixel bar between pages where the BBS
-/// pauses or clears the screen. `title` is code page 437.
+/// pauses or clears the screen. The block, shade and box glyphs are drawn
+/// pixel for pixel as the PC's font has them, whole cells that meet their
+/// neighbours; other characters come from a monospace font. `title` is code
+/// page 437.
 std::string htmlPage(const Display& display, std::string_view title);
 
 /// The web page of htmlPage in parts, for pages played a piece at a time:
