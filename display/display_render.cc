@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 
 #ifdef TARVELO_HAVE_ANSILOVE
 #include <ansilove.h>

@@ -7,6 +7,8 @@
 #include "installer/screens.h"
 #include "installer/target_dir.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/names/dos_names.h"
 #include "version/version.h"
 
 namespace {
@@ -90,6 +92,15 @@ InstallResult installConference(const InstallCommand& command,
     }
   }
   consoleWrite("Installation Complete!\n");
+  if (!dosboxConfigurationInForce().empty()) {
+    // DOSBox reads a drive's directories once and keeps them: a running
+    // DOSBox sees the new conference only once told to look again.
+    const char letter = upperAscii(targetPath[0]);
+    consoleError(
+        "DOSBox keeps its own picture of drive %c:; at the DOSBox prompt type "
+        "%c: and then RESCAN before the BBS looks at the files",
+        letter, letter);
+  }
   return {};
 }
 

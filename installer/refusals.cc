@@ -4,8 +4,8 @@
 
 #include "installer/target_dir.h"
 #include "lists/conference_files.h"
-#include "platform/dos_names.h"
 #include "platform/file_system.h"
+#include "platform/names/dos_names.h"
 
 const char* const kThirdIgnoredWarning = "WARNING - Parameter 3 ignored\n";
 const char* const kIndexNotOpenedMessage =

@@ -12,7 +12,7 @@
 #include "lists/list_paths.h"
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
 namespace {

@@ -19,11 +19,11 @@
 #include "kit/kit_names.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
-#include "platform/dos_names.h"
 #include "platform/file_system.h"
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
-#include "platform/printable_text.h"
+#include "platform/names/dos_names.h"
+#include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
 namespace {
@@ -171,11 +171,22 @@ int writeIndexFile(const FileArgument& out, Build& build) {
   return replaceWithTemp(temp, out.path.c_str(), "index");
 }
 
+// A manifest names at most the files an index can hold, one a line; a
+// line is a DOS path. Past this much it is no manifest.
+constexpr size_t kLargestManifest = kMostNames * 128;
+
 bool readManifest(const char* manifest, std::string& text) {
   if (manifest == nullptr || std::strcmp(manifest, "-") == 0) {
-    const int error = readStandardInput(text);
+    const int error = readStandardInput(text, kLargestManifest);
     if (error != 0) {
       consoleError("standard input cannot be read (DOS error %d)", error);
+      return false;
+    }
+    if (text.size() > kLargestManifest) {
+      consoleError(
+          "standard input: more than %zu bytes, more than a manifest of %zu "
+          "DOS paths can be; not read",
+          kLargestManifest, kMostNames);
       return false;
     }
     return true;
@@ -209,8 +220,16 @@ bool readManifest(const char* manifest, std::string& text) {
   }
   char buffer[65536];
   size_t got;
-  while ((got = stream->read(buffer, sizeof buffer)) > 0) {
+  while (text.size() <= kLargestManifest &&
+         (got = stream->read(buffer, sizeof buffer)) > 0) {
     text.append(buffer, got);
+  }
+  if (text.size() > kLargestManifest) {
+    consoleError(
+        "%s: more than %zu bytes, more than a manifest of %zu DOS paths can "
+        "be; not read",
+        printableText(manifest).c_str(), kLargestManifest, kMostNames);
+    return false;
   }
   if (stream->error()) {
     consoleError("%s: the manifest cannot be read (DOS error %d)",

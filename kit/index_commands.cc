@@ -16,9 +16,9 @@
 #include "kit/kit_files.h"
 #include "kit/kit_names.h"
 #include "platform/console.h"
-#include "platform/dos_names.h"
 #include "platform/file_system.h"
-#include "platform/printable_text.h"
+#include "platform/names/dos_names.h"
+#include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "kit/kit_files.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 
 namespace {
 

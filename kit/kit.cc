@@ -7,7 +7,7 @@
 #include "kit/kit_commands.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 #include "version/version.h"
 
 namespace {

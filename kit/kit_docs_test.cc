@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/kit_commands.h"
@@ -134,12 +135,20 @@ TEST(KitDocs, TheReadmeSummaryNamesEveryCommandAndOption) {
   }
 }
 
-TEST(KitDocs, TheCompletionOffersEveryCommandAndOption) {
-  const std::string completion = sourceFile("completion/tarvelo-kit.bash");
+// The bash and the zsh completion are written in one form: a row of words
+// offered after `tarvelo-kit` and after each group, and a row of options per
+// command. zsh names its words `offer`, since `words` is its own.
+class KitCompletion
+    : public testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(KitCompletion, OffersEveryCommandAndOption) {
+  const std::string completion = sourceFile(GetParam().first);
+  const std::string wordsKey = GetParam().second;
   ASSERT_FALSE(completion.empty());
   // The words offered after `tarvelo-kit`, or after a group's name.
-  const auto wordsAt = [&completion](const std::string& key) {
-    return quoted(section(completion, "    " + key + ")", {"\n"}), "words=\"");
+  const auto wordsAt = [&completion, &wordsKey](const std::string& key) {
+    return quoted(section(completion, "    " + key + ")", {"\n"}),
+                  wordsKey + "=\"");
   };
   const std::string top = wordsAt("1:*");
   for (const KitGroup& group : kKitGroups) {
@@ -175,6 +184,22 @@ TEST(KitDocs, TheCompletionOffersEveryCommandAndOption) {
       }
       EXPECT_TRUE(takesValue) << value << " takes no value";
     }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BashAndZsh, KitCompletion,
+    testing::Values(std::make_pair("completion/tarvelo-kit.bash", "words"),
+                    std::make_pair("completion/_tarvelo-kit", "offer")));
+
+// The installer has no table: its completions offer its options and /D.
+TEST(KitDocs, TheInstallersCompletionsOfferItsOptions) {
+  for (const char* file : {"completion/tarvelo.bash", "completion/_tarvelo"}) {
+    SCOPED_TRACE(file);
+    const std::string completion = sourceFile(file);
+    EXPECT_TRUE(hasWord(completion, "--help"));
+    EXPECT_TRUE(hasWord(completion, "--version"));
+    EXPECT_NE(std::string::npos, completion.find("\"/D\""));
   }
 }
 

@@ -1,6 +1,6 @@
 #include "kit/kit_names.h"
 
-#include "platform/dos_names.h"
+#include "platform/names/dos_names.h"
 
 bool patternForm(const char* pattern, std::string& form) {
   if (!dosPatternForm(pattern, form)) {

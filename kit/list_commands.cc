@@ -9,7 +9,7 @@
 #include "kit/kit_files.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "lists/conference_files.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
-#include "platform/dos_names.h"
 #include "platform/file_system.h"
-#include "platform/printable_text.h"
+#include "platform/names/dos_names.h"
+#include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
 namespace {

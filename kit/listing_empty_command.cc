@@ -12,10 +12,10 @@
 #include "lists/conference_files.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
-#include "platform/dos_names.h"
 #include "platform/file_system.h"
 #include "platform/host_paths.h"
-#include "platform/printable_text.h"
+#include "platform/names/dos_names.h"
+#include "platform/names/printable_text.h"
 
 namespace {
 
@@ -110,7 +110,8 @@ int listingEmpty(const KitArguments& arguments) {
   FinalEntry listEntry;
   finalEntryOf(list.path.c_str(), listEntry);
   std::vector<Guarded> guarded;
-  for (const char* name : {kListName, kDownloadPathList, kIndexName, "DIR."}) {
+  for (const char* name :
+       {kListName, kDownloadPathList, kIndexName, kGuideName}) {
     Guarded file{name, {}};
     if (finalEntryOf(besidePath(list.path, name).c_str(), file.entry)) {
       guarded.push_back(file);

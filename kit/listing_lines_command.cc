@@ -13,7 +13,7 @@
 #include "kit/kit_files.h"
 #include "listing/listing_line.h"
 #include "platform/console.h"
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
 namespace {

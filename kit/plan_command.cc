@@ -27,7 +27,7 @@
 #include "platform/drives/dry_run.h"
 #include "platform/file_system.h"
 #include "platform/forwarding_file_system.h"
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
 namespace {

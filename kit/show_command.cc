@@ -11,9 +11,9 @@
 #include "kit/kit_commands.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
-#include "platform/dos_names.h"
 #include "platform/file_system.h"
-#include "platform/printable_text.h"
+#include "platform/names/dos_names.h"
+#include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
 namespace {
@@ -64,7 +64,7 @@ void checkDownloadPaths(const std::string& folder,
         fieldUpToSpace(records[0].listingPath, sizeof records[0].listingPath);
     targetPath = listing.substr(0, listing.find_last_of('\\') + 1);
   }
-  const std::string path = folder + "DLPATH.LST";
+  const std::string path = folder + kDownloadPathList;
   NoProgress quiet;
   const std::string expected = writtenBy(path, [&](Stream& out) {
     writeDownloadPaths(out, (direct ? folder : targetPath).c_str(), direct,
@@ -116,7 +116,7 @@ void checkIndex(const std::string& folder) {
 }
 
 void checkGuide(const std::string& folder, bool fix) {
-  const std::string path = folder + "DIR.";
+  const std::string path = folder + kGuideName;
   NoProgress quiet;
   GuideResult result{};
   const std::string expected = writtenBy(path, [&](Stream& out) {

@@ -11,12 +11,12 @@
 #include "platform/console.h"
 #include "platform/copy_sources.h"
 #include "platform/dos_error.h"
-#include "platform/dos_names.h"
 #include "platform/drives/directory_cache.h"
 #include "platform/drives/dos_path.h"
 #include "platform/drives/media.h"
 #include "platform/file_system.h"
 #include "platform/host/host.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 

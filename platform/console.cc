@@ -15,7 +15,7 @@
 
 #include "platform/file_system.h"
 #include "platform/host/host.h"
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "platform/copy_sources.h"
 
 #include "platform/dos_error.h"
-#include "platform/dos_names.h"
 #include "platform/drives/dos_path.h"
+#include "platform/names/dos_names.h"
 
 std::string hostPathOf(const char* dosPath) {
   const HostPath resolved = resolveDosPath(dosPath);

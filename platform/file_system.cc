@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/dos_names.h"
 #include "platform/drives/directory_cache.h"
 #include "platform/drives/dos_path.h"
 #include "platform/drives/media.h"
 #include "platform/host/host.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 
@@ -350,4 +350,8 @@ void setProgramName(const char* name) {
 
 const char* programName() {
   return currentProgramName;
+}
+
+std::string dosboxConfigurationInForce() {
+  return dosboxConfigInForce();
 }

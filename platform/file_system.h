@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 /// The operations of a file system that a fake may count and fail.
 enum class FileOp { open, read, write, seek, close };
@@ -105,6 +106,10 @@ class ScopedFileSystem {
 /// drive settings and the working directory resolve them; false when either
 /// directory cannot be found.
 bool inSameDirectory(const char* first, const char* second);
+
+/// The DOSBox configuration whose mount lines give drives in this run
+/// (TARVELO_DOSBOX_CONF), or empty when none does.
+std::string dosboxConfigurationInForce();
 
 /// The name that leads the program's messages on standard error
 /// (`tarvelo`, `tarvelo-kit`).

@@ -50,6 +50,6 @@ int listHostTree(const char* hostDir, std::vector<HostEntry>& entries) {
   return listBelow(hostDir, "", entries);
 }
 
-int readStandardInput(std::string& bytes) {
-  return hostReadStandardInput(bytes);
+int readStandardInput(std::string& bytes, size_t most) {
+  return hostReadStandardInput(bytes, most);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct HostEntry {
 /// disk fault) with entries undefined.
 int listHostTree(const char* hostDir, std::vector<HostEntry>& entries);
 
-/// Reads all of standard input, byte for byte. 0, or a DOS error number with
-/// what arrived so far in bytes.
-int readStandardInput(std::string& bytes);
+/// Reads all of standard input, byte for byte, but stops once it brought
+/// more than `most` bytes: a stream without end (/dev/zero) is not read for
+/// ever. 0, or a DOS error number with what arrived so far in bytes.
+int readStandardInput(std::string& bytes, size_t most);

@@ -95,6 +95,14 @@ int readHostFile(const char* hostPath, std::string& bytes) {
   if (handle < 0) {
     return -handle;
   }
+  // Only a file has an end: a FIFO or a device is refused, as the DOS half
+  // refuses it.
+  HostStatus status;
+  if (mediaHandleStatus(handle, &status) != 0 ||
+      status.kind != HostKind::regular) {
+    mediaClose(handle);
+    return kAccessDenied;
+  }
   char buffer[65536];
   int error = 0;
   for (;;) {

@@ -4,9 +4,9 @@
 #include <map>
 
 #include "platform/dos_error.h"
-#include "platform/dos_names.h"
 #include "platform/drives/media.h"
 #include "platform/drives/path_parts.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "platform/drives/dos_path.h"
 
 #include "platform/dos_error.h"
-#include "platform/dos_names.h"
 #include "platform/drives/directory_cache.h"
 #include "platform/drives/link_policy.h"
 #include "platform/drives/media.h"
 #include "platform/drives/path_parts.h"
 #include "platform/drives/path_start.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_names.h"
 #include "platform/host/host.h"
+#include "platform/names/dos_names.h"
 
 /// A DOS path turned into the host path that stands for it.
 struct HostPath {

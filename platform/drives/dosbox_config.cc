@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/dos_names.h"
 #include "platform/host/host.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 

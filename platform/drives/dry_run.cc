@@ -5,6 +5,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/drives/media.h"
+#include "platform/drives/real_media.h"
 
 namespace {
 
@@ -16,21 +17,6 @@ constexpr uint64_t kDryRunDevice = 0x4452592d52554eULL;
 constexpr size_t kCopyBlock = 1 << 20;
 
 DryRun* dryRunNow = nullptr;
-// True while the dry run itself calls the media below it.
-bool passingThrough = false;
-
-// The real media, below the dry run.
-class Below {
- public:
-  Below() : was_(passingThrough) { passingThrough = true; }
-  ~Below() { passingThrough = was_; }
-  Below(const Below&) = delete;
-  Below& operator=(const Below&) = delete;
-
- private:
-  bool was_;
-};
-
 std::string parentOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) {
@@ -64,7 +50,7 @@ bool isWriting(int flags) {
 }  // namespace
 
 DryRun* dryRunInForce() {
-  return passingThrough ? nullptr : dryRunNow;
+  return dryRunNow;
 }
 
 ScopedDryRun::ScopedDryRun(DryRun& dryRun) : previous_(dryRunNow) {
@@ -116,7 +102,6 @@ int DryRun::parentTakesEntries(const std::string& path) {
   if (entryAt(parent) != nullptr) {
     return 0;
   }
-  Below below;
   return mediaMayWrite(parent) ? 0 : kAccessDenied;
 }
 
@@ -170,16 +155,15 @@ DryRun::OpenEntry* DryRun::openEntry(int handle) {
 
 // The bytes of a real file, read whole before the dry run writes into it.
 int DryRun::loadReal(const std::string& path, std::string* bytes) {
-  Below below;
-  const int handle = mediaOpen(path, kOpenRead, true);
+  const int handle = realMediaOpen(path, kOpenRead, true);
   if (handle < 0) {
     return -handle;
   }
   char block[16384];
   for (;;) {
-    const long got = mediaRead(handle, block, sizeof block);
+    const long got = realMediaRead(handle, block, sizeof block);
     if (got < 0) {
-      mediaClose(handle);
+      realMediaClose(handle);
       return static_cast<int>(-got);
     }
     if (got == 0) {
@@ -187,7 +171,7 @@ int DryRun::loadReal(const std::string& path, std::string* bytes) {
     }
     bytes->append(block, static_cast<size_t>(got));
   }
-  mediaClose(handle);
+  realMediaClose(handle);
   return 0;
 }
 
@@ -229,10 +213,7 @@ int DryRun::status(const std::string& path, bool followLinks,
     return absent;
   }
   int error;
-  {
-    Below below;
-    error = mediaStatus(path, followLinks, status);
-  }
+  { error = realMediaStatus(path, followLinks, status); }
   if (error == 0 && status->kind == HostKind::directory) {
     const auto changed = changesIn_.find(keyOf(path));
     if (changed != changesIn_.end()) {
@@ -254,8 +235,8 @@ int DryRun::listEntries(const std::string& path,
   } else if (isRemoved(path) || absentInMemory(path) != 0) {
     return kPathNotFound;
   } else {
-    Below below;
-    if (const int error = mediaListEntries(path, names, kinds); error != 0) {
+    if (const int error = realMediaListEntries(path, names, kinds);
+        error != 0) {
       return error;
     }
   }
@@ -287,8 +268,7 @@ int DryRun::canonicalPath(const std::string& path, std::string* canonical) {
   if (const int absent = absentInMemory(path); absent != 0) {
     return absent;
   }
-  Below below;
-  return mediaCanonicalPath(path, canonical);
+  return realMediaCanonicalPath(path, canonical);
 }
 
 int DryRun::readLink(const std::string& path, std::string* target) {
@@ -301,8 +281,7 @@ int DryRun::readLink(const std::string& path, std::string* target) {
   if (const int absent = absentInMemory(path); absent != 0) {
     return absent;
   }
-  Below below;
-  return mediaReadLink(path, target);
+  return realMediaReadLink(path, target);
 }
 
 bool DryRun::mayRead(const std::string& path) {
@@ -312,8 +291,7 @@ bool DryRun::mayRead(const std::string& path) {
   if (isRemoved(path) || absentInMemory(path) != 0) {
     return false;
   }
-  Below below;
-  return mediaMayRead(path);
+  return realMediaMayRead(path);
 }
 
 int DryRun::makeDirectory(const std::string& path) {
@@ -394,10 +372,7 @@ int DryRun::open(const std::string& path, int flags, bool followLink) {
       return -absent;
     }
     int handle;
-    {
-      Below below;
-      handle = mediaOpen(path, flags, followLink);
-    }
+    { handle = realMediaOpen(path, flags, followLink); }
     if (handle >= 0) {
       realFiles_[handle] = keyOf(path);
     }
@@ -420,10 +395,7 @@ int DryRun::open(const std::string& path, int flags, bool followLink) {
       entry = &put(path, false, DryRunChangeKind::createdFile);
     } else {
       bool mayWrite;
-      {
-        Below below;
-        mayWrite = mediaMayWrite(path);
-      }
+      { mayWrite = mediaMayWrite(path); }
       if (real.kind == HostKind::directory || real.readOnly || !mayWrite) {
         return -kAccessDenied;
       }
@@ -460,8 +432,7 @@ int DryRun::open(const std::string& path, int flags, bool followLink) {
 int DryRun::handleStatus(int handle, HostStatus* status) {
   const OpenEntry* file = openEntry(handle);
   if (file == nullptr) {
-    Below below;
-    return mediaHandleStatus(handle, status);
+    return realMediaHandleStatus(handle, status);
   }
   return this->status(file->path, true, status);
 }
@@ -469,8 +440,7 @@ int DryRun::handleStatus(int handle, HostStatus* status) {
 long DryRun::read(int handle, void* buffer, size_t count) {
   OpenEntry* file = openEntry(handle);
   if (file == nullptr) {
-    Below below;
-    return mediaRead(handle, buffer, count);
+    return realMediaRead(handle, buffer, count);
   }
   const long got = readAt(handle, file->position, buffer, count);
   if (got > 0) {
@@ -482,8 +452,7 @@ long DryRun::read(int handle, void* buffer, size_t count) {
 long DryRun::write(int handle, const void* buffer, size_t count) {
   OpenEntry* file = openEntry(handle);
   if (file == nullptr) {
-    Below below;
-    return mediaWrite(handle, buffer, count);
+    return realMediaWrite(handle, buffer, count);
   }
   if (file->append) {
     Entry* entry = entryAt(file->path);
@@ -506,8 +475,7 @@ long DryRun::write(int handle, const void* buffer, size_t count) {
 long DryRun::readAt(int handle, int64_t offset, void* buffer, size_t count) {
   const OpenEntry* file = openEntry(handle);
   if (file == nullptr) {
-    Below below;
-    return mediaReadAt(handle, offset, buffer, count);
+    return realMediaReadAt(handle, offset, buffer, count);
   }
   Entry* entry = entryAt(file->path);
   if (entry == nullptr) {
@@ -534,8 +502,7 @@ long DryRun::writeAt(int handle, int64_t offset, const void* buffer,
                      size_t count) {
   const OpenEntry* file = openEntry(handle);
   if (file == nullptr) {
-    Below below;
-    return mediaWriteAt(handle, offset, buffer, count);
+    return realMediaWriteAt(handle, offset, buffer, count);
   }
   if (!file->writable) {
     return -kAccessDenied;
@@ -563,8 +530,7 @@ long DryRun::writeAt(int handle, int64_t offset, const void* buffer,
 int64_t DryRun::seek(int handle, int64_t offset, SeekFrom from) {
   OpenEntry* file = openEntry(handle);
   if (file == nullptr) {
-    Below below;
-    return mediaSeek(handle, offset, from);
+    return realMediaSeek(handle, offset, from);
   }
   Entry* entry = entryAt(file->path);
   std::string* bytes = nullptr;
@@ -590,14 +556,12 @@ int DryRun::close(int handle) {
     return 0;
   }
   realFiles_.erase(handle);
-  Below below;
-  return mediaClose(handle);
+  return realMediaClose(handle);
 }
 
 int DryRun::copyContents(int in, int out) {
   if (openEntry(out) == nullptr) {
-    Below below;
-    return mediaCopyContents(in, out);
+    return realMediaCopyContents(in, out);
   }
   // A whole real file copied into a new one: its bytes are read, so that a
   // source that cannot be read fails the copy as it would on the disk, but
@@ -633,8 +597,7 @@ int DryRun::copyContents(int in, int out) {
 int DryRun::copyDates(int in, int out) {
   const OpenEntry* file = openEntry(out);
   if (file == nullptr) {
-    Below below;
-    return mediaCopyDates(in, out);
+    return realMediaCopyDates(in, out);
   }
   HostStatus source;
   if (const int error = handleStatus(in, &source); error != 0) {

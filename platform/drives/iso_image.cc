@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos_error.h"
-#include "platform/dos_names.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 
@@ -145,47 +145,47 @@ int IsoImage::list(const IsoEntry& directory,
   if (known == directories_.end()) {
     return fault("a directory not found in the tree");
   }
-  Directory& place = known->second;
-  if (place.error != 0) {
-    return place.error;
+  Directory& held = known->second;
+  if (held.error != 0) {
+    return held.error;
   }
-  if (!place.isRead) {
+  if (!held.isRead) {
     std::vector<IsoEntry> found;
     if (directory.size > kLargestIsoDirectory) {
-      place.error = fault("a directory too large to be read");
+      held.error = fault("a directory too large to be read");
     } else {
-      place.error = readEntries(directory, &found);
+      held.error = readEntries(directory, &found);
     }
     // The directories below take their places only once this one has been
     // read whole and each of them is new to the tree: a directory met twice,
     // in two directories or twice in one, is a loop or a knot.
     std::vector<int64_t> below;
     for (const IsoEntry& entry : found) {
-      if (place.error == 0 && entry.isDirectory) {
+      if (held.error == 0 && entry.isDirectory) {
         below.push_back(entry.offset);
       }
     }
     std::sort(below.begin(), below.end());
-    if (place.error != 0) {
+    if (held.error != 0) {
       // Said already.
-    } else if (!below.empty() && place.level >= kDeepestIsoLevel) {
-      place.error = fault("directories nested deeper than a DOS path reaches");
+    } else if (!below.empty() && held.level >= kDeepestIsoLevel) {
+      held.error = fault("directories nested deeper than a DOS path reaches");
     } else if (std::adjacent_find(below.begin(), below.end()) != below.end() ||
                std::any_of(below.begin(), below.end(), [&](int64_t offset) {
                  return directories_.count(offset) != 0;
                })) {
-      place.error = fault("a directory recorded twice in the tree (a loop)");
+      held.error = fault("a directory recorded twice in the tree (a loop)");
     }
-    if (place.error != 0) {
-      return place.error;
+    if (held.error != 0) {
+      return held.error;
     }
     for (const int64_t offset : below) {
-      directories_[offset].level = place.level + 1;
+      directories_[offset].level = held.level + 1;
     }
-    place.entries = std::move(found);
-    place.isRead = true;
+    held.entries = std::move(found);
+    held.isRead = true;
   }
-  *entries = &place.entries;
+  *entries = &held.entries;
   return 0;
 }
 

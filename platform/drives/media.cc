@@ -6,9 +6,9 @@
 #include "platform/dos_error.h"
 #include "platform/drives/dosbox_config.h"
 #include "platform/drives/drive_warning.h"
-#include "platform/drives/dry_run.h"
 #include "platform/drives/iso_image.h"
-#include "platform/printable_text.h"
+#include "platform/drives/real_media.h"
+#include "platform/names/printable_text.h"
 
 namespace {
 
@@ -357,10 +357,8 @@ int mediaTakeImage(const std::string& hostPath) {
   return taken.error;
 }
 
-int mediaStatus(const std::string& path, bool followLinks, HostStatus* status) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->status(path, followLinks, status);
-  }
+int realMediaStatus(const std::string& path, bool followLinks,
+                    HostStatus* status) {
   std::string rest;
   MountedImage* image = imageOf(path, &rest);
   if (image == nullptr) {
@@ -375,17 +373,9 @@ int mediaStatus(const std::string& path, bool followLinks, HostStatus* status) {
   return 0;
 }
 
-int mediaListDirectory(const std::string& path,
-                       std::vector<std::string>* names) {
-  std::vector<HostKind> kinds;
-  return mediaListEntries(path, names, &kinds);
-}
-
-int mediaListEntries(const std::string& path, std::vector<std::string>* names,
-                     std::vector<HostKind>* kinds) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->listEntries(path, names, kinds);
-  }
+int realMediaListEntries(const std::string& path,
+                         std::vector<std::string>* names,
+                         std::vector<HostKind>* kinds) {
   std::string rest;
   MountedImage* image = imageOf(path, &rest);
   if (image == nullptr) {
@@ -412,10 +402,7 @@ int mediaListEntries(const std::string& path, std::vector<std::string>* names,
   return 0;
 }
 
-int mediaCanonicalPath(const std::string& path, std::string* canonical) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->canonicalPath(path, canonical);
-  }
+int realMediaCanonicalPath(const std::string& path, std::string* canonical) {
   std::string rest;
   MountedImage* image = imageOf(path, &rest);
   if (image == nullptr) {
@@ -429,10 +416,7 @@ int mediaCanonicalPath(const std::string& path, std::string* canonical) {
   return 0;
 }
 
-int mediaReadLink(const std::string& path, std::string* target) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->readLink(path, target);
-  }
+int realMediaReadLink(const std::string& path, std::string* target) {
   std::string rest;
   if (imageOf(path, &rest) != nullptr) {
     return kAccessDenied;  // a CD holds no links
@@ -440,10 +424,7 @@ int mediaReadLink(const std::string& path, std::string* target) {
   return hostReadLink(path, target);
 }
 
-bool mediaMayRead(const std::string& path) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->mayRead(path);
-  }
+bool realMediaMayRead(const std::string& path) {
   std::string rest;
   MountedImage* image = imageOf(path, &rest);
   if (image == nullptr) {
@@ -458,27 +439,18 @@ bool mediaMayWrite(const std::string& path) {
   return imageOf(path, &rest) == nullptr && hostMayWrite(path);
 }
 
-int mediaMakeDirectory(const std::string& path) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->makeDirectory(path);
-  }
+int realMediaMakeDirectory(const std::string& path) {
   std::string rest;
   return imageOf(path, &rest) != nullptr ? kAccessDenied
                                          : hostMakeDirectory(path);
 }
 
-int mediaRemoveFile(const std::string& path) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->removeFile(path);
-  }
+int realMediaRemoveFile(const std::string& path) {
   std::string rest;
   return imageOf(path, &rest) != nullptr ? kAccessDenied : hostRemoveFile(path);
 }
 
-int mediaRename(const std::string& from, const std::string& to) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->rename(from, to);
-  }
+int realMediaRename(const std::string& from, const std::string& to) {
   std::string rest;
   if (imageOf(from, &rest) != nullptr || imageOf(to, &rest) != nullptr) {
     return kAccessDenied;
@@ -486,10 +458,7 @@ int mediaRename(const std::string& from, const std::string& to) {
   return hostRename(from, to);
 }
 
-int mediaOpen(const std::string& path, int flags, bool followLink) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->open(path, flags, followLink);
-  }
+int realMediaOpen(const std::string& path, int flags, bool followLink) {
   std::string rest;
   MountedImage* image = imageOf(path, &rest);
   if (image == nullptr) {
@@ -513,10 +482,7 @@ int mediaOpen(const std::string& path, int flags, bool followLink) {
   return kImageHandleBase + static_cast<int>(slot);
 }
 
-int mediaHandleStatus(int handle, HostStatus* status) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->handleStatus(handle, status);
-  }
+int realMediaHandleStatus(int handle, HostStatus* status) {
   if (!isImageHandle(handle)) {
     return hostHandleStatus(handle, status);
   }
@@ -528,10 +494,7 @@ int mediaHandleStatus(int handle, HostStatus* status) {
   return 0;
 }
 
-long mediaRead(int handle, void* buffer, size_t count) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->read(handle, buffer, count);
-  }
+long realMediaRead(int handle, void* buffer, size_t count) {
   if (!isImageHandle(handle)) {
     return hostRead(handle, buffer, count);
   }
@@ -551,20 +514,14 @@ long mediaRead(int handle, void* buffer, size_t count) {
   return got;
 }
 
-long mediaWrite(int handle, const void* buffer, size_t count) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->write(handle, buffer, count);
-  }
+long realMediaWrite(int handle, const void* buffer, size_t count) {
   if (!isImageHandle(handle)) {
     return hostWrite(handle, buffer, count);
   }
   return imageFileOf(handle) != nullptr ? -kAccessDenied : -kInvalidHandle;
 }
 
-long mediaReadAt(int handle, int64_t offset, void* buffer, size_t count) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->readAt(handle, offset, buffer, count);
-  }
+long realMediaReadAt(int handle, int64_t offset, void* buffer, size_t count) {
   if (!isImageHandle(handle)) {
     return hostReadAt(handle, offset, buffer, count);
   }
@@ -576,21 +533,15 @@ long mediaReadAt(int handle, int64_t offset, void* buffer, size_t count) {
   return got < 0 ? -reportFault(*file->image) : got;
 }
 
-long mediaWriteAt(int handle, int64_t offset, const void* buffer,
-                  size_t count) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->writeAt(handle, offset, buffer, count);
-  }
+long realMediaWriteAt(int handle, int64_t offset, const void* buffer,
+                      size_t count) {
   if (!isImageHandle(handle)) {
     return hostWriteAt(handle, offset, buffer, count);
   }
   return imageFileOf(handle) != nullptr ? -kAccessDenied : -kInvalidHandle;
 }
 
-int64_t mediaSeek(int handle, int64_t offset, SeekFrom from) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->seek(handle, offset, from);
-  }
+int64_t realMediaSeek(int handle, int64_t offset, SeekFrom from) {
   if (!isImageHandle(handle)) {
     return hostSeek(handle, offset, from);
   }
@@ -608,10 +559,7 @@ int64_t mediaSeek(int handle, int64_t offset, SeekFrom from) {
   return file->position;
 }
 
-int mediaClose(int handle) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->close(handle);
-  }
+int realMediaClose(int handle) {
   if (!isImageHandle(handle)) {
     return hostClose(handle);
   }
@@ -623,16 +571,13 @@ int mediaClose(int handle) {
   return 0;
 }
 
-int mediaCopyContents(int in, int out) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->copyContents(in, out);
-  }
+int realMediaCopyContents(int in, int out) {
   if (!isImageHandle(in)) {
     return hostCopyContents(in, out);
   }
   std::vector<char> block(kImageCopyBlock);
   for (;;) {
-    const long got = mediaRead(in, block.data(), block.size());
+    const long got = realMediaRead(in, block.data(), block.size());
     if (got < 0) {
       return static_cast<int>(-got);
     }
@@ -654,10 +599,7 @@ int mediaCopyContents(int in, int out) {
   }
 }
 
-int mediaCopyDates(int in, int out) {
-  if (DryRun* dryRun = dryRunInForce()) {
-    return dryRun->copyDates(in, out);
-  }
+int realMediaCopyDates(int in, int out) {
   if (!isImageHandle(in)) {
     return hostCopyDates(in, out);
   }

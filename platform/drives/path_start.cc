@@ -5,12 +5,12 @@
 #include <map>
 
 #include "platform/dos_error.h"
-#include "platform/dos_names.h"
 #include "platform/drives/dos_path.h"
 #include "platform/drives/drive_warning.h"
 #include "platform/drives/media.h"
 #include "platform/drives/path_parts.h"
-#include "platform/printable_text.h"
+#include "platform/names/dos_names.h"
+#include "platform/names/printable_text.h"
 
 namespace {
 

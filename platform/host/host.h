@@ -138,9 +138,10 @@ int hostSetModified(int out, int64_t seconds);
 
 // ---- Standard handles and the console
 
-/// Reads all of standard input, byte for byte. 0, or a DOS error number
-/// with what arrived so far in bytes.
-int hostReadStandardInput(std::string& bytes);
+/// Reads standard input, byte for byte, to its end or until more than
+/// `most` bytes arrived. 0, or a DOS error number with what arrived so far
+/// in bytes.
+int hostReadStandardInput(std::string& bytes, size_t most);
 
 /// Opens the null device on each standard handle the program was started
 /// without; false when it could not be opened.

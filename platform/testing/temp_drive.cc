@@ -10,6 +10,7 @@
 #include "platform/drives/directory_cache.h"
 #include "platform/drives/dos_path.h"
 #include "platform/host/host.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ std::string platformForm(const std::filesystem::path& path) {
 
 }  // namespace
 
-TempDrive::TempDrive(char letter)
-    : letter_(static_cast<char>(
-          letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter)) {
+TempDrive::TempDrive(char letter) : letter_(upperAscii(letter)) {
   std::error_code error;
   std::filesystem::path base;
   const char* tmp = std::getenv("TMPDIR");

@@ -25,9 +25,12 @@ unset TARVELO_DRIVE_C TARVELO_DRIVE_K
 export TARVELO_DOSBOX_CONF=$SCRATCH/dosbox.conf
 cd "$SCRATCH" || exit 1
 echo "== C: and K: from the configuration"
-printf 'yyy' | TARVELO_CWD='K:\' tarvelo 'C:\CONF' K 2>&1 | tail -n 1 | sed "s|$SCRATCH|SCRATCH|"
+printf 'yyy' | TARVELO_CWD='K:\' tarvelo 'C:\CONF' K 2>&1 | tail -n 2 | sed "s|$SCRATCH|SCRATCH|"
 echo "== exit ${PIPESTATUS[1]}"
 ls "$SCRATCH/my bbs/CONF" | tr '\n' ' '
+echo
+echo "== plan tells the same on standard error"
+TARVELO_CWD='K:\' tarvelo-kit plan 'C:\CONF2' K 2>&1 > /dev/null | grep 'keeps its own'
 echo
 echo "== TARVELO_DRIVE_C wins over the mount line"
 printf 'yyy' | TARVELO_DRIVE_C=$SCRATCH/other TARVELO_CWD='K:\' tarvelo 'C:\CONF' K 2>&1 |

@@ -105,3 +105,15 @@ rm DIR001 DIR002 DIR003 DIR004
 limit tarvelo-kit listing empty --yes < /dev/null
 echo "exit $?"
 grep ' \.\./OTHER/' ../before.md5 | md5sum -c --quiet && echo "the other conference is unchanged"
+
+echo "== inputs without end"
+cd "$SCRATCH" || exit 1
+(ulimit -v 1000000; limit tarvelo-kit index build 'C:\Z.IDX' < /dev/zero; echo "exit $?")
+(ulimit -v 1000000; limit tarvelo-kit index build 'C:\Z.IDX' /dev/zero; echo "exit $?")
+[ -e "$c/Z.IDX" ] || echo "no index written"
+
+echo "== listed sizes past 4 GiB"
+rm -rf "$c/CONF" && (cd "$cd_dir" && printf 'yyy' | tarvelo 'C:\CONF' K > /dev/null)
+cd "$c/CONF" || exit 1
+printf 'HUGE%d.ZIP  1999999998  01-01-93  Part %d\r\n' 1 1 2 2 3 3 > DIR001
+limit tarvelo-kit listing check --record 1 --verbose < /dev/null | tr '\r' '\n' | grep -a 'size\|listed'

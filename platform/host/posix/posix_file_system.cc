@@ -423,9 +423,9 @@ bool hostSetEnvironment(const std::string& name, const char* value) {
                            : unsetenv(name.c_str())) == 0;
 }
 
-int hostReadStandardInput(std::string& bytes) {
+int hostReadStandardInput(std::string& bytes, size_t most) {
   char buffer[65536];
-  for (;;) {
+  while (bytes.size() <= most) {
     const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (got == 0) {
       return 0;
@@ -438,4 +438,5 @@ int hostReadStandardInput(std::string& bytes) {
     }
     bytes.append(buffer, static_cast<size_t>(got));
   }
+  return 0;
 }

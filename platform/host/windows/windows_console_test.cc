@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/dos_error.h"
-#include "platform/dos_names.h"
 #include "platform/host/host.h"
 #include "platform/host/windows/windows_errors.h"
+#include "platform/names/dos_names.h"
 
 namespace {
 
@@ -707,13 +707,13 @@ bool hostSetEnvironment(const std::string& name, const char* value) {
   return _putenv_s(name.c_str(), value != nullptr ? value : "") == 0;
 }
 
-int hostReadStandardInput(std::string& bytes) {
+int hostReadStandardInput(std::string& bytes, size_t most) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   if (input == nullptr || input == INVALID_HANDLE_VALUE) {
     return 0;
   }
   char buffer[65536];
-  for (;;) {
+  while (bytes.size() <= most) {
     DWORD got = 0;
     if (!ReadFile(input, buffer, sizeof buffer, &got, nullptr)) {
       const DWORD error = GetLastError();
@@ -726,4 +726,5 @@ int hostReadStandardInput(std::string& bytes) {
     }
     bytes.append(buffer, got);
   }
+  return 0;
 }
