@@ -11,7 +11,7 @@
 
 #include "platform/host/host.h"
 #include "platform/keys/console_keys.h"
-#include "platform/printable_text.h"
+#include "platform/names/printable_text.h"
 
 namespace {
 
