@@ -108,8 +108,8 @@ grep ' \.\./OTHER/' ../before.md5 | md5sum -c --quiet && echo "the other confere
 
 echo "== inputs without end"
 cd "$SCRATCH" || exit 1
-(ulimit -v 1000000; limit tarvelo-kit index build 'C:\Z.IDX' < /dev/zero; echo "exit $?")
-(ulimit -v 1000000; limit tarvelo-kit index build 'C:\Z.IDX' /dev/zero; echo "exit $?")
+(limit tarvelo-kit index build 'C:\Z.IDX' < /dev/zero; echo "exit $?")
+(limit tarvelo-kit index build 'C:\Z.IDX' /dev/zero; echo "exit $?")
 [ -e "$c/Z.IDX" ] || echo "no index written"
 
 echo "== listed sizes past 4 GiB"

@@ -65,6 +65,16 @@ void restoreTerminalAndDie(int signalNumber) {
   raise(signalNumber);
 }
 
+// True while the program stops itself for a Ctrl-Z.
+volatile sig_atomic_t stopping = 0;
+
+void makeRawIfWanted() {
+  if (rawKeysWanted) {
+    terminalIsRaw = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &rawTerminal);
+  }
+}
+
 // Ctrl-Z: the shell gets the terminal back as it was, and the program stops
 // as it would have without a handler.
 void restoreTerminalAndStop(int signalNumber) {
@@ -75,9 +85,14 @@ void restoreTerminalAndStop(int signalNumber) {
   sigemptyset(&stop);
   sigaddset(&stop, signalNumber);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  // Continued, the terminal turns raw only once this handler is back in
+  // place: a Ctrl-Z that came in between would find it raw and nobody to put
+  // it back.
+  stopping = 1;
   raise(signalNumber);
-  // Here the program has been continued, and the terminal made raw again.
   setHandler(signalNumber, restoreTerminalAndStop);
+  stopping = 0;
+  makeRawIfWanted();
   errno = savedErrno;
 }
 
@@ -85,9 +100,8 @@ void restoreTerminalAndStop(int signalNumber) {
 // meanwhile, keys are read one at a time again.
 void makeTerminalRawAgain(int) {
   int savedErrno = errno;
-  if (rawKeysWanted) {
-    terminalIsRaw = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &rawTerminal);
+  if (!stopping) {
+    makeRawIfWanted();
   }
   errno = savedErrno;
 }
