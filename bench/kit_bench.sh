@@ -6,7 +6,9 @@
 #     with the peak memory of each (/usr/bin/time -v);
 #   listing check through an index, in entries per second;
 #   listing check of the CD's own list, whose records give download
-#     directories, against one access() per file in a compiled loop.
+#     directories, against one access() per file in a compiled loop;
+#   show of a display file of 1 MB as a web page and as a picture, with
+#     the peak memory of each, the picture's held to 40 MiB.
 # Prints medians and ratios, and the machine's load. A second kit binary may be given to compare
 # against, e.g. one built before a change:
 #   bash bench/kit_bench.sh [BUILD_DIR] [RUNS] [OTHER_KIT]
@@ -69,6 +71,12 @@ int main(int argc, char** argv) {
 }
 C
 "${CC:-cc}" -O2 -o "$work/access-floor" "$work/access.c"
+# A bulletin of 1 MB in colour: some 17,000 rows, a more prompt every 23.
+awk 'BEGIN {
+  for (i = 0; i < 17000; i++) {
+    printf "@X1F%05d @X4E%s@X07 @USER:12@ \333\262\261\260\r\n", i, substr("==================================", 1, 20 + i % 15)
+  }
+}' > "$work/c/BULLETIN"
 cd "$work/c"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -84,6 +92,7 @@ measure() {
 kits=("$bin/tarvelo-kit")
 [ -n "$other" ] && kits+=("$other")
 : > "$work/grep"; : > "$work/sort"; : > "$work/sortmem"; : > "$work/floor"
+: > "$work/html"; : > "$work/htmlmem"; : > "$work/png"; : > "$work/pngmem"
 for k in "${!kits[@]}"; do : > "$work/lines$k"; : > "$work/build$k"; : > "$work/buildmem$k"; : > "$work/check$k"; : > "$work/dl$k"; done
 load_before=$(cut -d' ' -f1-3 /proc/loadavg 2> /dev/null || echo '?')
 for ((i = 0; i < runs; i++)); do
@@ -91,6 +100,10 @@ for ((i = 0; i < runs; i++)); do
   read -r s m < <(measure env LC_ALL=C sort MANIFEST.TXT)
   echo "$s" >> "$work/sort"; echo "$m" >> "$work/sortmem"
   measure "$work/access-floor" "$work/names" | awk '{ print $1 }' >> "$work/floor"
+  read -r s m < <(measure "$bin/tarvelo-kit" show --html OUT.HTM BULLETIN)
+  echo "$s" >> "$work/html"; echo "$m" >> "$work/htmlmem"
+  read -r s m < <(measure "$bin/tarvelo-kit" show --png OUT.PNG BULLETIN)
+  echo "$s" >> "$work/png"; echo "$m" >> "$work/pngmem"
   for k in "${!kits[@]}"; do
     kit=${kits[$k]}
     measure env LC_ALL=C.UTF-8 TARVELO_CONSOLE=utf8 "$kit" listing lines BIG.LST |
@@ -111,6 +124,14 @@ sortmem_m=$(median < "$work/sortmem"); floor_m=$(median < "$work/floor")
 printf 'grep -c (to a file)     %7.3f s\n' "$grep_m"
 printf 'LC_ALL=C sort           %7.3f s  %6d KiB peak\n' "$sort_m" "$sortmem_m"
 printf 'access() per file       %7.3f s  %8.0f names/s\n' "$floor_m" "$(echo "$entries / $floor_m" | bc -l)"
+printf 'show --html of 1 MB     %7.3f s  %6d KiB peak\n' "$(median < "$work/html")" "$(median < "$work/htmlmem")"
+png_mem=$(median < "$work/pngmem")
+if [ -s OUT.PNG ]; then
+  printf 'show --png of 1 MB      %7.3f s  %6d KiB peak%s\n' "$(median < "$work/png")" "$png_mem" \
+    "$([ "$png_mem" -gt 40960 ] && echo ', OVER the 40 MiB bound')"
+else
+  echo 'show --png of 1 MB      not drawn (built without libansilove)'
+fi
 for k in "${!kits[@]}"; do
   echo "-- ${kits[$k]}"
   l=$(median < "$work/lines$k"); b=$(median < "$work/build$k")

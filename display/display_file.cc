@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/stream.h"
+
 // The codes are PCBoard's: @X and two hex digits sets the colour, background
 // first, with two exceptions (@X00 saves the current colour, @XFF brings the
 // saved one back); the action codes act where they stand, and a value macro
@@ -20,6 +22,9 @@ constexpr size_t kLongestCode = 24;
 // must see before it takes a byte, so that a code cut by the end of a block
 // is seen whole.
 constexpr size_t kLongestSequence = 64;
+// The longest `%` or `!` line, its line end included; a longer one is text.
+// The player sees as far ahead as that where such a line may start.
+constexpr size_t kLongestDirective = 200;
 // Rows handed on at a time: a long run of blank rows goes in pieces too.
 constexpr int kPieceRows = kScreenRows;
 
@@ -50,22 +55,34 @@ constexpr uint8_t kPcFromAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // the screen and the rows below it are kept.
 class DisplayPlayer::Player {
  public:
-  Player(const MacroValues& values, PageSink& sink)
-      : values_(values), sink_(sink) {}
+  Player(const MacroValues& values, PageSink& sink,
+         DisplayDirectives* directives)
+      : values_(values), sink_(sink), directives_(directives) {}
 
   // Plays bytes from the start of `text`; the number used. Unless the file
   // ends with `text`, the last kLongestSequence bytes are left, so that a
-  // code is never cut.
+  // code is never cut, and at a line's start a directive's worth.
   size_t play(std::string_view text, bool atEnd) {
     size_t i = 0;
     while (i < text.size() && !ended()) {
-      if (!atEnd && text.size() - i < kLongestSequence) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      const bool mayBeDirective = lineStart_ && (c == '%' || c == '!');
+      if (!atEnd && text.size() - i < (mayBeDirective ? kLongestDirective + 1
+                                                      : kLongestSequence)) {
         break;
       }
-      const unsigned char c = static_cast<unsigned char>(text[i]);
       if (c == kCtrlZ) {
         fileEnded_ = true;
         break;
+      }
+      lineStart_ = c == '\n';
+      if (mayBeDirective) {
+        const size_t used = directiveLine(text.substr(i));
+        if (used > 0) {
+          i += used;
+          lineStart_ = true;
+          continue;
+        }
       }
       if (c == '@') {
         const size_t used = atCode(text.substr(i));
@@ -93,6 +110,88 @@ class DisplayPlayer::Player {
   }
 
   bool ended() const { return fileEnded_ || hungUp_ || stopped_; }
+
+  // --- lines that are no text ---------------------------------------------
+
+  // The bytes used by the `%` or `!` line at the start of `text`, its line
+  // end included, or 0 when it is shown as text: a line with nothing after
+  // the mark, or too long to be one.
+  size_t directiveLine(std::string_view text) {
+    const std::string_view head = text.substr(0, kLongestDirective);
+    size_t end = head.find_first_of("\n\x1A");
+    size_t used = end + 1;
+    if (end == std::string_view::npos) {
+      if (text.size() > head.size()) {
+        return 0;
+      }
+      end = used = head.size();  // the file's last line
+    } else if (head[end] == kCtrlZ) {
+      used = end;  // the Ctrl-Z still ends the file
+    }
+    std::string_view line = head.substr(1, end - 1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+      line.remove_suffix(1);
+    }
+    if (line.empty()) {
+      return 0;
+    }
+    if (text[0] == '!') {
+      if (directives_ != nullptr && directives_->programLine(line)) {
+        note("-- the BBS runs " + std::string(line) + " here --");
+      }
+    } else {
+      showFile(line);
+    }
+    return used;
+  }
+
+  // A line of the player's own in the place of one it does not play.
+  void note(const std::string& text) {
+    const uint8_t attribute = attribute_;
+    attribute_ = kNoteAttribute;
+    if (column_ > 0) {
+      lineFeed();
+    }
+    for (const char c : text.substr(0, kScreenColumns)) {
+      put(static_cast<unsigned char>(c));
+    }
+    attribute_ = attribute;
+    lineFeed();
+  }
+
+  // Plays the file a `%` line names where the line stands, with the screen
+  // as it is; a Ctrl-Z ends that file alone.
+  void showFile(std::string_view name) {
+    if (depth_ >= kDeepestShownFile) {
+      note("-- " + std::string(name) + " is shown more than " +
+           std::to_string(kDeepestShownFile) + " deep --");
+      return;
+    }
+    std::unique_ptr<Stream> stream =
+        directives_ != nullptr ? directives_->openShown(name) : nullptr;
+    if (!stream) {
+      note("-- " + std::string(name) + " is not to be found --");
+      return;
+    }
+    ++depth_;
+    const bool outerEnded = fileEnded_;
+    fileEnded_ = false;
+    lineStart_ = true;
+    std::string kept;
+    char block[16 * 1024];
+    size_t got = 0;
+    while (!ended() && (got = stream->read(block, sizeof block)) > 0) {
+      kept.append(block, got);
+      kept.erase(0, play(kept, false));
+    }
+    if (!ended()) {
+      play(kept, true);
+    }
+    stream->close();
+    fileEnded_ = outerEnded;
+    --depth_;
+  }
+
   bool hungUp() const { return hungUp_; }
   bool stopped() const { return stopped_; }
 
@@ -133,6 +232,7 @@ class DisplayPlayer::Player {
 
   void down() {
     ++row_;
+    rowsLeft_ = std::max(rowsLeft_, row_);
     if (row_ - top_ >= kScreenRows) {
       top_ = row_ - kScreenRows + 1;
       if (top_ >= kPieceRows) {
@@ -166,7 +266,7 @@ class DisplayPlayer::Player {
       blankRows_ = 0;
     }
     page_.startsCleared = true;
-    row_ = top_ = column_ = 0;
+    row_ = top_ = column_ = rowsLeft_ = 0;
     linesShown_ = 0;
   }
 
@@ -198,16 +298,20 @@ class DisplayPlayer::Player {
       ++blankRows_;
       return;
     }
-    while (blankRows_ > 0) {
-      --blankRows_;
+    addBlankRows(blankRows_);
+    blankRows_ = 0;
+    piece_.cells.insert(piece_.cells.end(), row, row + kScreenColumns);
+    if (piece_.rows() >= kPieceRows) {
+      sendPiece(false);
+    }
+  }
+
+  void addBlankRows(int64_t count) {
+    for (; count > 0; --count) {
       piece_.cells.resize(piece_.cells.size() + kScreenColumns);
       if (piece_.rows() >= kPieceRows) {
         sendPiece(false);
       }
-    }
-    piece_.cells.insert(piece_.cells.end(), row, row + kScreenColumns);
-    if (piece_.rows() >= kPieceRows) {
-      sendPiece(false);
     }
   }
 
@@ -246,15 +350,19 @@ class DisplayPlayer::Player {
         page_.cells.begin(),
         page_.cells.begin() + static_cast<ptrdiff_t>(taken) * kScreenColumns);
     row_ -= scrolled;
+    rowsLeft_ -= scrolled;
     top_ = 0;
     sendPiece(false);
   }
 
   void finishPage(PageEnd end) {
-    // Trailing blank rows are left out, kept ones with them.
     for (int r = 0; r < heldRows(); ++r) {
       addRow(&page_.cells[static_cast<size_t>(r) * kScreenColumns]);
     }
+    // The blank rows at the end are the page's as far as the cursor went
+    // past them, by a line end or a wrap; the row it stays on, never
+    // written, is none of the page.
+    addBlankRows(std::max<int64_t>(0, blankRows_ + rowsLeft_ - heldRows()));
     page_.cells.clear();
     blankRows_ = 0;
     page_.end = end;
@@ -267,7 +375,7 @@ class DisplayPlayer::Player {
     blankRows_ = 0;
     shownOnPage_ = false;
     pieceSent_ = false;
-    row_ = top_ = 0;
+    row_ = top_ = rowsLeft_ = 0;
     linesShown_ = 0;
   }
 
@@ -293,11 +401,15 @@ class DisplayPlayer::Player {
       case '\f':
         clearScreen();
         break;
+      case 0x00:
+      case kEscape:
+        // A NUL is padding, and an escape that starts no sequence is eaten
+        // by the caller's ANSI driver.
+        break;
       default:
-        // Other control bytes draw nothing on the caller's ANSI terminal.
-        if (c >= 0x20) {
-          put(c);
-        }
+        // The PC's text mode draws every other byte, control bytes as the
+        // code page's arrows, faces and card suits.
+        put(c);
         break;
     }
   }
@@ -591,6 +703,9 @@ class DisplayPlayer::Player {
 
   const MacroValues values_;  // a copy: the player may outlive the caller's
   PageSink& sink_;
+  DisplayDirectives* directives_;
+  int depth_ = 0;  // how deep in `%` files the player is
+  bool lineStart_ = true;
   // The page being played: the rows not yet handed on, and what is known of
   // it so far.
   DisplayPage page_;
@@ -605,6 +720,9 @@ class DisplayPlayer::Player {
   bool stopped_ = false;
   int row_ = 0;
   int top_ = 0;  // the row of page_ at the top of the caller's screen
+  // The rows of page_ the cursor has gone past: they belong to the page,
+  // blank or not.
+  int rowsLeft_ = 0;
   int column_ = 0;
   int savedRow_ = 0;
   int savedColumn_ = 0;
@@ -663,8 +781,9 @@ MacroValues sampleMacroValues() {
   };
 }
 
-DisplayPlayer::DisplayPlayer(const MacroValues& values, PageSink& sink)
-    : player_(std::make_unique<Player>(values, sink)) {}
+DisplayPlayer::DisplayPlayer(const MacroValues& values, PageSink& sink,
+                             DisplayDirectives* directives)
+    : player_(std::make_unique<Player>(values, sink, directives)) {}
 
 DisplayPlayer::~DisplayPlayer() = default;
 
@@ -711,15 +830,26 @@ bool DisplayCollector::pageRows(const DisplayPage& rows, bool first,
     rows_ += rows.end != PageEnd::none ? 1 : 0;
   }
   if (rowLimit_ >= 0 && rows_ > rowLimit_) {
+    // The display stops at the limit: the rows past it go, the break
+    // after the page first.
     overLimit = true;
+    int64_t excess = rows_ - rowLimit_;
+    if (last && page.end != PageEnd::none) {
+      page.end = PageEnd::none;
+      --excess;
+    }
+    const int64_t cut = std::min<int64_t>(excess, page.rows());
+    page.cells.resize(page.cells.size() -
+                      static_cast<size_t>(cut) * kScreenColumns);
     return false;
   }
   return true;
 }
 
-Display playDisplayFile(std::string_view bytes, const MacroValues& values) {
+Display playDisplayFile(std::string_view bytes, const MacroValues& values,
+                        DisplayDirectives* directives) {
   DisplayCollector collector;
-  DisplayPlayer player(values, collector);
+  DisplayPlayer player(values, collector, directives);
   player.play(bytes);
   player.finish();
   collector.display.hungUp = player.hungUp();

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+class Stream;
+
 /// Columns of the caller's screen.
 constexpr int kScreenColumns = 80;
 /// Rows of the caller's screen; cursor addressing counts within them.
@@ -41,7 +43,8 @@ enum class PageEnd {
 };
 
 /// What the caller sees between two pauses (or clears): rows of
-/// kScreenColumns cells, trailing blank rows left out.
+/// kScreenColumns cells, every row the cursor went past (blank ones too) and
+/// the row it stopped on when something is written there.
 struct DisplayPage {
   std::vector<Cell> cells;  ///< rows * kScreenColumns, row by row
   PageEnd end = PageEnd::none;
@@ -91,13 +94,36 @@ class PageSink {
   virtual bool pageRows(const DisplayPage& rows, bool first, bool last) = 0;
 };
 
+/// What the BBS does for the two kinds of line of a display file that are no
+/// text for the caller: `%FILE` shows another display file in the line's
+/// place, `!PROGRAM ARGUMENTS` runs a program (a PPE) there.
+class DisplayDirectives {
+ public:
+  virtual ~DisplayDirectives() = default;
+  /// The display file a `%` line names, opened for reading; null when it is
+  /// not to be found, and a note says so in its place.
+  virtual std::unique_ptr<Stream> openShown(std::string_view name) = 0;
+  /// A `!` line's program and arguments, run by nothing here: true to name
+  /// it in a note in the line's place, false to leave no trace on the page.
+  virtual bool programLine(std::string_view line) = 0;
+};
+
+/// How deep `%` lines are followed: a file shown from a file shown from the
+/// played one is two deep.
+constexpr int kDeepestShownFile = 8;
+/// The colour of the notes the player writes in the place of a line it does
+/// not play: dark grey on black.
+constexpr uint8_t kNoteAttribute = 0x08;
+
 /// Plays a display file (code page 437, CR LF or LF lines; a Ctrl-Z ends
 /// it) handed over a block at a time, in one pass: what it holds is the
 /// screen being drawn, whatever the length of the file. The values are
-/// copied.
+/// copied. Without directives every `%` file is missing and `!` lines leave
+/// no trace.
 class DisplayPlayer {
  public:
-  DisplayPlayer(const MacroValues& values, PageSink& sink);
+  DisplayPlayer(const MacroValues& values, PageSink& sink,
+                DisplayDirectives* directives = nullptr);
   ~DisplayPlayer();
   DisplayPlayer(const DisplayPlayer&) = delete;
   DisplayPlayer& operator=(const DisplayPlayer&) = delete;
@@ -125,7 +151,8 @@ class DisplayPlayer {
 class DisplayCollector : public PageSink {
  public:
   /// With a limit, the collector stops the display once the pages and the
-  /// breaks between them (as pictureRows counts them) would pass it.
+  /// breaks between them (as pictureRows counts them) would pass it, and
+  /// keeps them up to the limit.
   explicit DisplayCollector(int rowLimit = -1) : rowLimit_(rowLimit) {}
   bool pageRows(const DisplayPage& rows, bool first, bool last) override;
   /// The pages so far; hungUp is left for the caller to set.
@@ -139,4 +166,5 @@ class DisplayCollector : public PageSink {
 };
 
 /// Plays the bytes of a whole display file, every page kept.
-Display playDisplayFile(std::string_view bytes, const MacroValues& values);
+Display playDisplayFile(std::string_view bytes, const MacroValues& values,
+                        DisplayDirectives* directives = nullptr);

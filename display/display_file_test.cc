@@ -8,6 +8,7 @@
 
 #include "display/display_render.h"
 #include "display/guide_fixture.h"
+#include "platform/stream.h"
 
 namespace {
 
@@ -90,6 +91,13 @@ TEST(PlayDisplayFile, ShowsTextAndColoursAsTheBbsDoes) {
       {"an unknown macro stays text", "@NOPE@", 0, 0, '@', 0x07, "@NOPE@"},
       {"a macro in lower case stays text", "@user@", 0, 0, '@', 0x07, "@user@"},
       {"a bad width stays text", "@USER:X@", 0, 0, '@', 0x07, "@USER:X@"},
+      {"idle control bytes are glyphs", "\x10\x1E\x1F\x7F!", 0, 1, '\x1E', 0x07,
+       "\x10\x1E\x1F\x7F!"},
+      {"an escape that starts nothing draws nothing",
+       std::string("A\x1B"
+                   "B\0C",
+                   5),
+       0, 1, 'B', 0x07, "ABC"},
       {"an e-mail address stays text", "a@b.c @X1FZ", 0, 6, 'Z', 0x1F,
        "a@b.c Z"},
       {"ANSI colours", "\x1B[1;31mA", 0, 0, 'A', 0x0C, "A"},
@@ -155,17 +163,23 @@ TEST(PlayDisplayFile, PausesWhereTheBbsWould) {
       {"@CLS@ restarts the count",
        lines(20) + "@CLS@" + lines(20),
        {{20, PageEnd::cleared}, {20, PageEnd::none}}},
-      // Pages longer than a screen go on in pieces; blank rows stay between
-      // rows of text and are dropped at a page's end.
+      // Pages longer than a screen go on in pieces; blank rows stay wherever
+      // they are.
       {"blank rows between text stay",
        "@POFF@A" + std::string(100, '\n') + "B",
        {{101, PageEnd::none}}},
-      {"blank rows at the end go",
+      {"blank rows at the end stay",
        "@POFF@A" + std::string(100, '\n'),
-       {{1, PageEnd::none}}},
-      {"blank rows before a pause go",
+       {{100, PageEnd::none}}},
+      {"blank rows before a pause stay",
        "@POFF@" + lines(40) + std::string(60, '\n') + "@MORE@B",
-       {{40, PageEnd::more}, {1, PageEnd::none}}},
+       {{100, PageEnd::more}, {1, PageEnd::none}}},
+      {"a blank row as a full screen's last",
+       lines(22) + "\r\n" + lines(2),
+       {{23, PageEnd::more}, {2, PageEnd::none}}},
+      {"the row the cursor stops on, cleared but unwritten, is none",
+       "A\r\n@CLREOL@",
+       {{1, PageEnd::none}}},
       {"a clear after blank rows alone adds no page",
        "@POFF@" + std::string(100, '\n') + "@CLS@B",
        {{1, PageEnd::none}}},
@@ -269,6 +283,7 @@ void expectSamePages(const Display& expected, const Display& actual) {
 TEST(DisplayPlayer, PlaysAFileInBlocksOfAnySizeAsWhole) {
   // Codes and sequences of every length, so that blocks cut each of them.
   std::string bytes = "@CLS@@X1F@USER:20R@\x1B[1;33;44mA\x1B[2;5HB@POS:30@C\a";
+  bytes += "\r\n!C:\\PPL\\RUN.PPE " + std::string(120, 'a') + "\r\n";
   bytes += "@DELAY:12@@QOFF@" + lines(30) + "@MORE@@QON@\x1B[s\x1B[3A\x1B[u";
   bytes += "\x1B[" + std::string(50, '1') + "m@X" + "@POFF@" + lines(60);
   bytes +=
@@ -333,7 +348,7 @@ TEST(DisplayPlayer, StopsWhenTheSinkSaysSo) {
 TEST(DisplayCollector, StopsOnceItsRowsWouldPassTheLimit) {
   // Three pages of 10 rows and the two breaks between them: 32 rows.
   const std::string bytes = lines(10) + "@MORE@" + lines(10) + "@CLS@" +
-                            lines(10) + std::string(100, ' ');
+                            lines(10) + std::string(70, ' ');
   for (const int limit : {31, 32}) {
     SCOPED_TRACE(limit);
     DisplayCollector collector(limit);
@@ -341,10 +356,86 @@ TEST(DisplayCollector, StopsOnceItsRowsWouldPassTheLimit) {
     player.play(bytes);
     EXPECT_EQ(limit == 32, player.finish());
     EXPECT_EQ(limit == 31, collector.overLimit);
-    if (!collector.overLimit) {
-      EXPECT_EQ(32, pictureRows(collector.display));
-    }
+    EXPECT_EQ(limit, pictureRows(collector.display));
   }
+}
+
+// Files on drive C: for `%` lines, and the `!` lines met.
+class DirectiveTest : public ListTest, public DisplayDirectives {
+ protected:
+  std::unique_ptr<Stream> openShown(std::string_view name) override {
+    return openStream(std::string(name).c_str(), "rb");
+  }
+  bool programLine(std::string_view line) override {
+    programs.emplace_back(line);
+    return namePrograms;
+  }
+  std::vector<std::string> programs;
+  bool namePrograms = false;
+};
+
+TEST_F(DirectiveTest, PlaysShownFilesAndPassesProgramsBy) {
+  writeFile("INC", "@X1Finside\r\n");
+  writeFile("MENU", "@CLS@@X4Emenu");
+  writeFile("CUT",
+            "one\x1A"
+            "two");
+  writeFile("SELF", "x\r\n%C:\\SELF\r\n");
+  const std::string deep = std::to_string(kDeepestShownFile);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool namePrograms;
+    const char* text;  // of the last page
+    int row, column;   // a cell of it
+    uint8_t attribute;
+  } cases[] = {
+      {"a shown file in the line's place", "A\r\n%C:\\INC\r\nB", false,
+       "A|inside|B", 1, 0, 0x1F},
+      {"a shown file's screen is the caller's", "junk\r\n%C:\\MENU  \r\n",
+       false, "menu", 0, 0, 0x4E},
+      {"the file's last line", "A\r\n%C:\\INC", false, "A|inside", 1, 0, 0x1F},
+      {"a Ctrl-Z ends the shown file alone", "%C:\\CUT\r\nB", false, "oneB", 0,
+       3, 0x07},
+      {"a missing file is a note", "%C:\\NONE\r\nB", false,
+       "-- C:\\NONE is not to be found --|B", 0, 0, kNoteAttribute},
+      {"a file shown in itself stops at the deepest", "%C:\\SELF\r\n", false,
+       "", 0, 0, 0x07},
+      {"a program leaves no trace", "A\r\n!C:\\PPL\\MENU.PPE Main\r\nB", false,
+       "A|B", 1, 0, 0x07},
+      {"a program named in a note", "!C:\\PPL\\MENU.PPE Main\r\nB", true,
+       "-- the BBS runs C:\\PPL\\MENU.PPE Main here --|B", 0, 0,
+       kNoteAttribute},
+      {"the marks within a line are text", "A%C:\\INC !B", false,
+       "A%C:\\INC !B", 0, 1, 0x07},
+      {"a mark alone is text", "%\r\n!", false, "%|!", 0, 0, 0x07},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    programs.clear();
+    namePrograms = c.namePrograms;
+    const Display display = playDisplayFile(c.bytes, sampleMacroValues(), this);
+    const DisplayPage& page = display.pages.back();
+    if (*c.text != '\0') {
+      EXPECT_EQ(c.text, pageText(page));
+    }
+    ASSERT_LT(c.row, page.rows());
+    EXPECT_EQ(c.attribute, page.at(c.row, c.column).attribute);
+  }
+  // Each file shown from the one before, to the deepest, and a note there.
+  const Display display =
+      playDisplayFile("%C:\\SELF\r\n", sampleMacroValues(), this);
+  ASSERT_EQ(1u, display.pages.size());
+  std::string expected;
+  for (int i = 0; i < kDeepestShownFile; ++i) {
+    expected += "x|";
+  }
+  EXPECT_EQ(expected + "-- C:\\SELF is shown more than " + deep + " deep --",
+            pageText(display.pages[0]));
+  programs.clear();
+  playDisplayFile("!ONE.PPE\r\n%C:\\INC\r\n!TWO.PPE a b\r\n",
+                  sampleMacroValues(), this);
+  EXPECT_EQ((std::vector<std::string>{"ONE.PPE", "TWO.PPE a b"}), programs);
 }
 
 class PlayGuide : public GuideTest {};

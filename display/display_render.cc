@@ -1,5 +1,6 @@
 #include "display/display_render.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -63,6 +64,222 @@ const char* breakName(PageEnd end) {
       break;
   }
   return "";
+}
+
+// The web page draws the block and box glyphs itself, as the VGA's font
+// has them, in cell backgrounds of the text's colour: a font's own glyphs
+// stop short of the 16-pixel row and leave seams between rows.
+//
+// A box glyph by its arms: 0 none, 1 a single line, 2 a double one.
+struct BoxArms {
+  uint8_t up, down, left, right;
+};
+// The glyphs 0xB3 to 0xDA.
+constexpr BoxArms kBoxArms[40] = {
+    {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 2, 0}, {2, 2, 1, 0}, {0, 2, 1, 0},
+    {0, 1, 2, 0}, {2, 2, 2, 0}, {2, 2, 0, 0}, {0, 2, 2, 0}, {2, 0, 2, 0},
+    {2, 0, 1, 0}, {1, 0, 2, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}, {1, 0, 1, 1},
+    {0, 1, 1, 1}, {1, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}, {1, 1, 0, 2},
+    {2, 2, 0, 1}, {2, 0, 0, 2}, {0, 2, 0, 2}, {2, 0, 2, 2}, {0, 2, 2, 2},
+    {2, 2, 0, 2}, {0, 0, 2, 2}, {2, 2, 2, 2}, {1, 0, 2, 2}, {2, 0, 1, 1},
+    {0, 1, 2, 2}, {0, 2, 1, 1}, {2, 0, 0, 1}, {1, 0, 0, 2}, {0, 1, 0, 2},
+    {0, 2, 0, 1}, {2, 2, 1, 1}, {1, 1, 2, 2}, {1, 0, 1, 0}, {0, 1, 0, 1},
+};
+
+// A rectangle of a cell's pixels: columns [left, right), rows [top, bottom).
+struct Stroke {
+  int left, right, top, bottom;
+};
+
+// The VGA font's lines: a single vertical one in columns 3-4, a double in
+// 2-3 and 5-6; a single horizontal one in row 7, a double in rows 5 and 7.
+constexpr Stroke kLeftColumn = {2, 4, 0, 16};
+constexpr Stroke kRightColumn = {5, 7, 0, 16};
+
+std::vector<Stroke> boxStrokes(const BoxArms& arms) {
+  const uint8_t vertical = std::max(arms.up, arms.down);
+  const uint8_t horizontal = std::max(arms.left, arms.right);
+  std::vector<Stroke> strokes;
+  if (vertical == 2 && horizontal == 2) {
+    // Double lines meeting: each pair of neighbouring arms makes a corner
+    // of the outer lines, and an arm's lines stop at the lines across it.
+    const bool up = arms.up != 0, down = arms.down != 0;
+    const bool left = arms.left != 0, right = arms.right != 0;
+    auto column = [&](Stroke c, int top, int bottom) {
+      strokes.push_back({c.left, c.right, top, bottom});
+    };
+    auto row = [&](int y, int from, int to) {
+      strokes.push_back({from, to, y, y + 1});
+    };
+    // The left column, from top to bottom.
+    if (!left) {
+      column(kLeftColumn, up ? 0 : 5, down ? 16 : 8);
+    } else {
+      if (up) {
+        column(kLeftColumn, 0, 6);
+      }
+      if (down) {
+        column(kLeftColumn, 7, 16);
+      }
+    }
+    if (!right) {
+      column(kRightColumn, up ? 0 : 5, down ? 16 : 8);
+    } else {
+      if (up) {
+        column(kRightColumn, 0, 6);
+      }
+      if (down) {
+        column(kRightColumn, 7, 16);
+      }
+    }
+    // The upper row and the lower one, from left to right.
+    if (!up) {
+      row(5, left ? 0 : 2, right ? 8 : 7);
+    } else {
+      if (left) {
+        row(5, 0, 4);
+      }
+      if (right) {
+        row(5, 5, 8);
+      }
+    }
+    if (!down) {
+      row(7, left ? 0 : 2, right ? 8 : 7);
+    } else {
+      if (left) {
+        row(7, 0, 4);
+      }
+      if (right) {
+        row(7, 5, 8);
+      }
+    }
+    return strokes;
+  }
+  std::vector<Stroke> columns;
+  if (vertical == 1) {
+    columns = {{3, 5, 0, 16}};
+  } else if (vertical == 2) {
+    columns = {kLeftColumn, kRightColumn};
+  }
+  std::vector<int> rows;
+  if (horizontal == 1) {
+    rows = {7};
+  } else if (horizontal == 2) {
+    rows = {5, 7};
+  }
+  // An arm goes on to the far line across it, or to the near one where
+  // those lines run on through the cell.
+  const bool across = arms.left != 0 && arms.right != 0;
+  const bool through = arms.up != 0 && arms.down != 0;
+  const int firstRow = rows.empty() ? 8 : rows.front();
+  const int lastRow = rows.empty() ? 8 : rows.back() + 1;
+  for (const Stroke& c : columns) {
+    strokes.push_back(
+        {c.left, c.right, arms.up != 0 ? 0 : (across ? lastRow - 1 : firstRow),
+         arms.down != 0 ? 16 : (across ? firstRow + 1 : lastRow)});
+  }
+  if (!columns.empty()) {
+    for (const int y : rows) {
+      const int left = arms.left != 0 ? 0
+                       : through      ? columns.back().left
+                                      : columns.front().left;
+      const int right = arms.right != 0 ? 8
+                        : through       ? columns.front().right
+                                        : columns.back().right;
+      strokes.push_back({left, right, y, y + 1});
+    }
+  } else {
+    for (const int y : rows) {
+      strokes.push_back({0, 8, y, y + 1});
+    }
+  }
+  return strokes;
+}
+
+// The strokes of a block or box glyph, or none for a glyph the font draws.
+std::vector<Stroke> glyphStrokes(uint8_t character) {
+  switch (character) {
+    case 0xDB:
+      return {{0, 8, 0, 16}};
+    case 0xDC:
+      return {{0, 8, 7, 16}};
+    case 0xDD:
+      return {{0, 4, 0, 16}};
+    case 0xDE:
+      return {{4, 8, 0, 16}};
+    case 0xDF:
+      return {{0, 8, 0, 7}};
+    default:
+      break;
+  }
+  if (character >= 0xB3 && character <= 0xDA) {
+    return boxStrokes(kBoxArms[character - 0xB3]);
+  }
+  if (character >= 0xB0 && character <= 0xB2) {
+    // The shades, a quarter, a half and three quarters of the pixels lit in
+    // a pattern of two rows: bit x of a mask is column x.
+    constexpr uint8_t kShadeRows[3][2] = {
+        {0x88, 0x22}, {0xAA, 0x55}, {0xBB, 0xEE}};
+    std::vector<Stroke> strokes;
+    for (int y = 0; y < 16; ++y) {
+      const uint8_t mask = kShadeRows[character - 0xB0][y % 2];
+      for (int x = 0; x < 8; ++x) {
+        if ((mask >> x & 1) != 0) {
+          strokes.push_back({x, x + 1, y, y + 1});
+        }
+      }
+    }
+    return strokes;
+  }
+  return {};
+}
+
+bool isDrawnByPage(uint8_t character) {
+  return character >= 0xB0 && character <= 0xDF;
+}
+
+// The rule that draws a glyph in its cell (or in each cell of a run of it):
+// a background layer for each band of rows its strokes cover, a tile of the
+// cell's width lit where they are.
+std::string glyphRule(uint8_t character) {
+  std::vector<Stroke> strokes = glyphStrokes(character);
+  std::sort(strokes.begin(), strokes.end(),
+            [](const Stroke& a, const Stroke& b) {
+              return a.top != b.top         ? a.top < b.top
+                     : a.bottom != b.bottom ? a.bottom < b.bottom
+                                            : a.left < b.left;
+            });
+  std::string images, positions, sizes;
+  for (size_t i = 0; i < strokes.size();) {
+    const Stroke& band = strokes[i];
+    const char* comma = images.empty() ? "" : ",";
+    images += comma;
+    images += "linear-gradient(90deg";
+    char stop[96];
+    int lit = 0;  // the column to which the layer is drawn
+    for (; i < strokes.size() && strokes[i].top == band.top &&
+           strokes[i].bottom == band.bottom;
+         ++i) {
+      std::snprintf(stop, sizeof stop,
+                    ",transparent %dpx %dpx,currentColor %dpx %dpx", lit,
+                    strokes[i].left, strokes[i].left, strokes[i].right);
+      images += stop;
+      lit = strokes[i].right;
+    }
+    std::snprintf(stop, sizeof stop, ",transparent %dpx)", lit);
+    images += stop;
+    std::snprintf(stop, sizeof stop, "%s0 %dpx", comma, band.top);
+    positions += stop;
+    std::snprintf(stop, sizeof stop, "%s8px %dpx", comma,
+                  band.bottom - band.top);
+    sizes += stop;
+  }
+  char name[16];
+  std::snprintf(name, sizeof name, ".x%02x{", character);
+  // The character stays in the page, for a copy of its text, unseen.
+  return name + ("background-image:" + images) +
+         ";background-position:" + positions + ";background-size:" + sizes +
+         ";background-repeat:repeat-x;-webkit-text-fill-color:transparent}\n";
 }
 
 void appendHtmlText(const char* bytes, size_t count, std::string& out) {
@@ -146,10 +363,16 @@ std::string htmlStart(std::string_view title) {
     std::snprintf(rule, sizeof rule, ".f%x{color:%s}", i, kPalette[i]);
     out += rule;
     if (i < 8) {
-      std::snprintf(rule, sizeof rule, ".g%x{background:%s}", i, kPalette[i]);
+      std::snprintf(rule, sizeof rule, ".g%x{background-color:%s}", i,
+                    kPalette[i]);
       out += rule;
     }
     out += '\n';
+  }
+  for (int c = 0xB0; c <= 0xDF; ++c) {
+    if (isDrawnByPage(static_cast<uint8_t>(c))) {
+      out += glyphRule(static_cast<uint8_t>(c));
+    }
   }
   out += "</style></head><body>\n";
   return out;
@@ -165,16 +388,26 @@ std::string htmlRows(const DisplayPage& page, bool first, bool last) {
     const int width = shownWidth(page, row);
     int column = 0;
     while (column < width) {
-      const uint8_t attribute = page.at(row, column).attribute;
+      // A run of one colour, or of one glyph the page draws itself.
+      const Cell& start = page.at(row, column);
+      const uint8_t attribute = start.attribute;
+      const bool drawn = isDrawnByPage(start.character);
       int end = column + 1;
-      while (end < width && page.at(row, end).attribute == attribute) {
+      while (end < width && page.at(row, end).attribute == attribute &&
+             (drawn ? page.at(row, end).character == start.character
+                    : !isDrawnByPage(page.at(row, end).character))) {
         ++end;
+      }
+      char glyph[8] = "";
+      if (drawn) {
+        std::snprintf(glyph, sizeof glyph, " x%02x", start.character);
       }
       char open[96];
       std::snprintf(open, sizeof open,
-                    "<span class=\"f%x g%x%s\" style=\"width:%dpx\">",
+                    "<span class=\"f%x g%x%s%s\" style=\"width:%dpx\">",
                     attribute & 0x0F, (attribute >> 4) & 0x07,
-                    (attribute & 0x80) != 0 ? " k" : "", (end - column) * 8);
+                    (attribute & 0x80) != 0 ? " k" : "", glyph,
+                    (end - column) * 8);
       out += open;
       for (; column < end; ++column) {
         const char c = static_cast<char>(page.at(row, column).character);
@@ -267,9 +500,14 @@ bool pngPicture(const Display& display, std::string& png) {
       cells.push_back(cell.attribute & 0x7F);
     }
     if (hasBreakAfter(display, p)) {
-      for (int c = 0; c < kScreenColumns; ++c) {
-        cells.push_back(0xC4);
-        cells.push_back(0x08);
+      // No screen of the file: black on light grey, its words centred.
+      constexpr uint8_t kBarAttribute = 0x70;
+      const std::string label = breakName(display.pages[p].end);
+      std::string bar(kScreenColumns, ' ');
+      bar.replace((bar.size() - label.size()) / 2, label.size(), label);
+      for (const char c : bar) {
+        cells.push_back(static_cast<uint8_t>(c));
+        cells.push_back(kBarAttribute);
       }
     }
   }

@@ -20,7 +20,10 @@ std::string plainText(const DisplayPage& page);
 /// One self-contained web page (nothing fetched) that draws the pages as
 /// grids of 80 columns of 8 by 16 pixels in the PC's 16 colours, blinking
 /// where the file blinks, with a 16-pixel bar between pages where the BBS
-/// pauses or clears the screen. `title` is code page 437.
+/// pauses or clears the screen. The block, shade and box glyphs are drawn
+/// pixel for pixel as the PC's font has them, whole cells that meet their
+/// neighbours; other characters come from a monospace font. `title` is code
+/// page 437.
 std::string htmlPage(const Display& display, std::string_view title);
 
 /// The web page of htmlPage in parts, for pages played a piece at a time:
@@ -33,16 +36,17 @@ std::string htmlRows(const DisplayPage& page, bool first, bool last);
 /// and its end, after the last page.
 std::string htmlEnd();
 
-/// The most rows a picture is drawn with: 65,536 pixels, as tall as common
-/// viewers take a PNG.
-constexpr int kPictureRowLimit = 4096;
+/// The most rows a picture is drawn with: 32,768 pixels, which libansilove
+/// draws in 21 MB (a byte a pixel) and common viewers take.
+constexpr int kPictureRowLimit = 2048;
 
 /// True when the program was built with libansilove, which draws the PNG.
 bool pngAvailable();
 
 /// The pages as one PNG picture drawn by libansilove: 640 pixels wide, 16
-/// pixels a row, one row of dark grey line between pages where the BBS
-/// pauses or clears the screen; blinking text is drawn steady. False when
+/// pixels a row, and between pages where the BBS pauses or clears the screen
+/// a light grey bar that names the break (the web page's words); blinking
+/// text is drawn steady. False when
 /// libansilove is not built in or failed; then png is left empty.
 bool pngPicture(const Display& display, std::string& png);
 

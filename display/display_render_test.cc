@@ -104,6 +104,32 @@ class RenderGuide : public GuideTest {
   Display guide(unsigned records) {
     return playDisplayFile(guideFor(records), sampleMacroValues());
   }
+
+#ifdef TARVELO_HAVE_LIBPNG
+  // The web page as headless chromium draws it in a window 640 pixels wide;
+  // false, with the reason in `why`, when chromium cannot start here.
+  bool drawWebPage(const std::string& page, int height, Picture& picture,
+                   std::string& why) {
+    EXPECT_TRUE(writeHostFile(host("WEB/DIR.HTM"), page));
+    const std::string shot = host("WEB/SHOT.PNG");
+    // Root may run chromium only without its sandbox.
+    const std::string command =
+        "sandbox=; [ \"$(id -u)\" = 0 ] && sandbox=--no-sandbox; "
+        "chromium $sandbox --headless --disable-gpu --no-first-run "
+        "--disable-background-networking --disable-component-update "
+        "--disable-sync --hide-scrollbars --force-device-scale-factor=1 "
+        "--user-data-dir='" +
+        host("WEB/PROFILE") + "' --window-size=640," + std::to_string(height) +
+        " --screenshot='" + shot + "' 'file://" + host("WEB/DIR.HTM") +
+        "' > '" + host("WEB/LOG") + "' 2>&1";
+    if (std::system(command.c_str()) != 0 || !hostExists(shot)) {
+      why = readHostFile(host("WEB/LOG")).substr(0, 400);
+      return false;
+    }
+    EXPECT_TRUE(decodePng(readHostFile(shot), picture));
+    return true;
+  }
+#endif
 };
 
 TEST_F(RenderGuide, TextLeavesTheCodesOut) {
@@ -132,23 +158,11 @@ TEST_F(RenderGuide, WebPageIsDrawnInABrowser) {
 #ifndef TARVELO_HAVE_LIBPNG
   GTEST_SKIP() << "built without libpng, which reads the screenshot";
 #else
-  ASSERT_TRUE(writeHostFile(host("WEB/DIR.HTM"), page));
-  const std::string shot = host("WEB/SHOT.PNG");
-  // Root may run chromium only without its sandbox.
-  const std::string command =
-      "sandbox=; [ \"$(id -u)\" = 0 ] && sandbox=--no-sandbox; "
-      "chromium $sandbox --headless --disable-gpu --no-first-run "
-      "--disable-background-networking --disable-component-update "
-      "--disable-sync --hide-scrollbars --force-device-scale-factor=1 "
-      "--user-data-dir='" +
-      host("WEB/PROFILE") + "' --window-size=640,320 --screenshot='" + shot +
-      "' 'file://" + host("WEB/DIR.HTM") + "' > '" + host("WEB/LOG") + "' 2>&1";
-  if (std::system(command.c_str()) != 0 || !hostExists(shot)) {
-    GTEST_SKIP() << "chromium cannot start here: "
-                 << readHostFile(host("WEB/LOG")).substr(0, 400);
-  }
   Picture picture;
-  ASSERT_TRUE(decodePng(readHostFile(shot), picture));
+  std::string why;
+  if (!drawWebPage(page, 320, picture, why)) {
+    GTEST_SKIP() << "chromium cannot start here: " << why;
+  }
   ASSERT_EQ(640, picture.width);
   ASSERT_EQ(320, picture.height);
   for (const KnownCell& cell : kGuideCells) {
@@ -164,6 +178,55 @@ TEST_F(RenderGuide, WebPageIsDrawnInABrowser) {
   }
   // The bar between the pages is no colour of the guide.
   EXPECT_EQ(0x2A, picture.at(100, 16 * 16 + 2).red);
+#endif
+}
+
+TEST_F(RenderGuide, WebPageDrawsBlockAndBoxGlyphsAsWholeCells) {
+  // The 48 block and box glyphs, grey on black twice (one row above the
+  // other) and yellow on blue.
+  std::string glyphs;
+  for (int c = 0xB0; c <= 0xDF; ++c) {
+    glyphs += static_cast<char>(c);
+  }
+  const Display display = playDisplayFile(
+      glyphs + "\r\n" + glyphs + "\r\n@X1E" + glyphs, sampleMacroValues());
+#ifndef TARVELO_HAVE_LIBPNG
+  GTEST_SKIP() << "built without libpng, which reads the screenshot";
+#else
+  Picture page;
+  std::string why;
+  if (!drawWebPage(htmlPage(display, "GLYPHS"), 48, page, why)) {
+    GTEST_SKIP() << "chromium cannot start here: " << why;
+  }
+  // A full block over a full block is one grey area 8 by 32 pixels: no
+  // seam between the rows.
+  const int block = 0xDB - 0xB0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      ASSERT_EQ(0, distance(page.at(block * 8 + x, y), kVga[0x7]))
+          << x << "," << y;
+    }
+  }
+  if (!pngAvailable()) {
+    GTEST_SKIP() << "built without libansilove, whose font is the measure";
+  }
+  // Every pixel of every glyph is where the PC's font has it.
+  std::string png;
+  ASSERT_TRUE(pngPicture(display, png));
+  Picture font;
+  ASSERT_TRUE(decodePng(png, font));
+  for (int row = 0; row < 3; ++row) {
+    for (int glyph = 0; glyph < 48; ++glyph) {
+      SCOPED_TRACE(std::to_string(row) + ": " + std::to_string(0xB0 + glyph));
+      int wrong = 0;
+      for (int y = row * 16; y < row * 16 + 16; ++y) {
+        for (int x = glyph * 8; x < glyph * 8 + 8; ++x) {
+          wrong += distance(page.at(x, y), font.at(x, y)) > 30 ? 1 : 0;
+        }
+      }
+      EXPECT_EQ(0, wrong);
+    }
+  }
 #endif
 }
 
@@ -198,6 +261,17 @@ TEST_F(RenderGuide, PictureHasARowOfCellsPerScreenRow) {
     picture.cellColours(cell.row, cell.column, background, foreground);
     EXPECT_EQ(0, distance(background, kVga[cell.background]));
     EXPECT_EQ(0, distance(foreground, kVga[cell.foreground]));
+  }
+  // The break after the first page is a light grey bar that says what it
+  // is: "more prompt" centred, in black.
+  for (int column = 0; column < 80; ++column) {
+    SCOPED_TRACE(column);
+    Rgb background, foreground;
+    picture.cellColours(16, column, background, foreground);
+    EXPECT_EQ(0, distance(background, kVga[0x7]));
+    const bool lettered = column >= 34 && column < 45 && column != 38;
+    EXPECT_EQ(lettered ? 0 : distance(kVga[0x7], kVga[0x0]),
+              distance(foreground, kVga[0x0]));
   }
   // Blinking is drawn steady, on its background's dark colour.
   ASSERT_TRUE(pngPicture(playDisplayFile("@X9EA", sampleMacroValues()), png));

@@ -1,10 +1,14 @@
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "display/display_file.h"
 #include "display/display_render.h"
+#include "display/page_prompt.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
 #include "lists/record_store.h"
@@ -45,29 +49,102 @@ bool countDirectories(const char* path, std::string& count) {
   return true;
 }
 
+// What show does for a display file's `%` and `!` lines. A `%` file is
+// looked for where the BBS would find it (its path through the drives), then
+// at that path taken from the played file's folder, then under its own name
+// in that folder, where a copy of a board's files keeps them together.
+class ShownFiles : public DisplayDirectives {
+ public:
+  ShownFiles(const char* path, bool namePrograms)
+      : folder_(directoryOf(path)), namePrograms_(namePrograms) {}
+
+  std::unique_ptr<Stream> openShown(std::string_view name) override {
+    const std::string given(name);
+    const size_t cut = given.find_last_of("\\/:");
+    const std::string candidates[] = {
+        given,
+        folder_ + given,
+        folder_ + (cut == std::string::npos ? given : given.substr(cut + 1)),
+    };
+    for (const std::string& candidate : candidates) {
+      // A pipe or a device would hold the read for ever.
+      if (!candidate.empty() && fileSystem().isRegularFile(candidate.c_str())) {
+        std::unique_ptr<Stream> stream = openStream(candidate.c_str(), "rb");
+        if (stream) {
+          return stream;
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  bool programLine(std::string_view line) override {
+    programs_.emplace_back(line);
+    return namePrograms_;
+  }
+
+  // Names on standard error the programs the BBS would have run.
+  void report(const char* path) const {
+    for (const std::string& program : programs_) {
+      consoleError("%s: the BBS runs %s there; show passes it by",
+                   printableText(path).c_str(), printableText(program).c_str());
+    }
+  }
+
+ private:
+  std::string folder_;
+  bool namePrograms_;
+  std::vector<std::string> programs_;
+};
+
 void write(const std::string& bytes) {
   console().write(bytes.data(), bytes.size());
 }
 
+// Waits for a key until the deadline; false when none came.
+bool keyArrives(std::chrono::steady_clock::time_point deadline) {
+  console().flush();
+  while (!console().keyWaiting()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 // Asks as the BBS does at a page's end; false when the caller chose to stop.
-bool askToGoOn(const DisplayPage& page, bool& nonStop) {
-  const bool wait = page.end == PageEnd::wait;
-  write(wait ? "\x1B[0m-- Press Enter to continue --"
-        : page.mayStop
-            ? "\x1B[0m-- More? Enter goes on, N stops, S runs to the end --"
-            : "\x1B[0m-- More? Enter goes on, S runs to the end --");
-  const int key = waitForKey(false);
-  if (key == kKeyExtended) {
-    waitForKey(false);
+bool askToGoOn(const PagePrompt& prompt, bool mayStop, bool& nonStop) {
+  write(std::string("\x1B[0m") +
+        (mayStop ? prompt.text : prompt.textWithoutStop) + " ");
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::seconds(prompt.goesOnAfterSeconds);
+  std::string keys;
+  size_t shown = 0;  // the typed keys echoed
+  PromptAnswer answer = PromptAnswer::undecided;
+  while (answer == PromptAnswer::undecided) {
+    if (prompt.goesOnAfterSeconds > 0 && !keyArrives(deadline)) {
+      answer = PromptAnswer::goOn;
+      break;
+    }
+    const int key = waitForKey(false);
+    if (key == kKeyExtended) {
+      waitForKey(false);
+      continue;
+    }
+    keys += static_cast<char>(key);
+    if (prompt.readsLine && key > ' ' && key < 0x7F) {
+      write(std::string(1, static_cast<char>(key)));
+      ++shown;
+    } else if (prompt.readsLine && key == kKeyBackspace && shown > 0) {
+      write("\b \b");
+      --shown;
+    }
+    answer = answerPrompt(prompt, mayStop, keys);
   }
   write("\r\x1B[K");
-  if (wait) {
-    return true;
-  }
-  if (key == 's' || key == 'S') {
-    nonStop = true;
-  }
-  return !(page.mayStop && (key == 'n' || key == 'N'));
+  nonStop = nonStop || answer == PromptAnswer::nonStop;
+  return answer != PromptAnswer::stop;
 }
 
 // The pages on the console as they are played: as text alone, or in colour
@@ -91,9 +168,9 @@ class ScreenSink : public PageSink {
       write(std::string(static_cast<size_t>(rows.beeps), '\a'));
     }
     // A page that ends in a prompt always has another after it.
-    const bool asks = rows.end == PageEnd::more || rows.end == PageEnd::pause ||
-                      rows.end == PageEnd::wait;
-    return !(asks && !nonStop_ && !askToGoOn(rows, nonStop_));
+    const PagePrompt* prompt = pagePrompt(rows.end);
+    return prompt == nullptr || nonStop_ ||
+           askToGoOn(*prompt, rows.mayStop, nonStop_);
   }
 
  private:
@@ -306,7 +383,8 @@ int runShow(const KitArguments& arguments) {
       return kKitFailure;
     }
     PictureSink sink(htmlPath != nullptr ? &html : nullptr, pngPath != nullptr);
-    DisplayPlayer player(values, sink);
+    ShownFiles directives(path, false);
+    DisplayPlayer player(values, sink, &directives);
     if (htmlPath != nullptr) {
       html.write(htmlStart(path));
     }
@@ -318,6 +396,7 @@ int runShow(const KitArguments& arguments) {
       }
       return kKitFailure;
     }
+    directives.report(path);
     if (htmlPath != nullptr) {
       html.write(htmlEnd());
       if (!html.close()) {
@@ -327,11 +406,10 @@ int runShow(const KitArguments& arguments) {
     if (pngPath != nullptr) {
       if (sink.overLimit()) {
         consoleError(
-            "%s: the picture would be more than %d rows (%d pixels) tall, "
-            "more than --png draws; --html shows any length",
+            "%s: the picture stops after %d rows (%d pixels), as tall as "
+            "--png draws; --html shows any length",
             printableText(path).c_str(), kPictureRowLimit,
             kPictureRowLimit * 16);
-        return kKitFailure;
       }
       std::string png;
       if (!pngPicture(sink.display(), png)) {
@@ -365,12 +443,15 @@ int runShow(const KitArguments& arguments) {
     plain = true;
   }
   ScreenSink sink(plain, pausing);
-  DisplayPlayer player(values, sink);
+  ShownFiles directives(path, plain);
+  DisplayPlayer player(values, sink, &directives);
   error = playFile(*input, player);
   if (error != 0) {
     reportReadFault(path, error);
     return kKitFailure;
   }
+  console().flush();
+  directives.report(path);
   if (player.stopped()) {
     return kKitAborted;
   }

@@ -111,4 +111,22 @@ TEST_F(ShowCommand, ColourOnlyWhereItIsWanted) {
   }
 }
 
+TEST_F(ShowCommand, FindsShownFilesBesideTheFileAndNamesPrograms) {
+  writeFile(
+      "BOARD/MAIN",
+      "%SUB\\NEAR\r\n%U:\\PCB\\GEN\\MENU\r\n%C:\\GONE\r\n!RUN.PPE x\r\nend");
+  writeFile("BOARD/SUB/NEAR", "near\r\n");
+  writeFile("BOARD/MENU", "menu\r\n");
+  EXPECT_EQ(kKitSuccess, run({"show", "--plain", "C:\\BOARD\\MAIN"}));
+  EXPECT_EQ(
+      "near\nmenu\n-- C:\\GONE is not to be found --\n"
+      "-- the BBS runs RUN.PPE x here --\nend\n",
+      screen.output);
+  // The program passed by is named on standard error.
+  EXPECT_NE(std::string::npos,
+            screen.errorOutput.find(
+                ": C:\\BOARD\\MAIN: the BBS runs RUN.PPE x there; show "
+                "passes it by\n"));
+}
+
 }  // namespace

@@ -24,21 +24,67 @@ const char16_t kCp437High[128] = {
     0x25A0, 0x00A0,
 };
 
-// The number of ASCII bytes that `bytes` starts with, looked at eight at a
-// time while none of them has its high bit set.
+// What the PC's text mode draws for the control bytes and DEL.
+const char16_t kCp437Low[32] = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr char16_t kCp437Delete = 0x2302;
+
+// The control bytes that act on a terminal (NUL, a beep, backspace, tab,
+// line feed, form feed, carriage return, the escape that starts a colour
+// sequence) go across as they are; every other control byte is a character
+// of the code page.
+bool actsOnTerminal(unsigned char byte) {
+  return byte == 0x00 || byte == 0x07 || byte == 0x08 || byte == 0x09 ||
+         byte == 0x0A || byte == 0x0C || byte == 0x0D || byte == 0x1B;
+}
+
+bool passesAsIs(unsigned char byte) {
+  return (byte >= 0x20 && byte < 0x7F) || actsOnTerminal(byte);
+}
+
+// True when none of the eight bytes of `word` is above 0x7E or below 0x20.
+bool isPrintableWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  const uint64_t low = (word - 0x20 * kOnes) & ~word;
+  const uint64_t deleted = word ^ (0x7F * kOnes);
+  const uint64_t isDelete = (deleted - kOnes) & ~deleted;
+  return ((word | low | isDelete) & kHighBits) == 0;
+}
+
+// The number of bytes at the start of `bytes` that UTF-8 takes as they are,
+// looked at eight at a time while they are all printable ASCII.
 size_t asciiRun(const char* bytes, size_t count) {
   size_t run = 0;
-  for (; run + 8 <= count; run += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + run, 8);
-    if ((word & 0x8080808080808080u) != 0) {
+  while (run < count) {
+    if (run + 8 <= count) {
+      uint64_t word;
+      std::memcpy(&word, bytes + run, 8);
+      if (isPrintableWord(word)) {
+        run += 8;
+        continue;
+      }
+    }
+    if (!passesAsIs(static_cast<unsigned char>(bytes[run]))) {
       break;
     }
-  }
-  while (run < count && static_cast<unsigned char>(bytes[run]) < 0x80) {
     ++run;
   }
   return run;
+}
+
+void appendUtf8(unsigned code, std::string* out) {
+  if (code < 0x800) {
+    *out += static_cast<char>(0xC0 | (code >> 6));
+  } else {
+    *out += static_cast<char>(0xE0 | (code >> 12));
+    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  }
+  *out += static_cast<char>(0x80 | (code & 0x3F));
 }
 
 }  // namespace
@@ -69,14 +115,11 @@ void appendCp437AsUtf8(const char* bytes, size_t count, std::string* out) {
     if (run == count) {
       break;
     }
-    unsigned code = kCp437High[static_cast<unsigned char>(bytes[run]) - 0x80];
-    if (code < 0x800) {
-      *out += static_cast<char>(0xC0 | (code >> 6));
-    } else {
-      *out += static_cast<char>(0xE0 | (code >> 12));
-      *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    }
-    *out += static_cast<char>(0x80 | (code & 0x3F));
+    const unsigned char byte = static_cast<unsigned char>(bytes[run]);
+    appendUtf8(byte >= 0x80  ? kCp437High[byte - 0x80]
+               : byte < 0x20 ? kCp437Low[byte]
+                             : kCp437Delete,
+               out);
     at = run + 1;
   }
 }

@@ -10,6 +10,9 @@
 /// included, as it is.
 std::string printableText(std::string_view bytes);
 
-/// Appends code page 437 bytes to *out with bytes 0x80 to 0xFF turned into
-/// their Unicode characters in UTF-8; other bytes stay as they are.
+/// Appends code page 437 bytes to *out as UTF-8: bytes 0x80 to 0xFF, DEL
+/// and the control bytes that do nothing on a terminal become the characters
+/// the PC's text mode draws for them (0x1E is a triangle, 0x7F a house);
+/// ASCII and the controls that act (NUL, BEL, BS, TAB, LF, FF, CR, ESC) stay
+/// as they are.
 void appendCp437AsUtf8(const char* bytes, size_t count, std::string* out);

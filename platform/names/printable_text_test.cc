@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(Cp437Output, HighBytesBecomeUtf8) {
+TEST(Cp437Output, HighBytesAndIdleControlsBecomeUtf8) {
   const struct {
     std::string bytes;
     std::string expected;
@@ -26,6 +26,16 @@ TEST(Cp437Output, HighBytesBecomeUtf8) {
        "\u2500"
        "0123456789abcdefg"},
       {"abcdefgh\xe1\xff", "abcdefgh\u00df\u00a0"},
+      // Control bytes with nothing to do on a terminal are the code page's
+      // glyphs, within runs and in front of them; those that act stay.
+      {"\x1e\x1f\x10\x01\x7f", "\u25b2\u25bc\u25ba\u263a\u2302"},
+      {"0123456789\x1e"
+       "abcdefgh\x7f",
+       "0123456789\u25b2"
+       "abcdefgh\u2302"},
+      {std::string("\0\a\b\t\n\f\r\x1b[0m", 12),
+       std::string("\0\a\b\t\n\f\r\x1b[0m", 12)},
+      {"line one\r\nline\x0etwo", "line one\r\nline\u266btwo"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);

@@ -19,6 +19,9 @@ echo "-- stopped at the first prompt"
 printf 'n' | tarvelo-kit show --plain SCREEN > /dev/null; echo "plain never stops: $?"
 printf 'n' | tarvelo-kit show --color=always --pause SCREEN | tr '\033' '^'
 echo "== exit ${PIPESTATUS[1]}"
+echo "-- NS and Enter at the first prompt: no more prompts"
+printf 'ns\rx' | tarvelo-kit show --color=always --pause SCREEN | tr '\033' '^' | tail -n 3
+echo "== exit ${PIPESTATUS[1]}"
 echo "-- into a pipe without --pause: no stop, no key read"
 printf 'n' | tarvelo-kit show --color=always SCREEN | tr '\033' '^' | tail -n 2
 echo "== exit ${PIPESTATUS[1]}"

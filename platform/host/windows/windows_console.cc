@@ -11,6 +11,7 @@
 
 #include "platform/host/host.h"
 #include "platform/keys/console_keys.h"
+#include "platform/names/printable_text.h"
 
 namespace {
 
@@ -86,14 +87,18 @@ int cp437Of(wchar_t character) {
 }  // namespace
 
 std::wstring consoleTextOf(const char* bytes, size_t count) {
-  if (count == 0) {
+  // The characters are the ones UTF-8 output is given, control glyphs
+  // included: one table, in the DOS half.
+  std::string utf8;
+  appendCp437AsUtf8(bytes, count, &utf8);
+  if (utf8.empty()) {
     return std::wstring();
   }
-  const int size =
-      MultiByteToWideChar(437, 0, bytes, static_cast<int>(count), nullptr, 0);
+  const int size = MultiByteToWideChar(
+      CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(size > 0 ? size : 0), L'\0');
-  MultiByteToWideChar(437, 0, bytes, static_cast<int>(count), wide.data(),
-                      size);
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                      wide.data(), size);
   return wide;
 }
 
