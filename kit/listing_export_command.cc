@@ -11,6 +11,7 @@
 
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
+#include "kit/kit_json.h"
 #include "listing/listing_line.h"
 #include "listing/listing_writer.h"
 #include "lists/record_store.h"
@@ -77,40 +78,10 @@ std::string csvField(const std::string& text) {
   return out + "\"";
 }
 
-// A listing's text as a JSON string. Code page 437 letters and signs are
-// written as the \u escapes of their Unicode characters, so that the line
-// is the same UTF-8 (plain ASCII) whatever the console makes of bytes above
-// 0x7F.
+// A listing's text as a JSON string, its code page 437 letters and signs
+// as the escapes of their Unicode characters.
 std::string jsonText(const std::string& cp437) {
-  std::string out = "\"";
-  for (const char c : cp437) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    char escaped[8];
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else if (byte < 0x80) {
-      out += c;
-    } else {
-      std::string utf8;
-      appendCp437AsUtf8(&c, 1, &utf8);
-      unsigned code = 0;
-      if (utf8.size() == 2) {
-        code = ((utf8[0] & 0x1Fu) << 6) | (utf8[1] & 0x3Fu);
-      } else if (utf8.size() == 3) {
-        code = ((utf8[0] & 0x0Fu) << 12) | ((utf8[1] & 0x3Fu) << 6) |
-               (utf8[2] & 0x3Fu);
-      }
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
-      out += escaped;
-    }
-  }
-  return out + "\"";
+  return jsonString(cp437, JsonHighBytes::cp437AsEscapes);
 }
 
 std::string joined(const std::vector<std::string>& lines) {

@@ -18,6 +18,7 @@
 #include "installer/installer.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
+#include "kit/kit_json.h"
 #include "lists/conference_files.h"
 #include "lists/list_paths.h"
 #include "lists/record_store.h"
@@ -524,26 +525,8 @@ void writeText(const Plan& plan) {
 
 // ---- the report as JSON
 
-// A DOS text as a JSON string: control bytes escaped, every other byte as
-// the console passes text on.
 std::string json(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+  return jsonString(text);
 }
 
 std::string jsonFiles(const std::vector<PlannedFile>& files) {
