@@ -7,6 +7,7 @@
 
 #include "installer/installer.h"
 #include "kit/kit_commands.h"
+#include "lists/list_fixture.h"
 #include "platform/dos_error.h"
 #include "platform/forwarding_file_system.h"
 #include "platform/testing/scripted_console.h"
@@ -18,12 +19,6 @@ std::string field(const std::string& text, size_t width) {
   std::string padded = text;
   padded.resize(width, ' ');
   return padded;
-}
-
-std::string listRecord(const std::string& listing, const std::string& download,
-                       const std::string& description) {
-  return field(listing, 30) + field(download, 30) + field(description, 35) +
-         '\x7F';
 }
 
 // An index of one name under one path record on the publisher's drive D.
@@ -62,7 +57,7 @@ class VerifyCommand : public ::testing::Test {
   // Installs the CD in C:\PCB\CONF with direct access, its files on K:.
   void SetUp() override {
     const std::pair<const char*, std::string> files[] = {
-        {"DIR.LST", listRecord("D:\\DIR001", "\\UTIL\\", "Utilities")},
+        {"DIR.LST", record("D:\\DIR001", "\\UTIL\\", "Utilities")},
         {"QUORIN02.IDX", indexTemplate()},
         {"DIR001", "A.ZIP              10  01-02-93  A file\r\n"},
         {"UTIL/A.ZIP", "0123456789"},
