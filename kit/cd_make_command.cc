@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/archive_descriptions.h"
+#include "archive/archive_descriptions.h"
 #include "kit/image_writer.h"
 #include "kit/index_writer.h"
 #include "kit/kit_commands.h"
@@ -31,6 +31,9 @@ namespace {
 
 // A conference numbers its listings DIR001 to DIR999.
 constexpr size_t kMostAreas = 999;
+
+// The directories below an image's root: ISO 9660 allows eight levels.
+constexpr int kDeepestImageLevel = 7;
 
 // Where descriptions come from, in the order they are tried.
 enum Source { kFromArchive, kFromFilesBbs, kFromDescriptIon, kKept, kNone };
@@ -332,12 +335,30 @@ int cdMake(const KitArguments& arguments) {
       consoleError("--iso: this build writes no images (libisofs was missing)");
       return kKitFailure;
     }
-    if (!takeFileArgument(options.iso, image)) {
+    if (!takeFileArgument(options.iso, image, FileRole::output)) {
       return kKitFailure;
     }
     if (image.isDirectory) {
       consoleError("%s: a directory, not an image file",
                    printableText(options.iso).c_str());
+      return kKitFailure;
+    }
+    // The image is never one of the files it is made of: inside HOSTDIR it
+    // may lie only beside the template when OUTDIR is HOSTDIR, where it is
+    // left out by its identity as the template's files are.
+    std::string hostRoot;
+    if (driveForHostDirectory(hostDir.c_str(), hostRoot) != 0) {
+      consoleError("%s: no drive is left to reach it",
+                   printableText(hostDir).c_str());
+      return kKitFailure;
+    }
+    if (isInsideDrive(image.path.c_str(), hostRoot[0]) &&
+        !(hostRoot == root && image.path.compare(0, 3, root) == 0 &&
+          image.path.find('\\', 3) == std::string::npos)) {
+      consoleError(
+          "%s: inside %s, among the files the image is made of; write it "
+          "elsewhere, or beside the template when OUTDIR is HOSTDIR",
+          printableText(options.iso).c_str(), printableText(hostDir).c_str());
       return kKitFailure;
     }
   }
@@ -402,7 +423,10 @@ int cdMake(const KitArguments& arguments) {
       }
       continue;
     }
-    if ((templateFolders.count(parent) != 0 && isTemplateName(dosName)) ||
+    if ((templateFolders.count(parent) != 0 &&
+         (isTemplateName(dosName) ||
+          (options.iso != nullptr &&
+           isSameHostFile(image.path.c_str(), hostPath.c_str())))) ||
         dosName == "FILES.BBS" || dosName == "DESCRIPT.ION" ||
         isKitTempName(dosName)) {
       continue;
@@ -449,6 +473,27 @@ int cdMake(const KitArguments& arguments) {
     consoleError("%s: %zu folders hold files; a conference has at most 999",
                  printableText(hostDir).c_str(), ordered.size());
     return kKitFailure;
+  }
+
+  if (options.iso != nullptr) {
+    // A level-1 image holds eight levels of directories, its root the
+    // first: deeper ones would be left out of it.
+    const std::string imageTop = options.prefix.substr(3);
+    for (const Area& area : ordered) {
+      const std::string imageDir = imageTop + area.dosDir;
+      if (std::count(imageDir.begin(), imageDir.end(), '\\') >
+          static_cast<std::ptrdiff_t>(kDeepestImageLevel)) {
+        consoleError(
+            "%s: nested deeper than the %d levels of directories an image "
+            "holds (as %s)",
+            printableText(hostDir + (area.folder.empty() ? "" : "/") +
+                          area.folder)
+                .c_str(),
+            kDeepestImageLevel + 1, printableText("\\" + imageDir).c_str());
+        consoleError("%s: not written", printableText(outDir).c_str());
+        return kKitFailure;
+      }
+    }
   }
 
   std::map<std::string, std::string> kept;

@@ -21,8 +21,38 @@ namespace {
 // libisofs is started once for the run and never ended: the image's
 // writer thread keeps its own state.
 bool startIsoLibrary() {
-  static const int started = iso_init_with_flag(1);
+  static const int started = [] {
+    const int code = iso_init_with_flag(1);
+    if (code >= 0) {
+      // A file that cannot be read is put in the image as zeros, with a
+      // message of severity SORRY: that ends the image instead, and the
+      // message is kept to name the file, not printed.
+      char sorry[] = "SORRY";
+      char never[] = "NEVER";
+      char id[] = "";
+      iso_set_abort_severity(sorry);
+      iso_set_msgs_severities(sorry, never, id);
+    }
+    return code;
+  }();
   return started >= 0;
+}
+
+// The text of the gravest message the library kept since the last call,
+// or "" when it kept none.
+std::string keptMessage() {
+  std::string text;
+  char minimum[] = "SORRY";
+  int code = 0;
+  int image = 0;
+  char message[4096];
+  char severity[80];
+  while (iso_obtain_msgs(minimum, &code, &image, message, severity) > 0) {
+    if (text.empty()) {
+      text = message;
+    }
+  }
+  return text;
 }
 
 bool fail(std::string& error, const std::string& what, int code) {
@@ -41,6 +71,7 @@ bool writeIsoImage(const std::string& out, const std::string& label,
   if (!startIsoLibrary()) {
     return fail(error, "the image library cannot be started", 0);
   }
+  keptMessage();
   IsoImage* image = nullptr;
   int code = iso_image_new(label.c_str(), &image);
   if (code < 0) {
@@ -93,8 +124,13 @@ bool writeIsoImage(const std::string& out, const std::string& label,
   }
   unsigned char block[2048];
   int got;
+  // The image's size is known before it is written: one that ends early was
+  // cut short by a file that could not be read.
+  const off_t expected = source->get_size(source);
+  off_t total = 0;
   // The writer thread is read to its end whatever happens, so that it ends.
   while ((got = source->read_xt(source, block, sizeof block)) > 0) {
+    total += got;
     if (written && file->write(block, static_cast<size_t>(got)) !=
                        static_cast<size_t>(got)) {
       written = false;
@@ -102,9 +138,16 @@ bool writeIsoImage(const std::string& out, const std::string& label,
               std::to_string(file->lastError()) + ")";
     }
   }
-  if (got < 0 && written) {
+  std::string why = keptMessage();
+  // The library says it filled the file with zeros; here the image fails.
+  const std::string zeros = " Filling with 0s.";
+  if (why.size() > zeros.size() &&
+      why.compare(why.size() - zeros.size(), zeros.size(), zeros) == 0) {
+    why.resize(why.size() - zeros.size());
+  }
+  if ((got < 0 || total != expected || !why.empty()) && written) {
     written = false;
-    error = "a file of the image cannot be read";
+    error = why.empty() ? "a file of the image cannot be read" : why;
   }
   source->free_data(source);
   free(source);

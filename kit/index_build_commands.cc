@@ -281,7 +281,8 @@ int indexBuild(const KitArguments& arguments) {
     }
   }
   FileArgument out;
-  if (!takeFileArgument(operands[0], out) || !checkOutput(out)) {
+  if (!takeFileArgument(operands[0], out, FileRole::output) ||
+      !checkOutput(out)) {
     return kKitFailure;
   }
   const char* manifest = operands.size() == 2 ? operands[1] : nullptr;
@@ -417,7 +418,8 @@ int indexScan(const KitArguments& arguments) {
     prefix += '\\';
   }
   FileArgument out;
-  if (!takeFileArgument(operands[0], out) || !checkOutput(out)) {
+  if (!takeFileArgument(operands[0], out, FileRole::output) ||
+      !checkOutput(out)) {
     return kKitFailure;
   }
   std::vector<HostEntry> found;

@@ -20,7 +20,7 @@ constexpr unsigned kTempNumbers = 10000;
 
 }  // namespace
 
-bool takeFileArgument(const char* argument, FileArgument& file) {
+bool takeFileArgument(const char* argument, FileArgument& file, FileRole role) {
   file = FileArgument();
   file.shown = argument;
   file.path = argument;
@@ -66,7 +66,8 @@ bool takeFileArgument(const char* argument, FileArgument& file) {
     name.clear();
   }
   std::string root;
-  const int error = driveForHostDirectory(directory.c_str(), root, name);
+  const int error = driveForHostDirectory(directory.c_str(), root, name,
+                                          role == FileRole::output);
   if (error == kPathNotFound) {
     consoleError("%s: no such directory %s (taken as a host path)",
                  printableText(argument).c_str(),
@@ -78,8 +79,8 @@ bool takeFileArgument(const char* argument, FileArgument& file) {
                  printableText(argument).c_str(), error);
     return false;
   }
-  // The drive keeps the name as typed: found as it stands, or by a name that
-  // differs from it only in case, and created under it.
+  // The drive keeps the name as typed: found as it stands, or (an input) by
+  // a name that differs from it only in case, and created under it.
   file.path = root + name;
   file.exists = fileSystem().exists(file.path.c_str());
   file.isDirectory = file.exists && fileSystem().isDirectory(file.path.c_str());

@@ -20,11 +20,14 @@ struct FileArgument {
 /// Takes an argument as a DOS path, one with a drive letter or a backslash
 /// (`C:\PCB\CONF0010\DIR.LST`, through the drives), or as a host path, any
 /// other (`manifest-2024.txt`, `/home/u/guide.html`). A host file is reached
-/// through a drive given to its directory, by the name typed: one of exactly
-/// that name, else one that differs from it only in case, and an output is
-/// created under it. False, after saying why, when a host path's directory
-/// does not exist or no drive is left for it.
-bool takeFileArgument(const char* argument, FileArgument& file);
+/// through a drive given to its directory, by the name typed: a file to read
+/// by one of exactly that name, else one that differs from it only in case;
+/// an output only by exactly that name, created under it where none is.
+/// False, after saying why, when a host path's directory does not exist or
+/// no drive is left for it.
+enum class FileRole { input, output };
+bool takeFileArgument(const char* argument, FileArgument& file,
+                      FileRole role = FileRole::input);
 
 /// Warns, once, that a host output the BBS opens by a DOS name (an index, a
 /// directory list, a listing file: `what`) has a name that is no DOS name;

@@ -347,8 +347,10 @@ int runShow(const KitArguments& arguments) {
   FileArgument htmlFile;
   FileArgument pngFile;
   if (!takeFileArgument(path, display) ||
-      (htmlPath != nullptr && !takeFileArgument(htmlPath, htmlFile)) ||
-      (pngPath != nullptr && !takeFileArgument(pngPath, pngFile))) {
+      (htmlPath != nullptr &&
+       !takeFileArgument(htmlPath, htmlFile, FileRole::output)) ||
+      (pngPath != nullptr &&
+       !takeFileArgument(pngPath, pngFile, FileRole::output))) {
     return kKitFailure;
   }
   const char* source = display.path.c_str();

@@ -16,9 +16,9 @@ std::string givenDrives[26];
 
 // A host file is created under the name typed, case and all; in DOS's form
 // a long name would be cut, and name another file or none.
-void keepHostName(char drive, const std::string& name) {
+void keepHostName(char drive, const std::string& name, bool isOutput) {
   if (!name.empty()) {
-    keepNameAsTyped(drive, name);
+    keepNameAsTyped(drive, name, isOutput);
   }
 }
 
@@ -40,7 +40,7 @@ bool hostEntryExists(const char* hostPath, bool* isDirectory) {
 }
 
 int driveForHostDirectory(const char* hostDir, std::string& root,
-                          const std::string& name) {
+                          const std::string& name, bool nameIsOutput) {
   std::string resolved;
   HostStatus status;
   if (mediaCanonicalPath(hostDir, &resolved) != 0 ||
@@ -51,7 +51,7 @@ int driveForHostDirectory(const char* hostDir, std::string& root,
   for (int k = 25; k >= 0; --k) {
     if (givenDrives[k] == resolved) {
       root = std::string(1, static_cast<char>('A' + k)) + ":\\";
-      keepHostName(root[0], name);
+      keepHostName(root[0], name, nameIsOutput);
       return 0;
     }
   }
@@ -68,7 +68,7 @@ int driveForHostDirectory(const char* hostDir, std::string& root,
     }
     givenDrives[k] = resolved;
     root = std::string(1, static_cast<char>('A' + k)) + ":\\";
-    keepHostName(root[0], name);
+    keepHostName(root[0], name, nameIsOutput);
     return 0;
   }
   return kTooManyOpenFiles;

@@ -19,12 +19,15 @@ bool hostEntryExists(const char* hostPath, bool* isDirectory);
 /// Gives an existing host directory a drive of its own for the rest of the
 /// run: the last letter that no drive setting uses, the same one again for
 /// the same directory. A file `name` in it keeps its host name there, as
-/// typed (a long name is never cut to 8.3). Its root, `X:\`, in `root`. 0,
+/// typed (a long name is never cut to 8.3), and when it is an output
+/// (`nameIsOutput`) by exactly that spelling, never by another that differs
+/// from it in case. Its root, `X:\`, in `root`. 0,
 /// 3 (path not found)
 /// when the directory does not exist, or 4 (too many open files) when every
 /// letter is taken; nothing is mapped then.
 int driveForHostDirectory(const char* hostDir, std::string& root,
-                          const std::string& name = std::string());
+                          const std::string& name = std::string(),
+                          bool nameIsOutput = false);
 
 /// The host directory behind a drive, for telling the operator why a path
 /// on it cannot be reached or written.

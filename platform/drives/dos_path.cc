@@ -12,8 +12,10 @@
 
 namespace {
 
-// The names in a drive's root that are taken as typed, by drive letter.
+// The names in a drive's root that are taken as typed, by drive letter,
+// and of those the outputs, which are taken by their exact spelling alone.
 std::set<std::string> namesKeptAsTyped[26];
+std::set<std::string> namesKeptExactly[26];
 
 // The final entry of a path: the one found for a DOS name in a host
 // directory, or where that name would be created.
@@ -124,6 +126,10 @@ HostPath resolveComponents(Start start, const std::string& spelled,
             0) {
       // A host file named on a command line: DOS's 8.3 cut would name
       // another file, or none.
+      if (namesKeptExactly[start.drive - 'A'].count(std::string(component)) !=
+          0) {
+        return examineEntry(dir, std::string(component), spelled);
+      }
       return finalEntry(dir, std::string(component), spelled,
                         dirInfoKnown ? &dirInfo : nullptr);
     }
@@ -178,8 +184,11 @@ HostPath resolveComponents(Start start, const std::string& spelled,
 
 }  // namespace
 
-void keepNameAsTyped(char drive, const std::string& name) {
+void keepNameAsTyped(char drive, const std::string& name, bool exactly) {
   namesKeptAsTyped[upperAscii(drive) - 'A'].insert(name);
+  if (exactly) {
+    namesKeptExactly[upperAscii(drive) - 'A'].insert(name);
+  }
 }
 
 HostPath resolveEntryIn(const std::string& hostDir, const std::string& dosName,

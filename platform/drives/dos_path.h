@@ -42,8 +42,10 @@ struct HostPath {
 /// keeps its host name (`manifest-2024.txt` is never cut to MANIFES~.TXT's
 /// neighbour MANIFEST.TXT). An entry of exactly that name is found first,
 /// else one that differs from it only in case; a new one is created under
-/// it. Other names on the drive keep the DOS rules.
-void keepNameAsTyped(char drive, const std::string& name);
+/// it. An output (`exactly`) is only ever the entry of exactly that name,
+/// where the host tells names apart by case: `report.html` never replaces
+/// `REPORT.HTML`. Other names on the drive keep the DOS rules.
+void keepNameAsTyped(char drive, const std::string& name, bool exactly);
 
 /// Resolves a DOS path component by component, as the drive settings
 /// (TARVELO_DRIVE_<X>) and the working directory say.

@@ -24,9 +24,9 @@ TEST(KeepNameAsTyped, FindsAndCreatesTheNameTyped) {
   ASSERT_TRUE(writeHostFile(drive.hostPath("manifest.txt"), "one"));
   ASSERT_TRUE(writeHostFile(drive.hostPath("manifest2.txt"), "two"));
   ASSERT_TRUE(writeHostFile(drive.hostPath("Read Me.TXT"), "three"));
-  keepNameAsTyped('H', "manifest2.txt");
-  keepNameAsTyped('h', "read me.txt");
-  keepNameAsTyped('H', "my-guide-page.html");
+  keepNameAsTyped('H', "manifest2.txt", false);
+  keepNameAsTyped('h', "read me.txt", false);
+  keepNameAsTyped('H', "my-guide-page.html", true);
 
   EXPECT_EQ("two", bytesOf("H:\\manifest2.txt"));
   EXPECT_EQ("three", bytesOf("H:\\read me.txt"));
@@ -38,6 +38,20 @@ TEST(KeepNameAsTyped, FindsAndCreatesTheNameTyped) {
   EXPECT_EQ(0, out->close());
   EXPECT_TRUE(hostExists(drive.hostPath("my-guide-page.html")));
   EXPECT_FALSE(hostExists(drive.hostPath("MY-GUIDE.HTM")));
+}
+
+// An output is created by exactly the name typed, beside a file whose name
+// differs from it only in case, which stays as it was.
+TEST(KeepNameAsTyped, AnOutputNeverTakesAnotherFilesName) {
+  TempDrive drive('H');
+  ASSERT_TRUE(writeHostFile(drive.hostPath("REPORT.HTML"), "old"));
+  keepNameAsTyped('H', "report.html", true);
+  std::unique_ptr<Stream> out = openStream("H:\\report.html", "wb");
+  ASSERT_TRUE(out);
+  ASSERT_EQ(1u, out->write("n", 1));
+  EXPECT_EQ(0, out->close());
+  EXPECT_EQ("old", readHostFile(drive.hostPath("REPORT.HTML")));
+  EXPECT_EQ("n", readHostFile(drive.hostPath("report.html")));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "kit/archive_descriptions.h"
+#include "archive/archive_descriptions.h"
 
 #include <cstddef>
 
@@ -42,6 +42,38 @@ constexpr size_t kLargestDescription = 64 * 1024;
 
 #ifdef TARVELO_HAVE_LIBARCHIVE
 
+namespace {
+
+// The compressions libarchive decodes itself. Where it lacks the library of
+// one, its filter would hand the stream to a program found on PATH (gzip,
+// xz, lz4, zstd ...), and lrzip, grzip and lzop are always such programs: a
+// file of the collection must never start one, so those filters are left
+// out.
+void supportInProcessFilters(archive* reader) {
+  archive_read_support_filter_compress(reader);
+  archive_read_support_filter_uu(reader);
+  archive_read_support_filter_rpm(reader);
+  if (archive_zlib_version() != nullptr) {
+    archive_read_support_filter_gzip(reader);
+  }
+  if (archive_bzlib_version() != nullptr) {
+    archive_read_support_filter_bzip2(reader);
+  }
+  if (archive_liblzma_version() != nullptr) {
+    archive_read_support_filter_xz(reader);
+    archive_read_support_filter_lzma(reader);
+    archive_read_support_filter_lzip(reader);
+  }
+  if (archive_liblz4_version() != nullptr) {
+    archive_read_support_filter_lz4(reader);
+  }
+  if (archive_libzstd_version() != nullptr) {
+    archive_read_support_filter_zstd(reader);
+  }
+}
+
+}  // namespace
+
 bool readsArchives() {
   return true;
 }
@@ -52,7 +84,7 @@ bool archiveDescription(const std::string& hostPath, std::string& description,
   if (reader == nullptr) {
     return false;
   }
-  archive_read_support_filter_all(reader);
+  supportInProcessFilters(reader);
   archive_read_support_format_zip(reader);
   archive_read_support_format_lha(reader);
   archive_read_support_format_rar(reader);
