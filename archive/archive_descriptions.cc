@@ -40,6 +40,32 @@ constexpr size_t kLargestDescription = 64 * 1024;
 
 }  // namespace
 
+const char* archiveFormatName(ArchiveFormat format) {
+  switch (format) {
+    case ArchiveFormat::none:
+      return "none";
+    case ArchiveFormat::zip:
+      return "ZIP";
+    case ArchiveFormat::lzh:
+      return "LZH";
+    case ArchiveFormat::arj:
+      return "ARJ";
+    case ArchiveFormat::arc:
+      return "ARC";
+    case ArchiveFormat::zoo:
+      return "ZOO";
+    case ArchiveFormat::rar:
+      return "RAR";
+    case ArchiveFormat::sevenZip:
+      return "7Z";
+    case ArchiveFormat::cab:
+      return "CAB";
+    case ArchiveFormat::tar:
+      return "TAR";
+  }
+  return "none";
+}
+
 #ifdef TARVELO_HAVE_LIBARCHIVE
 
 namespace {
@@ -72,17 +98,38 @@ void supportInProcessFilters(archive* reader) {
   }
 }
 
+ArchiveFormat formatOf(int code) {
+  switch (code & ARCHIVE_FORMAT_BASE_MASK) {
+    case ARCHIVE_FORMAT_ZIP:
+      return ArchiveFormat::zip;
+    case ARCHIVE_FORMAT_LHA:
+      return ArchiveFormat::lzh;
+    case ARCHIVE_FORMAT_RAR:
+    case ARCHIVE_FORMAT_RAR_V5:
+      return ArchiveFormat::rar;
+    case ARCHIVE_FORMAT_7ZIP:
+      return ArchiveFormat::sevenZip;
+    case ARCHIVE_FORMAT_CAB:
+      return ArchiveFormat::cab;
+    case ARCHIVE_FORMAT_TAR:
+      return ArchiveFormat::tar;
+    default:
+      return ArchiveFormat::none;
+  }
+}
+
 }  // namespace
 
 bool readsArchives() {
   return true;
 }
 
-bool archiveDescription(const std::string& hostPath, std::string& description,
-                        std::string& source) {
+ArchiveReading readArchiveDescription(const std::string& hostPath,
+                                      const ArchiveReadingOptions&) {
+  ArchiveReading reading;
   archive* reader = archive_read_new();
   if (reader == nullptr) {
-    return false;
+    return reading;
   }
   supportInProcessFilters(reader);
   archive_read_support_format_zip(reader);
@@ -97,6 +144,9 @@ bool archiveDescription(const std::string& hostPath, std::string& description,
       ARCHIVE_OK) {
     archive_entry* entry = nullptr;
     while (best < 2 && archive_read_next_header(reader, &entry) == ARCHIVE_OK) {
+      if (reading.format == ArchiveFormat::none) {
+        reading.format = formatOf(archive_format(reader));
+      }
       const int rank = descriptionRank(archive_entry_pathname(entry));
       if (rank <= best) {
         continue;
@@ -109,18 +159,25 @@ bool archiveDescription(const std::string& hostPath, std::string& description,
         bytes.append(buffer, static_cast<size_t>(got));
       }
       if (got < 0) {
+        const char* why = archive_error_string(reader);
+        reading.problem = why != nullptr ? why : "damaged";
         break;
       }
       if (bytes.size() > kLargestDescription) {
         bytes.resize(kLargestDescription);
       }
       best = rank;
-      description = bytes;
-      source = rank == 2 ? "FILE_ID.DIZ" : "DESC.SDI";
+      reading.description = bytes;
+      reading.source = rank == 2 ? "FILE_ID.DIZ" : "DESC.SDI";
     }
   }
   archive_read_free(reader);
-  return best != 0;
+  reading.found = best != 0 && reading.problem.empty();
+  if (!reading.found) {
+    reading.description.clear();
+    reading.source.clear();
+  }
+  return reading;
 }
 
 #else
@@ -129,8 +186,9 @@ bool readsArchives() {
   return false;
 }
 
-bool archiveDescription(const std::string&, std::string&, std::string&) {
-  return false;
+ArchiveReading readArchiveDescription(const std::string&,
+                                      const ArchiveReadingOptions&) {
+  return ArchiveReading();
 }
 
 #endif

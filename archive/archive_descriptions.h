@@ -5,11 +5,53 @@
 /// True when this build reads archives (it was built with libarchive).
 bool readsArchives();
 
+/// The kinds of archive a collection of the BBS era holds, told apart by
+/// their first bytes.
+enum class ArchiveFormat {
+  none,  // no archive
+  zip,
+  lzh,
+  arj,
+  arc,  // ARC and PAK, one format
+  zoo,
+  rar,
+  sevenZip,
+  cab,
+  tar,
+};
+
+/// The format's name as a summary shows it ("ZIP", "LZH", "ARJ" ...).
+const char* archiveFormatName(ArchiveFormat format);
+
+/// How the description of one file was looked for inside it.
+struct ArchiveReading {
+  /// What the file is; none for a file that is no archive.
+  ArchiveFormat format = ArchiveFormat::none;
+  /// How the description member is compressed, in the summary's words
+  /// ("deflated", "imploded", "shrunk", "reduced", "stored" ...); empty
+  /// where it is not known.
+  std::string method;
+  /// True when a description was read whole.
+  bool found = false;
+  /// Its bytes, at most 64 KiB.
+  std::string description;
+  /// The member it was read from ("FILE_ID.DIZ" or "DESC.SDI").
+  std::string source;
+  /// Why an archive's description could not be read ("damaged", "encrypted",
+  /// "compressed by a method this build cannot read", "no extractor: install
+  /// arj" ...); empty when it was read, or the archive holds none.
+  std::string problem;
+};
+
+/// What the reading of archives may do.
+struct ArchiveReadingOptions {
+  /// False to start no extractor program, whatever the format.
+  bool useExtractors = true;
+};
+
 /// The description an archive keeps of itself: its FILE_ID.DIZ, else its
 /// DESC.SDI, found at the archive's top or in any folder of it, without
-/// regard to case (ZIP, LZH/LHA, RAR, 7z, CAB and tar archives, compressed
-/// or not). True with the bytes in `description` and the name it was found
-/// under in `source`; false for a file that is no archive or holds neither,
-/// and in a build that reads no archives. At most 64 KiB are taken.
-bool archiveDescription(const std::string& hostPath, std::string& description,
-                        std::string& source);
+/// regard to case. A description cut short (a damaged archive) is never
+/// taken: the reading then names the problem.
+ArchiveReading readArchiveDescription(const std::string& hostPath,
+                                      const ArchiveReadingOptions& options);

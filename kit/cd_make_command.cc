@@ -551,7 +551,10 @@ int cdMake(const KitArguments& arguments) {
         text = found->second;
         return true;
       };
-      if (archiveDescription(file.hostPath, text, source)) {
+      if (ArchiveReading reading =
+              readArchiveDescription(file.hostPath, ArchiveReadingOptions());
+          reading.found) {
+        text = std::move(reading.description);
         from = kFromArchive;
       } else if (lookUp(filesBbs)) {
         from = kFromFilesBbs;
