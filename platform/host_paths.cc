@@ -176,7 +176,7 @@ bool finalEntryOf(const char* dosPath, FinalEntry& entry) {
   return true;
 }
 
-int readHostFile(const char* hostPath, std::string& bytes) {
+int readHostFile(const char* hostPath, std::string& bytes, size_t most) {
   const int handle = mediaOpen(hostPath, kOpenRead, true);
   if (handle < 0) {
     return -handle;
@@ -201,6 +201,9 @@ int readHostFile(const char* hostPath, std::string& bytes) {
       break;
     }
     bytes.append(buffer, static_cast<size_t>(got));
+    if (bytes.size() > most) {
+      break;
+    }
   }
   mediaClose(handle);
   return error;

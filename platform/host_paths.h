@@ -75,6 +75,8 @@ struct FinalEntry {
 };
 bool finalEntryOf(const char* dosPath, FinalEntry& entry);
 
-/// Reads a whole host file, byte for byte. 0, or a DOS error number with
-/// what arrived so far in bytes.
-int readHostFile(const char* hostPath, std::string& bytes);
+/// Reads a whole host file, byte for byte, but stops once more than `most`
+/// bytes arrived (bytes then holds more than `most`). 0, or a DOS error
+/// number with what arrived so far in bytes.
+int readHostFile(const char* hostPath, std::string& bytes,
+                 size_t most = SIZE_MAX);
