@@ -267,19 +267,9 @@ bool indexableName(const std::string& name, std::string& dosName) {
 }  // namespace
 
 int indexBuild(const KitArguments& arguments) {
-  const std::vector<GivenOption>& options = arguments.options;
-  std::vector<const char*> operands = arguments.operands;
-  if (operands.empty() || operands.size() > 2) {
-    return usageError("expected OUT.IDX and at most one MANIFEST");
-  }
-  bool unique = false;
-  for (const GivenOption& option : options) {
-    if (std::string(option.name) == "--quiet") {
-      setQuietWarnings(true);
-    } else {
-      unique = true;
-    }
-  }
+  const std::vector<const char*>& operands = arguments.operands;
+  const bool unique = arguments.has(KitOptionId::unique);
+  setQuietWarnings(arguments.has(KitOptionId::quiet));
   FileArgument out;
   if (!takeFileArgument(operands[0], out, FileRole::output) ||
       !checkOutput(out)) {
@@ -386,26 +376,15 @@ bool isDosPrefix(const std::string& prefix) {
 }  // namespace
 
 int indexScan(const KitArguments& arguments) {
-  const std::vector<GivenOption>& options = arguments.options;
-  std::vector<const char*> operands = arguments.operands;
-  if (operands.size() != 3) {
-    return usageError("expected OUT.IDX, HOSTDIR and DRIVE:\\PREFIX\\");
-  }
-  bool unique = false;
+  const std::vector<const char*>& operands = arguments.operands;
+  const bool unique = arguments.has(KitOptionId::unique);
+  setQuietWarnings(arguments.has(KitOptionId::quiet));
   std::vector<std::string> excluded;
-  for (const GivenOption& option : options) {
-    if (std::string(option.name) == "--quiet") {
-      setQuietWarnings(true);
-      continue;
-    }
-    if (option.value == nullptr) {
-      unique = true;
-      continue;
-    }
+  for (const char* value : arguments.values(KitOptionId::exclude)) {
     std::string pattern;
-    if (!patternForm(option.value, pattern)) {
+    if (!patternForm(value, pattern)) {
       return usageError("--exclude takes a DOS name or wildcard, not %s",
-                        printableText(option.value).c_str());
+                        printableText(value).c_str());
     }
     excluded.push_back(pattern);
   }

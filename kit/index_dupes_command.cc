@@ -52,10 +52,7 @@ std::string pathText(const LoadedIndex& index, uint16_t number) {
 }  // namespace
 
 int indexDupes(const KitArguments& arguments) {
-  std::vector<const char*> operands = arguments.operands;
-  if (operands.empty()) {
-    return usageError("expected at least one INDEX");
-  }
+  const std::vector<const char*>& operands = arguments.operands;
   if (operands.size() > 65535) {
     return usageError("at most 65,535 indexes at once");
   }
