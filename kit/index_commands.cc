@@ -185,14 +185,13 @@ int indexDump(const KitArguments& arguments) {
     return kKitFailure;
   }
   const int32_t pathRecords = pathRecordCount();
-  const int64_t pathBase =
-      kIndexHeaderSize + int64_t{kNameRecordSize} * indexHeader.nameCount;
   std::vector<std::string> paths;
   for (int32_t p = 0; p < pathRecords; ++p) {
     PathRecord record;
     if (fileSystem().readAt(
-            indexHandle, pathBase + int64_t{kPathRecordSize} * p, &record,
-            sizeof record) != static_cast<long>(sizeof record)) {
+            indexHandle,
+            pathRecordOffset(indexHeader.nameCount, static_cast<uint32_t>(p)),
+            &record, sizeof record) != static_cast<long>(sizeof record)) {
       consoleError("%s: path record %d: index error %u (%s)",
                    printableText(index).c_str(), p, kPathRecordShort,
                    indexErrorMeaning(kPathRecordShort));

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "export/json_text.h"
 #include "index/index_check.h"
 #include "index/index_file.h"
 #include "installer/installer.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
-#include "kit/kit_json.h"
 #include "lists/conference_files.h"
 #include "lists/list_paths.h"
 #include "lists/record_store.h"
@@ -246,7 +246,7 @@ void noteIndex(Plan& plan, const std::string& indexPath) {
     decodeIndexHeader(reinterpret_cast<const unsigned char*>(before.data()),
                       header);
   }
-  const size_t base = kIndexHeaderSize + kNameRecordSize * header.nameCount;
+  const size_t base = static_cast<size_t>(pathRecordOffset(header.nameCount));
   const size_t count =
       before.size() > base ? (before.size() - base) / kPathRecordSize : 0;
   plan.indexDone = true;
@@ -279,7 +279,7 @@ void noteIndex(Plan& plan, const std::string& indexPath) {
   }
   std::map<std::string, std::set<std::string>> held;
   for (uint32_t n = 0; n < header.nameCount; ++n) {
-    const size_t at = kIndexHeaderSize + kNameRecordSize * n;
+    const size_t at = static_cast<size_t>(nameRecordOffset(n));
     if (at + kNameRecordSize > after.size()) {
       break;
     }

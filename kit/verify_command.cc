@@ -96,8 +96,7 @@ void checkIndex(const std::string& folder) {
     return;
   }
   const int32_t count = pathRecordCount();
-  const int64_t base =
-      kIndexHeaderSize + int64_t{kNameRecordSize} * indexHeader.nameCount;
+  const int64_t base = pathRecordOffset(indexHeader.nameCount);
   std::string records(
       static_cast<size_t>(count > 0 ? count : 0) * kPathRecordSize, '\0');
   const long got = records.empty()
