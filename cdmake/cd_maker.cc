@@ -8,6 +8,7 @@
 
 #include "archive/archive_descriptions.h"
 #include "cdmake/iso_names.h"
+#include "listing/listing_entries.h"
 #include "listing/listing_line.h"
 #include "listing/listing_writer.h"
 #include "platform/file_system.h"
@@ -479,38 +480,20 @@ bool keptDescriptions(const std::string& root, const std::string& shownDir,
     const std::string name = listingName(i + 1);
     const bool isEdited =
         std::find(edited.begin(), edited.end(), name) != edited.end();
-    std::unique_ptr<Stream> stream = openStream((root + name).c_str(), "rt");
-    if (!stream) {
+    std::vector<ListingEntry> entries;
+    if (!readListingEntries((root + name).c_str(), entries)) {
       problems.push_back(printableText(shownDir) + "/" + name +
-                         ": named by DIR.LST but cannot be read, so its "
-                         "descriptions cannot be kept");
+                         ": named by DIR.LST but cannot be read whole, so "
+                         "its descriptions cannot be kept");
       return false;
     }
-    KeptDescription* current = nullptr;
-    while (readListingLine(*stream)) {
-      const LineKind kind = classifyListingLine();
-      const size_t length = std::strlen(lineBuffer);
-      if (kind == LineKind::FileEntryLine) {
-        current = &kept[download + entryName];
-        current->isEdited = isEdited;
-        current->text = length > kDescriptionColumn
-                            ? std::string(lineBuffer + kDescriptionColumn)
-                            : "";
-      } else if (kind == LineKind::ContinuationLine && current != nullptr) {
-        const size_t at = lineBuffer[kContinuationColumn + 1] == ' '
-                              ? kContinuationColumn + 2
-                              : kContinuationColumn + 1;
-        current->text += '\n';
-        current->text += length > at ? std::string(lineBuffer + at) : "";
-      } else {
-        current = nullptr;
+    for (const ListingEntry& entry : entries) {
+      KeptDescription& one = kept[download + upperAsciiText(entry.name)];
+      one.isEdited = isEdited;
+      one.text.clear();
+      for (size_t line = 0; line < entry.description.size(); ++line) {
+        one.text += (line == 0 ? "" : "\n") + entry.description[line];
       }
-    }
-    if (stream->error() || stream->close() != 0) {
-      problems.push_back(printableText(shownDir) + "/" + name +
-                         ": cannot be read whole, so its descriptions cannot "
-                         "be kept");
-      return false;
     }
   }
   return true;

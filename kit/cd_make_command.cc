@@ -64,51 +64,68 @@ bool readPrefix(const char* value, std::string& prefix) {
   return true;
 }
 
+// Each option is read in the order typed, the last of one kind counting.
 bool readOptions(const KitArguments& arguments, Options& options) {
   CdMakeSettings& settings = options.settings;
   for (const GivenOption& option : arguments.options) {
-    const std::string name = option.name;
-    if (name == "--areas") {
-      options.areas = option.value;
-    } else if (name == "--keep") {
-      options.keep = true;
-    } else if (name == "--replace") {
-      options.replace = true;
-    } else if (name == "--lines") {
-      unsigned long lines = 0;
-      if (!parseNumber(option.value, 1, 99, lines)) {
-        usageError("--lines takes a number from 1 to 99, not %s",
-                   printableText(option.value).c_str());
-        return false;
+    switch (option.id) {
+      case KitOptionId::areas:
+        options.areas = option.value;
+        break;
+      case KitOptionId::keep:
+        options.keep = true;
+        break;
+      case KitOptionId::replace:
+        options.replace = true;
+        break;
+      case KitOptionId::lines: {
+        unsigned long lines = 0;
+        if (!parseNumber(option.value, 1, 99, lines)) {
+          usageError("--lines takes a number from 1 to 99, not %s",
+                     printableText(option.value).c_str());
+          return false;
+        }
+        settings.lines = lines;
+        break;
       }
-      settings.lines = lines;
-    } else if (name == "--prefix") {
-      if (!readPrefix(option.value, settings.prefix)) {
-        return false;
-      }
-    } else if (name == "--dos-names") {
-      settings.dosNames = true;
-    } else if (name == "--conference-dir") {
-      if (!isLevelOneName(option.value, true)) {
-        usageError("--conference-dir takes a DOS directory name, not %s",
-                   printableText(option.value).c_str());
-        return false;
-      }
-      settings.conferenceDir = upperAsciiText(option.value);
-    } else if (name == "--iso") {
-      options.iso = option.value;
-      settings.forImage = true;
-    } else if (name == "--label") {
-      options.label = option.value;
-      if (options.label.empty() || options.label.size() > 32 ||
-          !std::all_of(options.label.begin(), options.label.end(),
-                       [](char c) { return isIsoCharacter(c); })) {
-        usageError(
-            "--label takes 1 to 32 upper-case letters, digits and _, not %s",
-            printableText(option.value).c_str());
-        return false;
-      }
+      case KitOptionId::prefix:
+        if (!readPrefix(option.value, settings.prefix)) {
+          return false;
+        }
+        break;
+      case KitOptionId::dosNames:
+        settings.dosNames = true;
+        break;
+      case KitOptionId::conferenceDir:
+        if (!isLevelOneName(option.value, true)) {
+          usageError("--conference-dir takes a DOS directory name, not %s",
+                     printableText(option.value).c_str());
+          return false;
+        }
+        settings.conferenceDir = upperAsciiText(option.value);
+        break;
+      case KitOptionId::iso:
+        options.iso = option.value;
+        settings.forImage = true;
+        break;
+      case KitOptionId::label:
+        options.label = option.value;
+        if (options.label.empty() || options.label.size() > 32 ||
+            !std::all_of(options.label.begin(), options.label.end(),
+                         [](char c) { return isIsoCharacter(c); })) {
+          usageError(
+              "--label takes 1 to 32 upper-case letters, digits and _, not %s",
+              printableText(option.value).c_str());
+          return false;
+        }
+        break;
+      default:
+        break;
     }
+  }
+  if (options.keep && options.replace) {
+    usageError("--keep and --replace cannot be given together");
+    return false;
   }
   return true;
 }
