@@ -526,6 +526,7 @@ bool makeListings(std::vector<Area>& ordered, const CdMakeSettings& settings,
                                 "as DOS shows it"});
         file.year = 1980;
         file.month = file.day = 1;
+        file.isDateRaised = true;
       }
       std::string text;
       const auto keptOne = kept.find(keptDir + file.dosName);
@@ -673,7 +674,7 @@ bool imageEntries(const std::vector<Area>& ordered,
                            " already");
         return false;
       }
-      entries.push_back({path, hostTop + below});
+      entries.push_back({path, hostTop + below, false, file.isDateRaised});
     }
   }
   return true;

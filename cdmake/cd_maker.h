@@ -79,6 +79,9 @@ struct MadeFile {
   int year = 0;
   int month = 0;
   int day = 0;
+  /// Dated before 1980 on the host: listed, and recorded on the image, as
+  /// of 01-01-80.
+  bool isDateRaised = false;
 };
 
 /// One file directory: a folder of HOSTDIR that holds files.

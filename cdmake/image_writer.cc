@@ -128,6 +128,12 @@ bool writeIsoImage(const std::string& out, const std::string& label,
     if (code >= 0 && node != nullptr &&
         (entry.hostFile.empty() || entry.isDatedWithRun)) {
       dateWith(node, now);
+    } else if (code >= 0 && node != nullptr && entry.isDatedFirstDosDay) {
+      std::tm first = {};
+      first.tm_year = 80;
+      first.tm_mday = 1;
+      first.tm_isdst = -1;
+      dateWith(node, std::mktime(&first));
     }
     if (code < 0) {
       return fail(error, entry.path + " cannot be put in the image", code);

@@ -15,6 +15,9 @@ struct ImageEntry {
   /// Recorded with the time of the run (the template's own files), not
   /// with the host file's date.
   bool isDatedWithRun = false;
+  /// Recorded as of DOS's first day, 1980-01-01 (a file older than DOS's
+  /// dates, listed so).
+  bool isDatedFirstDosDay = false;
 };
 
 /// True when this build writes CD images (it was built with libisofs).
