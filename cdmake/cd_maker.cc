@@ -64,7 +64,7 @@ bool readList(const std::string& hostPath, const std::string& folder,
   const int error = readHostFile(hostPath.c_str(), bytes, kLargestTextInput);
   if (error != 0) {
     warnings.push_back({CdWarningKind::unreadList, folder,
-                        printableText(hostPath) +
+                        printableHostText(hostPath) +
                             ": cannot be read (DOS error " +
                             std::to_string(error) +
                             "); its descriptions "
@@ -73,7 +73,7 @@ bool readList(const std::string& hostPath, const std::string& folder,
   }
   if (bytes.size() > kLargestTextInput) {
     warnings.push_back({CdWarningKind::unreadList, folder,
-                        printableText(hostPath) +
+                        printableHostText(hostPath) +
                             ": larger than 8 MiB, more than a list of "
                             "descriptions can be; not read"});
     return false;
@@ -129,7 +129,7 @@ DescriptionSource describe(const MadeFile& file, const std::string& folderPath,
     if (!reading.problem.empty()) {
       ++counts.unreadArchives;
       warnings.push_back({CdWarningKind::unreadDescription, folderPath,
-                          printableText(file.hostPath) +
+                          printableHostText(file.hostPath) +
                               ": its description cannot be read (" +
                               reading.problem + ")"});
     }
@@ -178,6 +178,16 @@ bool readWhole(const std::string& path, std::string& bytes) {
   return stream->close() == 0 && whole;
 }
 
+// A DOS path reached through a drive of the toolkit's own, as the user
+// knows it: its host path, where it can be had.
+std::string shownDosPath(const std::string& dosPath) {
+  FinalEntry entry;
+  if (finalEntryOf(dosPath.c_str(), entry)) {
+    return printableHostText(entry.directory + "/" + entry.name);
+  }
+  return printableText(dosPath);
+}
+
 // The DOS path of a name in the directory of a DOS path.
 std::string besideDosPath(const std::string& path, const std::string& name) {
   const size_t cut = path.find_last_of("\\:");
@@ -223,11 +233,11 @@ bool nameEntries(const std::vector<HostEntry>& found,
     std::string dosName = upperAsciiText(name);
     if (!fits(entry, name)) {
       if (!settings.dosNames) {
-        problems.push_back(printableText(hostPath) + ": not a DOS 8.3 name" +
-                           (isDosDeviceName(name) ? " (a device's)"
-                            : isPlainDosName(name)
-                                ? " that a level-1 image can hold"
-                                : ""));
+        problems.push_back(
+            printableHostText(hostPath) + ": not a DOS 8.3 name" +
+            (isDosDeviceName(name)  ? " (a device's)"
+             : isPlainDosName(name) ? " that a level-1 image can hold"
+                                    : ""));
         refused = true;
         continue;
       }
@@ -236,14 +246,14 @@ bool nameEntries(const std::vector<HostEntry>& found,
       dosName = levelOneName(name, entry.isDirectory, taken[parent],
                              settings.forImage ? '_' : '~', &nextNumbers[form]);
       if (dosName.empty()) {
-        problems.push_back(printableText(hostPath) +
+        problems.push_back(printableHostText(hostPath) +
                            ": every DOS name it could be given is taken");
         refused = true;
         continue;
       }
       taken[parent].insert(dosName);
     } else if (isRepeat[i]) {
-      problems.push_back(printableText(hostPath) + ": DOS shows it as " +
+      problems.push_back(printableHostText(hostPath) + ": DOS shows it as " +
                          printableText(dosName) + ", taken already");
       refused = true;
       continue;
@@ -353,8 +363,8 @@ bool orderAreas(std::map<std::string, Area> areas,
   for (const auto& [folder, description] : listed) {
     const auto area = areas.find(folder);
     if (area == areas.end()) {
-      problems.push_back(printableText(listShown) + ": " +
-                         printableText(folder.empty() ? "." : folder) +
+      problems.push_back(printableHostText(listShown) + ": " +
+                         printableHostText(folder.empty() ? "." : folder) +
                          " holds no files to list");
       return false;
     }
@@ -366,7 +376,7 @@ bool orderAreas(std::map<std::string, Area> areas,
     ordered.push_back(std::move(area));
   }
   if (ordered.size() > kMostAreas) {
-    problems.push_back(printableText(settings.hostDir) + ": " +
+    problems.push_back(printableHostText(settings.hostDir) + ": " +
                        std::to_string(ordered.size()) +
                        " folders hold files; a conference has at most 999");
     return false;
@@ -381,7 +391,7 @@ bool checkImageDepth(const std::vector<Area>& ordered,
     const std::string imageDir = imageTop + area.dosDir;
     if (std::count(imageDir.begin(), imageDir.end(), '\\') >
         static_cast<std::ptrdiff_t>(kDeepestImageLevel)) {
-      problems.push_back(printableText(shownFolder(settings, area.folder)) +
+      problems.push_back(printableHostText(shownFolder(settings, area.folder)) +
                          ": nested deeper than the " +
                          std::to_string(kDeepestImageLevel + 1) +
                          " levels of directories an image holds (as " +
@@ -442,7 +452,7 @@ bool changedListings(const std::string& root, const std::string& shownDir,
     }
     std::string bytes;
     if (!readWhole(path, bytes)) {
-      problems.push_back(printableText(shownDir) + "/" + name +
+      problems.push_back(printableHostText(shownDir) + "/" + name +
                          ": cannot be read whole, to be compared with what "
                          "the last run wrote");
       return false;
@@ -466,7 +476,7 @@ bool keptDescriptions(const std::string& root, const std::string& shownDir,
   std::string bytes;
   if (!readWhole(list, bytes) || bytes.size() % sizeof(ListRecord) != 0 ||
       bytes.size() / sizeof(ListRecord) > kMostAreas) {
-    problems.push_back(printableText(shownDir) +
+    problems.push_back(printableHostText(shownDir) +
                        "/DIR.LST: cut short or damaged, so the descriptions "
                        "of its listings cannot be kept");
     return false;
@@ -482,7 +492,7 @@ bool keptDescriptions(const std::string& root, const std::string& shownDir,
         std::find(edited.begin(), edited.end(), name) != edited.end();
     std::vector<ListingEntry> entries;
     if (!readListingEntries((root + name).c_str(), entries)) {
-      problems.push_back(printableText(shownDir) + "/" + name +
+      problems.push_back(printableHostText(shownDir) + "/" + name +
                          ": named by DIR.LST but cannot be read whole, so "
                          "its descriptions cannot be kept");
       return false;
@@ -514,14 +524,14 @@ bool makeListings(std::vector<Area>& ordered, const CdMakeSettings& settings,
     std::string listing;
     for (MadeFile& file : area.files) {
       if (file.size > kLargestFile) {
-        problems.push_back(printableText(file.hostPath) +
+        problems.push_back(printableHostText(file.hostPath) +
                            ": larger than the 4 GiB a listing and a CD "
                            "image can carry");
         return false;
       }
       if (file.year < 1980) {
         warnings.push_back({CdWarningKind::oldDate, area.folder,
-                            printableText(file.hostPath) +
+                            printableHostText(file.hostPath) +
                                 ": dated before 1980; listed as of 01-01-80, "
                                 "as DOS shows it"});
         file.year = 1980;
@@ -544,7 +554,7 @@ bool makeListings(std::vector<Area>& ordered, const CdMakeSettings& settings,
       ++counts[from];
       if (!formatFileEntry(file.dosName, file.size, file.year, file.month,
                            file.day, lines, listing)) {
-        problems.push_back(printableText(file.hostPath) +
+        problems.push_back(printableHostText(file.hostPath) +
                            ": its size or date does not fit a listing line");
         return false;
       }
@@ -597,7 +607,7 @@ bool makeRecords(const std::vector<Area>& ordered,
     const std::string download = prefixPath + area.dosDir;
     // Direct access puts the drive and a colon before the first 28 bytes.
     if (download.size() > 28 || download.find(' ') != std::string::npos) {
-      problems.push_back(printableText(shownFolder(settings, area.folder)) +
+      problems.push_back(printableHostText(shownFolder(settings, area.folder)) +
                          ": its download path " + printableText(download) +
                          " is longer than 28 characters");
       return false;
@@ -669,7 +679,7 @@ bool imageEntries(const std::vector<Area>& ordered,
       const std::string below = file.hostPath.substr(settings.hostDir.size());
       addDirectories(path);
       if (!made.insert(path).second) {
-        problems.push_back(printableText(settings.hostDir + below) +
+        problems.push_back(printableHostText(settings.hostDir + below) +
                            ": the image holds " + printableText(path) +
                            " already");
         return false;
@@ -710,20 +720,19 @@ bool commitOutputs(const std::vector<Replacement>& set,
                         : 0;
       if (error != 0) {
         leftBehind.push_back(
-            printableText(step->aside.empty() ? step->path : step->aside) +
+            shownDosPath(step->aside.empty() ? step->path : step->aside) +
             ": cannot be put back (DOS error " + std::to_string(error) + ")");
       }
     }
     for (const Replacement& file : set) {
       if (fileSystem().exists(file.temp.c_str()) &&
           fileSystem().removeFile(file.temp.c_str()) != 0) {
-        leftBehind.push_back(printableText(file.temp));
+        leftBehind.push_back(shownDosPath(file.temp));
       }
     }
   };
   auto fail = [&](const std::string& shown, const char* what, int error) {
-    problems.push_back(printableText(shown) + what + std::to_string(error) +
-                       ")");
+    problems.push_back(shown + what + std::to_string(error) + ")");
     putBack();
     return false;
   };
@@ -735,7 +744,8 @@ bool commitOutputs(const std::vector<Replacement>& set,
   const Replacement& last = set.back();
   std::string aside;
   if (const int error = setAside(last.path, aside); error != 0) {
-    return fail(last.shown, ": cannot be replaced (DOS error ", error);
+    return fail(printableHostText(last.shown),
+                ": cannot be replaced (DOS error ", error);
   }
   done.push_back({last.path, aside, false});
   for (size_t i = 0; i + 1 < set.size(); ++i) {
@@ -747,7 +757,7 @@ bool commitOutputs(const std::vector<Replacement>& set,
       error = fileSystem().renameFile(file.temp.c_str(), file.path.c_str());
     }
     if (error != 0) {
-      return fail(file.shown,
+      return fail(printableHostText(file.shown),
                   ": the new file cannot take its place (DOS error ", error);
     }
     done.push_back({file.path, "", true});
@@ -755,20 +765,20 @@ bool commitOutputs(const std::vector<Replacement>& set,
   for (const std::string& path : removals) {
     aside.clear();
     if (const int error = setAside(path, aside); error != 0) {
-      return fail(path, ": cannot be removed (DOS error ", error);
+      return fail(shownDosPath(path), ": cannot be removed (DOS error ", error);
     }
     done.push_back({path, aside, false});
   }
   if (const int error =
           fileSystem().renameFile(last.temp.c_str(), last.path.c_str());
       error != 0) {
-    return fail(last.shown, ": the new file cannot take its place (DOS error ",
-                error);
+    return fail(printableHostText(last.shown),
+                ": the new file cannot take its place (DOS error ", error);
   }
   for (const Done& step : done) {
     if (!step.aside.empty() &&
         fileSystem().removeFile(step.aside.c_str()) != 0) {
-      leftBehind.push_back(printableText(step.aside));
+      leftBehind.push_back(shownDosPath(step.aside));
     }
   }
   return true;

@@ -133,7 +133,7 @@ bool readOptions(const KitArguments& arguments, Options& options) {
 bool isHostDirectory(const std::string& path) {
   bool isDirectory = false;
   if (!hostEntryExists(path.c_str(), &isDirectory) || !isDirectory) {
-    consoleError("%s: no such directory", printableText(path).c_str());
+    consoleError("%s: no such directory", printableHostText(path).c_str());
     return false;
   }
   return true;
@@ -153,14 +153,14 @@ bool takeImageArgument(const Options& options, const std::string& root,
   }
   if (image.isDirectory) {
     consoleError("%s: a directory, not an image file",
-                 printableText(options.iso).c_str());
+                 printableHostText(options.iso).c_str());
     return false;
   }
   const std::string& hostDir = options.settings.hostDir;
   std::string hostRoot;
   if (driveForHostDirectory(hostDir.c_str(), hostRoot) != 0) {
     consoleError("%s: no drive is left to reach it",
-                 printableText(hostDir).c_str());
+                 printableHostText(hostDir).c_str());
     return false;
   }
   if (isInsideDrive(image.path.c_str(), hostRoot[0]) &&
@@ -169,7 +169,8 @@ bool takeImageArgument(const Options& options, const std::string& root,
     consoleError(
         "%s: inside %s, among the files the image is made of; write it "
         "elsewhere, or beside the template when OUTDIR is HOSTDIR",
-        printableText(options.iso).c_str(), printableText(hostDir).c_str());
+        printableHostText(options.iso).c_str(),
+        printableHostText(hostDir).c_str());
     return false;
   }
   return true;
@@ -227,12 +228,12 @@ bool readAreasFile(const char* path,
   if (const int error = readHostFile(path, bytes, kLargestTextInput);
       error != 0) {
     consoleError("%s: the list of areas cannot be read (DOS error %d)",
-                 printableText(path).c_str(), error);
+                 printableHostText(path).c_str(), error);
     return false;
   }
   if (bytes.size() > kLargestTextInput) {
     consoleError("%s: larger than 8 MiB, more than a list of areas can be",
-                 printableText(path).c_str());
+                 printableHostText(path).c_str());
     return false;
   }
   listed = readAreaList(bytes);
@@ -241,8 +242,8 @@ bool readAreasFile(const char* path,
           return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
         })) {
       consoleError("%s: the description of %s holds control bytes",
-                   printableText(path).c_str(),
-                   printableText(folder.empty() ? "." : folder).c_str());
+                   printableHostText(path).c_str(),
+                   printableHostText(folder.empty() ? "." : folder).c_str());
       return false;
     }
   }
@@ -258,7 +259,7 @@ int planAreas(const Options& options, const std::vector<HostEntry>& found,
   NamedTree tree;
   if (!nameEntries(found, settings, tree, problems)) {
     refuse(problems);
-    consoleError("%s: not written%s", printableText(made.outDir).c_str(),
+    consoleError("%s: not written%s", printableHostText(made.outDir).c_str(),
                  settings.dosNames ? ""
                                    : " (--dos-names gives such names the "
                                      "DOS names of an image)");
@@ -279,7 +280,7 @@ int planAreas(const Options& options, const std::vector<HostEntry>& found,
   }
   if (settings.forImage && !checkImageDepth(made.ordered, settings, problems)) {
     refuse(problems);
-    consoleError("%s: not written", printableText(made.outDir).c_str());
+    consoleError("%s: not written", printableHostText(made.outDir).c_str());
     return kKitFailure;
   }
   return kKitSuccess;
@@ -297,8 +298,8 @@ int readEarlierRun(const Options& options, Made& made,
     const std::string host = hostPathOf(recordPath);
     if (host.empty() ||
         readHostFile(host.c_str(), record, kLargestTextInput) != 0) {
-      consoleError("%s/%s: cannot be read", printableText(made.outDir).c_str(),
-                   kRunRecordName);
+      consoleError("%s/%s: cannot be read",
+                   printableHostText(made.outDir).c_str(), kRunRecordName);
       return kKitFailure;
     }
     last = readRunRecord(record);
@@ -311,18 +312,18 @@ int readEarlierRun(const Options& options, Made& made,
   if (!changed.empty() && !options.keep) {
     for (const std::string& name : changed) {
       consoleError("%s/%s: not as the last cd make wrote it (changed by hand?)",
-                   printableText(made.outDir).c_str(), name.c_str());
+                   printableHostText(made.outDir).c_str(), name.c_str());
     }
     consoleError(
         "%s: not written; --keep keeps the descriptions of its listings, "
         "--replace drops such changes",
-        printableText(made.outDir).c_str());
+        printableHostText(made.outDir).c_str());
     return kKitFailure;
   }
   if (options.keep &&
       !keptDescriptions(made.root, made.outDir, changed, kept, problems)) {
     refuse(problems);
-    consoleError("%s: not written", printableText(made.outDir).c_str());
+    consoleError("%s: not written", printableHostText(made.outDir).c_str());
     return kKitFailure;
   }
   return kKitSuccess;
@@ -344,7 +345,7 @@ bool addTemp(Made& made, const std::string& path, const std::string& shown,
   if (const int error = createTempBeside(path.c_str(), bytes, temp);
       error != 0) {
     consoleError("%s: cannot be written (DOS error %d)",
-                 printableText(shown).c_str(), error);
+                 printableHostText(shown).c_str(), error);
     return false;
   }
   made.set.push_back({temp, path, shown});
@@ -382,7 +383,7 @@ int writeTemplate(const Options& options, Made& made) {
   }
   if (!writeListFile(made.set.back().temp, made.records)) {
     consoleError("%sDIR.LST: cannot be written",
-                 printableText(shownDir).c_str());
+                 printableHostText(shownDir).c_str());
     return kKitFailure;
   }
   return kKitSuccess;
@@ -394,7 +395,7 @@ int writeImage(const Options& options, Made& made) {
   const std::string hostTop = wholeHostPath(options.settings.hostDir);
   if (hostTop.empty()) {
     consoleError("%s: the folders' own host paths cannot be had",
-                 printableText(options.iso).c_str());
+                 printableHostText(options.iso).c_str());
     return kKitFailure;
   }
   std::vector<TemplateFile> templateFiles;
@@ -407,7 +408,7 @@ int writeImage(const Options& options, Made& made) {
     const std::string host = hostPathOf(file.temp);
     if (host.empty()) {
       consoleError("%s: the folders' own host paths cannot be had",
-                   printableText(options.iso).c_str());
+                   printableHostText(options.iso).c_str());
       return kKitFailure;
     }
     templateFiles.push_back({name, host});
@@ -425,14 +426,14 @@ int writeImage(const Options& options, Made& made) {
   if (const int error = createTempBeside(made.image.path.c_str(), "", temp);
       error != 0) {
     consoleError("%s: no temporary file can be made beside it (DOS error %d)",
-                 printableText(options.iso).c_str(), error);
+                 printableHostText(options.iso).c_str(), error);
     return kKitFailure;
   }
   // It goes in place before DIR.LST.
   made.set.insert(made.set.end() - 1, {temp, made.image.path, options.iso});
   std::string error;
   if (!writeIsoImage(temp, options.label, entries, error)) {
-    consoleError("%s: %s", printableText(options.iso).c_str(),
+    consoleError("%s: %s", printableHostText(options.iso).c_str(),
                  printableText(error).c_str());
     return kKitFailure;
   }
@@ -484,7 +485,7 @@ void report(const Made& made) {
       "%s: %zu directories, %lu files, %lld bytes; descriptions: %lu from "
       "archives, %lu from FILES.BBS, %lu from DESCRIPT.ION, %lu kept, %lu "
       "files without one, %lu shortened to --lines%s; %lu left out\n",
-      printableText(made.outDir).c_str(), made.records.size(), counts.files,
+      printableHostText(made.outDir).c_str(), made.records.size(), counts.files,
       static_cast<long long>(counts.bytes), counts[DescriptionSource::archive],
       counts[DescriptionSource::filesBbs],
       counts[DescriptionSource::descriptIon], counts[DescriptionSource::kept],
@@ -500,7 +501,7 @@ int makeAll(const Options& options, const std::string& hostDir, Made& made) {
   if (const int error = listHostTree(hostDir.c_str(), found, &others);
       error != 0) {
     consoleError("%s: the directory tree cannot be read (DOS error %d)",
-                 printableText(hostDir).c_str(), error);
+                 printableHostText(hostDir).c_str(), error);
     return kKitFailure;
   }
   // The toolkit's own temporary files (this run's lock among them) are
@@ -518,7 +519,7 @@ int makeAll(const Options& options, const std::string& hostDir, Made& made) {
     made.warnings.push_back(
         {CdWarningKind::leftOut,
          slash == std::string::npos ? "" : path.substr(0, slash),
-         printableText(hostDir + "/" + path) +
+         printableHostText(hostDir + "/" + path) +
              ": a link or a special file; left out"});
   }
   if (!readsArchives()) {
@@ -560,7 +561,7 @@ int commit(Made& made) {
   }
   if (!done) {
     consoleError("%s: not written; the earlier template is as it was",
-                 printableText(made.outDir).c_str());
+                 printableHostText(made.outDir).c_str());
   }
   return done && leftBehind.empty() ? kKitSuccess : kKitFailure;
 }
@@ -587,7 +588,7 @@ int cdMake(const KitArguments& arguments) {
   }
   if (driveForHostDirectory(made.outDir.c_str(), made.root) != 0) {
     consoleError("%s: no drive is left to reach it",
-                 printableText(made.outDir).c_str());
+                 printableHostText(made.outDir).c_str());
     return kKitFailure;
   }
   if (options.iso != nullptr &&
@@ -600,7 +601,7 @@ int cdMake(const KitArguments& arguments) {
     consoleError(error == kLockViolation
                      ? "%s: another cd make is writing into it; not written"
                      : "%s: cannot be held for this run (DOS error %d)",
-                 printableText(made.outDir).c_str(), error);
+                 printableHostText(made.outDir).c_str(), error);
     return kKitFailure;
   }
   int result = makeAll(options, hostDir, made);
@@ -610,7 +611,7 @@ int cdMake(const KitArguments& arguments) {
     consoleError(
         "%s/%s: the temporary file cannot be deleted (DOS error %d); delete "
         "it by hand",
-        printableText(made.outDir).c_str(), kLockName, error);
+        printableHostText(made.outDir).c_str(), kLockName, error);
     result = kKitFailure;
   }
   if (result == kKitSuccess) {
