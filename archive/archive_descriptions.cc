@@ -1,6 +1,13 @@
 #include "archive/archive_descriptions.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/host_paths.h"
 
 #ifdef TARVELO_HAVE_LIBARCHIVE
 #include <archive.h>
@@ -118,6 +125,52 @@ ArchiveFormat formatOf(int code) {
   }
 }
 
+// The archive's bytes, read by this program through the platform rather
+// than by libarchive, so that a read the host fails is told apart from a
+// damaged archive.
+struct Source {
+  int handle = -1;
+  int64_t size = 0;
+  int64_t position = 0;
+  int error = 0;  // the DOS error of a read that failed
+  char block[64 * 1024];
+};
+
+la_ssize_t readSource(archive* reader, void* data, const void** buffer) {
+  Source& source = *static_cast<Source*>(data);
+  const long got = readHostFileAt(source.handle, source.position, source.block,
+                                  sizeof source.block);
+  if (got < 0) {
+    source.error = static_cast<int>(-got);
+    archive_set_error(reader, EIO, "the file cannot be read (DOS error %d)",
+                      source.error);
+    return -1;
+  }
+  source.position += got;
+  *buffer = source.block;
+  return got;
+}
+
+la_int64_t seekSource(archive*, void* data, la_int64_t offset, int whence) {
+  Source& source = *static_cast<Source*>(data);
+  const int64_t from = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? source.position
+                                            : source.size;
+  if (from + offset < 0) {
+    return ARCHIVE_FATAL;
+  }
+  source.position = from + offset;
+  return source.position;
+}
+
+la_int64_t skipSource(archive*, void* data, la_int64_t request) {
+  Source& source = *static_cast<Source*>(data);
+  const int64_t left = std::max<int64_t>(0, source.size - source.position);
+  const int64_t skipped = std::min<int64_t>(request, left);
+  source.position += skipped;
+  return skipped;
+}
+
 }  // namespace
 
 bool readsArchives() {
@@ -140,8 +193,20 @@ ArchiveReading readArchiveDescription(const std::string& hostPath,
   archive_read_support_format_cab(reader);
   archive_read_support_format_tar(reader);
   int best = 0;
-  if (archive_read_open_filename(reader, hostPath.c_str(), 64 * 1024) ==
-      ARCHIVE_OK) {
+  auto source = std::make_unique<Source>();
+  source->handle = openHostFileForReading(hostPath.c_str(), &source->size);
+  if (source->handle < 0) {
+    archive_read_free(reader);
+    reading.isUnreadable = true;
+    reading.problem =
+        "cannot be read (DOS error " + std::to_string(-source->handle) + ")";
+    return reading;
+  }
+  archive_read_set_callback_data(reader, source.get());
+  archive_read_set_read_callback(reader, readSource);
+  archive_read_set_seek_callback(reader, seekSource);
+  archive_read_set_skip_callback(reader, skipSource);
+  if (archive_read_open1(reader) == ARCHIVE_OK) {
     archive_entry* entry = nullptr;
     while (best < 2 && archive_read_next_header(reader, &entry) == ARCHIVE_OK) {
       if (reading.format == ArchiveFormat::none) {
@@ -172,6 +237,12 @@ ArchiveReading readArchiveDescription(const std::string& hostPath,
     }
   }
   archive_read_free(reader);
+  closeHostFileForReading(source->handle);
+  if (source->error != 0) {
+    reading.isUnreadable = true;
+    reading.problem =
+        "cannot be read (DOS error " + std::to_string(source->error) + ")";
+  }
   reading.found = best != 0 && reading.problem.empty();
   if (!reading.found) {
     reading.description.clear();

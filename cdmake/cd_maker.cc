@@ -54,21 +54,19 @@ struct FolderDescriptions {
   std::map<std::string, std::string> descriptIon;
 };
 
-// One of a folder's lists of descriptions, bounded as every text input is;
-// one that cannot be read is said and left out.
+// One of a folder's lists of descriptions, bounded as every text input is:
+// one too large is said and left out; one that cannot be read stops the
+// run, as its descriptions would be lost without the publisher knowing why.
 bool readList(const std::string& hostPath, const std::string& folder,
-              CdWarnings& warnings, std::string& bytes) {
+              CdWarnings& warnings, std::string& bytes, CdProblems& problems) {
   if (hostPath.empty()) {
     return false;
   }
   const int error = readHostFile(hostPath.c_str(), bytes, kLargestTextInput);
   if (error != 0) {
-    warnings.push_back({CdWarningKind::unreadList, folder,
-                        printableHostText(hostPath) +
-                            ": cannot be read (DOS error " +
-                            std::to_string(error) +
-                            "); its descriptions "
-                            "are left out"});
+    problems.push_back(printableHostText(hostPath) +
+                       ": cannot be read (DOS error " + std::to_string(error) +
+                       ")");
     return false;
   }
   if (bytes.size() > kLargestTextInput) {
@@ -81,18 +79,18 @@ bool readList(const std::string& hostPath, const std::string& folder,
   return true;
 }
 
-FolderDescriptions readFolderDescriptions(const Area& area,
-                                          CdWarnings& warnings) {
-  FolderDescriptions found;
+bool readFolderDescriptions(const Area& area, FolderDescriptions& found,
+                            CdWarnings& warnings, CdProblems& problems) {
   std::string bytes;
-  if (readList(area.filesBbs, area.folder, warnings, bytes)) {
+  const size_t before = problems.size();
+  if (readList(area.filesBbs, area.folder, warnings, bytes, problems)) {
     found.filesBbs = readFilesBbs(bytes);
   }
   bytes.clear();
-  if (readList(area.descriptIon, area.folder, warnings, bytes)) {
+  if (readList(area.descriptIon, area.folder, warnings, bytes, problems)) {
     found.descriptIon = readDescriptIon(bytes);
   }
-  return found;
+  return problems.size() == before;
 }
 
 // A file's description and where it came from.
@@ -120,6 +118,10 @@ DescriptionSource describe(const MadeFile& file, const std::string& folderPath,
   };
   ArchiveReading reading =
       readArchiveDescription(file.hostPath, settings.archives);
+  if (reading.isUnreadable) {
+    text = reading.problem;
+    return DescriptionSource::unreadable;
+  }
   if (reading.format != ArchiveFormat::none) {
     const std::string format = archiveFormatName(reading.format);
     ++counts.archives[format];
@@ -444,10 +446,13 @@ bool changedListings(const std::string& root, const std::string& shownDir,
   if (!fileSystem().exists((root + "DIR.LST").c_str())) {
     return true;
   }
+  // One look at the folder answers for all 999 names.
+  const std::unique_ptr<DirectoryFiles> files =
+      fileSystem().filesIn(root.c_str());
   for (size_t n = 1; n <= kMostAreas; ++n) {
     const std::string name = listingName(n);
     const std::string path = root + name;
-    if (!fileSystem().exists(path.c_str())) {
+    if (!files->isReadable(name.c_str())) {
       continue;
     }
     std::string bytes;
@@ -519,7 +524,10 @@ bool makeListings(std::vector<Area>& ordered, const CdMakeSettings& settings,
               [](const MadeFile& x, const MadeFile& y) {
                 return x.dosName < y.dosName;
               });
-    const FolderDescriptions folder = readFolderDescriptions(area, warnings);
+    FolderDescriptions folder;
+    if (!readFolderDescriptions(area, folder, warnings, problems)) {
+      return false;
+    }
     const std::string keptDir = upperAsciiText(prefixPath + area.dosDir);
     std::string listing;
     for (MadeFile& file : area.files) {
@@ -544,6 +552,11 @@ bool makeListings(std::vector<Area>& ordered, const CdMakeSettings& settings,
           describe(file, area.folder, folder,
                    keptOne == kept.end() ? nullptr : &keptOne->second, settings,
                    text, counts, warnings);
+      if (from == DescriptionSource::unreadable) {
+        problems.push_back(printableHostText(file.hostPath) + ": " +
+                           printableHostText(text));
+        return false;
+      }
       bool shortened = false;
       std::vector<std::string> lines =
           cleanDescription(text, settings.lines, &shortened);
@@ -586,10 +599,12 @@ std::string listingName(size_t number) {
 
 std::vector<std::string> listingsBeyond(const std::string& root, size_t count) {
   std::vector<std::string> beyond;
+  const std::unique_ptr<DirectoryFiles> files =
+      fileSystem().filesIn(root.c_str());
   for (size_t n = count + 1; n <= kMostAreas; ++n) {
-    const std::string path = root + listingName(n);
-    if (fileSystem().exists(path.c_str())) {
-      beyond.push_back(path);
+    const std::string name = listingName(n);
+    if (files->isReadable(name.c_str())) {
+      beyond.push_back(root + name);
     }
   }
   return beyond;

@@ -213,13 +213,15 @@ enum class DescriptionSource {
   descriptIon,
   kept,
   none,
+  unreadable,  // the file could not be read: the run stops
 };
 
 /// The run's counts for its summary.
 struct CdCounts {
   unsigned long files = 0;
   int64_t bytes = 0;
-  unsigned long bySource[static_cast<int>(DescriptionSource::none) + 1] = {};
+  unsigned long bySource[static_cast<int>(DescriptionSource::unreadable) + 1] =
+      {};
   unsigned long& operator[](DescriptionSource source) {
     return bySource[static_cast<int>(source)];
   }

@@ -242,7 +242,8 @@ TEST(CdMakerListings, TakeEachDescriptionFromTheFirstSourceThatHasOne) {
             problems.back());
 }
 
-// A list of descriptions that cannot be read whole is said and left out.
+// A list of descriptions too large is said and left out; one that cannot be
+// read stops the run.
 TEST(CdMakerListings, SayWhichListOfDescriptionsWasNotRead) {
   TempDrive drive('C');
   const std::string top = drive.hostPath("TREE");
@@ -253,23 +254,23 @@ TEST(CdMakerListings, SayWhichListOfDescriptionsWasNotRead) {
   settings.hostDir = top;
   std::vector<Area> ordered = {area("", "", {made(top + "/A.TXT", "A.TXT")})};
   ordered[0].filesBbs = top + "/FILES.BBS";
-  ordered[0].descriptIon = top + "/GONE.ION";
   std::vector<std::string> texts;
   CdCounts counts;
   CdWarnings warnings;
   CdProblems problems;
   ASSERT_TRUE(
       makeListings(ordered, settings, {}, texts, counts, warnings, problems));
-  ASSERT_EQ(2u, warnings.size());
+  ASSERT_EQ(1u, warnings.size());
   EXPECT_EQ(top +
                 "/FILES.BBS: larger than 8 MiB, more than a list of "
                 "descriptions can be; not read",
             warnings[0].text);
-  EXPECT_EQ(top +
-                "/GONE.ION: cannot be read (DOS error 2); its "
-                "descriptions are left out",
-            warnings[1].text);
   EXPECT_EQ(1u, counts[DescriptionSource::none]);
+
+  ordered[0].descriptIon = top + "/GONE.ION";
+  EXPECT_FALSE(
+      makeListings(ordered, settings, {}, texts, counts, warnings, problems));
+  EXPECT_EQ(top + "/GONE.ION: cannot be read (DOS error 2)", problems.back());
 }
 
 TEST(CdMakerList, MakesARecordForEachAreaWithinItsFields) {

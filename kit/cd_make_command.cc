@@ -443,7 +443,7 @@ int writeImage(const Options& options, Made& made) {
 // Tells the run's warnings, no more than a few of each kind.
 void tellWarnings(Made& made) {
   WarningKind leftOut("entries left out");
-  WarningKind unreadList("lists of descriptions not read");
+  WarningKind unreadList("lists of descriptions too large to read");
   WarningKind unreadDescription("archives whose description cannot be read");
   WarningKind oldDate("files dated before 1980");
   WarningKind* kinds[] = {&leftOut, &unreadList, &unreadDescription, &oldDate};

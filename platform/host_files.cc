@@ -61,15 +61,14 @@ int listHostTree(const char* hostDir, std::vector<HostEntry>& entries,
   return listBelow(hostDir, "", entries, leftOut);
 }
 
-int holdHostDirectory(const std::string& hostDir, const char* name,
-                      int* hold) {
+int holdHostDirectory(const std::string& hostDir, const char* name, int* hold) {
   const std::string path = hostDir + "/" + name;
   // A run letting go deletes the file while it holds it: a handle taken on
   // the file just deleted holds nothing, and the name is tried again.
   for (int attempt = 0; attempt < 8; ++attempt) {
     HostStatus opened;
-    const int handle = hostOpen(path, kOpenRead | kOpenWrite | kOpenCreate,
-                                false, &opened);
+    const int handle =
+        hostOpen(path, kOpenRead | kOpenWrite | kOpenCreate, false, &opened);
     if (handle < 0) {
       return -handle;
     }
@@ -78,13 +77,17 @@ int holdHostDirectory(const std::string& hostDir, const char* name,
     if (error == 0 &&
         (hostHandleStatus(handle, &opened) != 0 ||
          hostStatus(path, false, &named) != 0 ||
-         named.kind != HostKind::regular ||
-         named.device != opened.device ||
+         named.kind != HostKind::regular || named.device != opened.device ||
          named.fileNumber != opened.fileNumber)) {
       hostClose(handle);
       continue;
     }
     if (error != 0) {
+      // A lock the host cannot give leaves no file behind; one that another
+      // run holds stays its own.
+      if (error != kLockViolation) {
+        hostRemoveFile(path);
+      }
       hostClose(handle);
       return error;
     }

@@ -176,6 +176,32 @@ bool finalEntryOf(const char* dosPath, FinalEntry& entry) {
   return true;
 }
 
+int openHostFileForReading(const char* hostPath, int64_t* size) {
+  const int handle = mediaOpen(hostPath, kOpenRead, true);
+  if (handle < 0) {
+    return handle;
+  }
+  HostStatus status;
+  if (const int error = mediaHandleStatus(handle, &status); error != 0) {
+    mediaClose(handle);
+    return -error;
+  }
+  if (status.kind != HostKind::regular) {
+    mediaClose(handle);
+    return -kAccessDenied;
+  }
+  *size = status.size;
+  return handle;
+}
+
+long readHostFileAt(int handle, int64_t offset, void* buffer, size_t count) {
+  return mediaReadAt(handle, offset, buffer, count);
+}
+
+void closeHostFileForReading(int handle) {
+  mediaClose(handle);
+}
+
 int readHostFile(const char* hostPath, std::string& bytes, size_t most) {
   const int handle = mediaOpen(hostPath, kOpenRead, true);
   if (handle < 0) {

@@ -75,6 +75,17 @@ struct FinalEntry {
 };
 bool finalEntryOf(const char* dosPath, FinalEntry& entry);
 
+/// A host file opened by its host path for a reader that takes it piece by
+/// piece (an archive of a publisher's tree): only a file that holds bytes
+/// to read, a link's target taken. The handle, with its size in *size, or a
+/// negative DOS error number.
+int openHostFileForReading(const char* hostPath, int64_t* size);
+/// Reads at an offset of a file so opened: bytes read (0 at its end), or a
+/// negative DOS error number.
+long readHostFileAt(int handle, int64_t offset, void* buffer, size_t count);
+/// Closes a file so opened.
+void closeHostFileForReading(int handle);
+
 /// Reads a whole host file, byte for byte, but stops once more than `most`
 /// bytes arrived (bytes then holds more than `most`). 0, or a DOS error
 /// number with what arrived so far in bytes.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fault injection over the real programs. Each scenario (an installation of
 # the sample CD, indirect or direct, fresh or over an earlier one; the
-# toolkit's index build, index set-drive and listing empty) is run once
+# toolkit's index build, index set-drive and listing empty; cd make over an
+# earlier template, with and without its image) is run once
 # cleanly under strace to count its system calls, then once for every call:
 # the Nth call of one system call fails with one error (EIO for all of them,
 # ENOSPC for the writes, EACCES for the opens), while every other call works.
