@@ -6,6 +6,7 @@
 
 #include "kit/kit_commands.h"
 #include "platform/console.h"
+#include "platform/dos_error.h"
 #include "platform/file_system.h"
 #include "platform/names/printable_text.h"
 #include "version/version.h"
@@ -501,6 +502,22 @@ bool isGroup(const char* name) {
   return false;
 }
 
+// A command's output that did not all reach standard output (a full disk, a
+// closed pipe) is a failure whatever the command found: what was to be read
+// there is not whole.
+int checkedOutput(int exitCode) {
+  console().flush();
+  const int error = console().outputError();
+  if (error == 0) {
+    return exitCode;
+  }
+  const std::string what = running.empty() ? "" : running + ": ";
+  consoleError("%sstandard output could not be written%s (DOS error %d)",
+               what.c_str(), error == kDiskFull ? ", the disk is full" : "",
+               error);
+  return kKitFailure;
+}
+
 // Help, then the command line read by the row's options, then the command.
 // argv[0] is the command's name.
 int runCommand(const KitCommand& command, int argc, char** argv) {
@@ -709,7 +726,9 @@ int runHelp(int argc, char** argv) {
 
 }  // namespace
 
-int runKit(int argc, char** argv) {
+namespace {
+
+int runWords(int argc, char** argv) {
   setProgramName("tarvelo-kit");
   running.clear();
   if (argc < 2) {
@@ -746,4 +765,10 @@ int runKit(int argc, char** argv) {
     return usageError("unknown command %s", printableText(argv[2]).c_str());
   }
   return runCommand(*command, argc - 2, argv + 2);
+}
+
+}  // namespace
+
+int runKit(int argc, char** argv) {
+  return checkedOutput(runWords(argc, argv));
 }

@@ -52,7 +52,11 @@ bool readRecords(const FileArgument& list, std::vector<ListRecord>& records) {
   }
   for (uint32_t n = 1; n <= wholeRecordCount; ++n) {
     if (!readRecord(static_cast<uint16_t>(n))) {
-      break;
+      // An export that stopped here would pass for the whole conference.
+      consoleError("%s: record %u cannot be read",
+                   printableText(list.shown).c_str(), n);
+      closeList();
+      return false;
     }
     records.push_back(currentRecord);
   }

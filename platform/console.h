@@ -21,6 +21,10 @@ struct Console {
   virtual void flush() = 0;
   /// True when a key can be read without waiting.
   virtual bool keyWaiting() = 0;
+  /// 0 while everything written to standard output has gone out; else the
+  /// DOS error number of the first write there that failed (a full disk, a
+  /// pipe closed), kept for the rest of the run. Asked after a flush.
+  virtual int outputError() { return 0; }
   /// True when standard output is a terminal, where a pause can be seen and
   /// answered; false into a pipe or a file (and in the test consoles).
   virtual bool outputIsTerminal() { return false; }

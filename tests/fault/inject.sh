@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fault injection over the real programs. Each scenario (an installation of
 # the sample CD, indirect or direct, fresh or over an earlier one; the
-# toolkit's index build, index set-drive and listing empty) is run once
+# toolkit's index build, index set-drive, listing empty and listing export in
+# each of its forms) is run once
 # cleanly under strace to count its system calls, then once for every call:
 # the Nth call of one system call fails with one error (EIO for all of them,
 # ENOSPC for the writes, EACCES for the opens), while every other call works.
@@ -47,7 +48,7 @@ source_dir=$(cd "$(dirname "$script")/../.." && pwd)
 
 all_scenarios="install-indirect-fresh install-direct-fresh install-indirect-over
 install-direct-over install-indirect-bigdir install-image-fresh kit-index-build kit-set-drive
-kit-listing-empty kit-plan"
+kit-listing-empty kit-plan kit-export-files.bbs kit-export-csv kit-export-json"
 
 # System calls that do no file or terminal work; failing them tests the
 # memory allocator and the loader, not the programs.
@@ -92,6 +93,9 @@ run_scenario() {
         cd "$world/c/PCB/CONF0010" && "$@" "$bindir/tarvelo-kit" listing empty --yes < /dev/null ;;
       kit-plan)
         cd "$world/cd" && "$@" "$bindir/tarvelo-kit" plan 'C:\PCB\CONF0010' K < /dev/null ;;
+      kit-export-*)
+        cd "$world/cd" && "$@" "$bindir/tarvelo-kit" listing export --format "${name#kit-export-}" \
+          < /dev/null ;;
     esac
   )
 }
@@ -131,7 +135,7 @@ written_area() {
   case $1 in
     install-*) echo c ;;
     kit-listing-empty) echo c/PCB/CONF0010 ;;
-    kit-plan) echo - ;;  # a plan writes nothing at all
+    kit-plan | kit-export-*) echo - ;;  # they write no file at all
     *) echo w ;;
   esac
 }
@@ -227,6 +231,11 @@ judge() {
         install-*) grep -q 'Installation Complete!' "$out" || echo "exit 0 without Installation Complete!" ;;
       esac
     fi
+    # An export's product is its standard output: whole, or a failure.
+    case $name in
+      kit-export-*) cmp -s "$out" "$base/$name/clean.out" ||
+        echo "exit 0 but its standard output differs from a clean run's" ;;
+    esac
     return
   fi
   grep -q 'Installation Complete!' "$out" && echo "exit $status after Installation Complete!"
@@ -351,9 +360,10 @@ prepare_scenario() {
   prepare_world "$name" "$dir/before"
   list_state "$dir/before" > "$dir/before.state"
   cp -a "$dir/before" "$dir/ref"
-  if ! run_scenario "$name" "$dir/ref" strace -f -o "$dir/clean.trace" > "$dir/clean.out" 2>&1; then
+  if ! run_scenario "$name" "$dir/ref" strace -f -o "$dir/clean.trace" > "$dir/clean.out" \
+    2> "$dir/clean.err"; then
     echo "$name: the clean run failed:"
-    cat "$dir/clean.out"
+    cat "$dir/clean.out" "$dir/clean.err"
     return 1
   fi
   list_state "$dir/ref" > "$dir/ref.state"
