@@ -49,38 +49,6 @@ struct CheckState {
 };
 CheckState check;
 
-// The index named by the first `%` line of DLPATH.LST beside DIR.LST, as an
-// installation writes it for indirect access; empty when there is none.
-std::string indexFromDownloadPathList() {
-  const std::string path = besidePath(check.list.path, kDownloadPathList);
-  if (!fileSystem().isReadable(path.c_str())) {
-    return "";
-  }
-  std::unique_ptr<Stream> stream = openStream(path.c_str(), "rt");
-  if (!stream) {
-    return "";
-  }
-  std::string found;
-  std::string line;
-  int c;
-  bool more = true;
-  while (more && found.empty()) {
-    line.clear();
-    while ((c = stream->getc()) >= 0 && c != '\n') {
-      line += static_cast<char>(c);
-    }
-    more = c >= 0;
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
-      line.pop_back();
-    }
-    if (line.size() > 1 && line[0] == '%') {
-      found = line.substr(1);
-    }
-  }
-  stream->close();
-  return found;
-}
-
 // Opens the index for records without a download path the first time one
 // is met; false when none can be had.
 bool ensureIndex() {
@@ -101,7 +69,7 @@ bool ensureIndex() {
       problem = std::string("no such index") + takenAs(file);
     }
   } else {
-    check.indexPath = indexFromDownloadPathList();
+    check.indexPath = indexNamedBesideList(check.list.path);
     check.indexShown = check.indexPath;
   }
   if (check.indexPath.empty()) {

@@ -8,9 +8,12 @@
 
 #include "export/export_area.h"
 #include "export/export_formats.h"
+#include "index/index_check.h"
+#include "index/index_file.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
 #include "listing/listing_entries.h"
+#include "lists/conference_files.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -75,6 +78,39 @@ std::string listingPathOf(const FileArgument& list, const ExportArea& area) {
              : area.listingPath;
 }
 
+// The conference's index, for the areas without a download path: the one
+// DLPATH.LST names, as an installation writes it, else QUORIN02.IDX beside
+// DIR.LST, as on a CD. False, after saying why, when there is none that
+// opens; the entries then have no directory.
+bool openConferenceIndex(const FileArgument& list) {
+  std::string path = indexNamedBesideList(list.path);
+  if (path.empty()) {
+    path = besidePath(list.path, kIndexName);
+  }
+  std::string problem;
+  if (!fileSystem().exists(path.c_str())) {
+    problem =
+        "no such index, so the files of records without a download "
+        "path have no directory";
+  } else if (openCheckedIndex(path.c_str(), "rb", problem)) {
+    // Every entry is looked up: some fourteen record reads each, answered
+    // from memory.
+    holdIndexInMemory();
+    return true;
+  }
+  consoleError("%s: %s", printableText(path).c_str(), problem.c_str());
+  return false;
+}
+
+bool hasIndirectArea(const std::vector<ExportArea>& areas, unsigned long only) {
+  for (const ExportArea& area : areas) {
+    if ((only == 0 || area.record == only) && area.downloadPath.empty()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int listingExport(const KitArguments& arguments) {
@@ -96,9 +132,19 @@ int listingExport(const KitArguments& arguments) {
     return kKitFailure;
   }
   std::vector<ExportArea> areas = exportAreasOf(records);
+  int result = kKitSuccess;
+  // A FILES.BBS lies in its files' directory and names none.
+  const bool placed = request.format != ExportFormat::filesBbs &&
+                      hasIndirectArea(areas, request.only);
+  const bool indexOpen = placed && openConferenceIndex(request.list);
+  if (placed && !indexOpen) {
+    result = kKitFailure;
+  }
+  const ExportTarget target = console().outputIsTerminal()
+                                  ? ExportTarget::terminal
+                                  : ExportTarget::file;
   const std::string start = exportStart(request.format);
   console().write(start.data(), start.size());
-  int result = kKitSuccess;
   for (ExportArea& area : areas) {
     if (request.only != 0 && area.record != request.only) {
       continue;
@@ -111,8 +157,14 @@ int listingExport(const KitArguments& arguments) {
       result = kKitFailure;
       continue;
     }
-    const std::string out = exportArea(request.format, area);
+    if (!placeEntries(area, indexOpen)) {
+      consoleError("%s: record %zu: the index cannot be read for each name",
+                   printableText(shown).c_str(), area.record);
+      result = kKitFailure;
+    }
+    const std::string out = exportArea(request.format, area, target);
     console().write(out.data(), out.size());
   }
+  closeIndex();
   return result;
 }
