@@ -167,6 +167,12 @@ class DisplayPlayer::Player {
            std::to_string(kDeepestShownFile) + " deep --");
       return;
     }
+    if (shownFiles_ >= kMostShownFiles || shownBytes_ >= kMostShownBytes) {
+      shownFilesCut_ = true;
+      note("-- " + std::string(name) + " is not shown: " + shownBound() +
+           " shown already --");
+      return;
+    }
     std::unique_ptr<Stream> stream =
         directives_ != nullptr ? directives_->openShown(name) : nullptr;
     if (!stream) {
@@ -174,18 +180,33 @@ class DisplayPlayer::Player {
       return;
     }
     ++depth_;
+    ++shownFiles_;
     const bool outerEnded = fileEnded_;
     fileEnded_ = false;
     lineStart_ = true;
     std::string kept;
     char block[16 * 1024];
     size_t got = 0;
+    bool cut = false;
     while (!ended() && (got = stream->read(block, sizeof block)) > 0) {
+      if (got > kMostShownBytes - shownBytes_) {
+        got = kMostShownBytes - shownBytes_;
+        cut = true;
+      }
+      shownBytes_ += got;
       kept.append(block, got);
       kept.erase(0, play(kept, false));
+      if (shownBytes_ >= kMostShownBytes) {
+        break;
+      }
     }
     if (!ended()) {
       play(kept, true);
+    }
+    if (cut) {
+      shownFilesCut_ = true;
+      note("-- " + std::string(name) + " is cut short: " + shownBound() +
+           " shown --");
     }
     stream->close();
     fileEnded_ = outerEnded;
@@ -194,6 +215,12 @@ class DisplayPlayer::Player {
 
   bool hungUp() const { return hungUp_; }
   bool stopped() const { return stopped_; }
+  bool shownFilesCut() const { return shownFilesCut_; }
+
+  static std::string shownBound() {
+    return std::to_string(kMostShownFiles) + " files or " +
+           std::to_string(kMostShownBytes / 1024) + " KiB";
+  }
 
  private:
   // --- the screen -------------------------------------------------------
@@ -705,6 +732,10 @@ class DisplayPlayer::Player {
   PageSink& sink_;
   DisplayDirectives* directives_;
   int depth_ = 0;  // how deep in `%` files the player is
+  // What the `%` lines have played in all, and whether a bound stopped one.
+  int shownFiles_ = 0;
+  size_t shownBytes_ = 0;
+  bool shownFilesCut_ = false;
   bool lineStart_ = true;
   // The page being played: the rows not yet handed on, and what is known of
   // it so far.
@@ -806,6 +837,10 @@ bool DisplayPlayer::finish() {
 
 bool DisplayPlayer::hungUp() const {
   return player_->hungUp();
+}
+
+bool DisplayPlayer::shownFilesCut() const {
+  return player_->shownFilesCut();
 }
 
 bool DisplayPlayer::stopped() const {

@@ -111,6 +111,11 @@ class DisplayDirectives {
 /// How deep `%` lines are followed: a file shown from a file shown from the
 /// played one is two deep.
 constexpr int kDeepestShownFile = 8;
+/// How much one playing follows `%` lines in all: files that show each
+/// other a few times at each depth would otherwise multiply the page past
+/// any size. Past either bound a `%` line is a note.
+constexpr int kMostShownFiles = 256;
+constexpr size_t kMostShownBytes = 1024 * 1024;
 /// The colour of the notes the player writes in the place of a line it does
 /// not play: dark grey on black.
 constexpr uint8_t kNoteAttribute = 0x08;
@@ -140,6 +145,10 @@ class DisplayPlayer {
   bool hungUp() const;
   /// True when the sink stopped the display.
   bool stopped() const;
+  /// True when a `%` line was left unplayed, or a shown file cut short,
+  /// because the files shown had reached kMostShownFiles or
+  /// kMostShownBytes.
+  bool shownFilesCut() const;
 
  private:
   class Player;

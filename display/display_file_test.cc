@@ -438,6 +438,43 @@ TEST_F(DirectiveTest, PlaysShownFilesAndPassesProgramsBy) {
   EXPECT_EQ((std::vector<std::string>{"ONE.PPE", "TWO.PPE a b"}), programs);
 }
 
+// Files that show each other twice at every depth, or at length, are
+// followed up to a bound in all: past it a `%` line is a note.
+TEST_F(DirectiveTest, ShownFilesAreBoundedInAll) {
+  writeFile("TWICE", "x\r\n%C:\\TWICE\r\n%C:\\TWICE\r\n");
+  // Lines of 'b' and their line ends: the bound counts every byte.
+  const size_t bigLines = kMostShownBytes - 2;
+  writeFile("BIG", std::string(kMostShownBytes * 3 / 4, 'b') + "\r\n");
+  const struct {
+    const char* name;
+    const char* bytes;
+    size_t shown;  // lines of text played from the shown files
+  } cases[] = {
+      {"twice at each depth", "%C:\\TWICE\r\n%C:\\TWICE\r\n", kMostShownFiles},
+      {"one file of length, twice", "%C:\\BIG\r\n%C:\\BIG\r\n", bigLines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DisplayCollector collector;
+    DisplayPlayer player(sampleMacroValues(), collector, this);
+    player.play(c.bytes);
+    player.finish();
+    EXPECT_TRUE(player.shownFilesCut());
+    std::string text;
+    size_t bytes = 0;
+    for (const DisplayPage& page : collector.display.pages) {
+      text += pageText(page) + "|";
+    }
+    for (const char ch : text) {
+      bytes += ch == 'x' || ch == 'b' ? 1 : 0;
+    }
+    EXPECT_NE(
+        std::string::npos,
+        text.find(c.shown == bigLines ? " is cut short: " : " is not shown: "));
+    EXPECT_EQ(c.shown, bytes);
+  }
+}
+
 class PlayGuide : public GuideTest {};
 
 TEST_F(PlayGuide, ShowsOnePageOfOneRecord) {

@@ -273,6 +273,17 @@ int playFile(Stream& stream, DisplayPlayer& player) {
   return 0;
 }
 
+// The files that `%` lines show are followed only so far in all; the page
+// says where, standard error that it happened.
+void reportShownFilesCut(const char* path, const DisplayPlayer& player) {
+  if (player.shownFilesCut()) {
+    consoleError(
+        "%s: the files its %% lines show are followed up to %d files or %zu "
+        "KiB in all; the rest is left out",
+        printableText(path).c_str(), kMostShownFiles, kMostShownBytes / 1024);
+  }
+}
+
 void reportReadFault(const char* path, int error) {
   consoleError("%s: the display file cannot be read (DOS error %d)",
                printableText(path).c_str(), error);
@@ -356,6 +367,7 @@ int writePictures(const ShowRequest& request, Stream& input,
     return kKitFailure;
   }
   directives.report(path);
+  reportShownFilesCut(path, player);
   if (htmlPath != nullptr) {
     html.write(htmlEnd());
     if (!html.close()) {
@@ -416,6 +428,7 @@ int showOnScreen(const ShowRequest& request, Stream& input) {
   }
   console().flush();
   directives.report(path);
+  reportShownFilesCut(path, player);
   if (player.stopped()) {
     return kKitAborted;
   }
