@@ -32,6 +32,10 @@ std::string exportStart(ExportFormat format);
 std::string exportArea(ExportFormat format, const ExportArea& area,
                        ExportTarget target = ExportTarget::file);
 
+/// The names of the area's entries that a FILES.BBS cannot carry (see
+/// isFilesBbsName), which its FILES.BBS export leaves out.
+std::vector<std::string> namesNoFilesBbsCarries(const ExportArea& area);
+
 /// The parts of the formats, for the tests and for other pages.
 std::string filesBbsArea(const ExportArea& area);
 std::string csvArea(const ExportArea& area, ExportTarget target);

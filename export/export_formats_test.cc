@@ -104,6 +104,20 @@ TEST(ExportFormats, FilesBbsReadsBackAsExported) {
   }
 }
 
+// A name that a FILES.BBS line would split or take for a remark is left
+// out of it, and named.
+TEST(ExportFormats, FilesBbsLeavesOutNamesItCannotCarry) {
+  ExportArea one;
+  one.record = 1;
+  one.area = "Area";
+  one.entries = {entry("MY FILE.ZIP", 1, 0, {"split"}),
+                 entry("-DASH.ZIP", 1, 0, {"a remark"}),
+                 entry("GOOD.ZIP", 1, 0, {"kept"})};
+  EXPECT_EQ("; 1 Area\nGOOD.ZIP     kept\n", filesBbsArea(one));
+  EXPECT_EQ((std::vector<std::string>{"MY FILE.ZIP", "-DASH.ZIP"}),
+            namesNoFilesBbsCarries(one));
+}
+
 // Cells a spreadsheet would take for formulas are marked as text; numbers
 // stay numbers. On a terminal control bytes are shown, not obeyed.
 TEST(ExportFormats, CsvCellsAreTextAndHarmless) {

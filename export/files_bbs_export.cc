@@ -13,7 +13,19 @@ std::string filesBbsArea(const ExportArea& area) {
                     withoutControlBytes(area.area) +
                     (download.empty() ? "" : " (" + download + ")") + "\n";
   for (const ListingEntry& entry : area.entries) {
-    out += formatFilesBbsEntry(entry.name, entry.description);
+    if (isFilesBbsName(entry.name)) {
+      out += formatFilesBbsEntry(entry.name, entry.description);
+    }
   }
   return out;
+}
+
+std::vector<std::string> namesNoFilesBbsCarries(const ExportArea& area) {
+  std::vector<std::string> names;
+  for (const ListingEntry& entry : area.entries) {
+    if (!isFilesBbsName(entry.name)) {
+      names.push_back(entry.name);
+    }
+  }
+  return names;
 }

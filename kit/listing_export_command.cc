@@ -162,6 +162,16 @@ int listingExport(const KitArguments& arguments) {
                    printableText(shown).c_str(), area.record);
       result = kKitFailure;
     }
+    if (request.format == ExportFormat::filesBbs) {
+      for (const std::string& name : namesNoFilesBbsCarries(area)) {
+        consoleError(
+            "%s: record %zu: %s is no name a FILES.BBS can carry; "
+            "left out",
+            printableText(shown).c_str(), area.record,
+            printableText(name).c_str());
+        result = kKitFailure;
+      }
+    }
     const std::string out = exportArea(request.format, area, target);
     console().write(out.data(), out.size());
   }

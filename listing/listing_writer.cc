@@ -144,6 +144,19 @@ bool formatFileEntry(const std::string& name, int64_t size, int year, int month,
   return true;
 }
 
+bool isFilesBbsName(const std::string& name) {
+  if (name.empty() || name[0] == ';' || name[0] == '-') {
+    return false;
+  }
+  for (const char c : name) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string formatFilesBbsEntry(const std::string& name,
                                 const std::vector<std::string>& description) {
   std::string line = withoutControlBytes(name);

@@ -43,6 +43,11 @@ constexpr size_t kFilesBbsColumn = 13;
 /// the other control bytes and DEL dropped; code page 437 bytes kept.
 std::string withoutControlBytes(const std::string& line);
 
+/// True for a name a FILES.BBS line can carry and its readers read back: not
+/// empty, no blank or control byte in it (the name ends at the first
+/// blank), and not beginning as a remark does (`;`, `-`).
+bool isFilesBbsName(const std::string& name);
+
 /// The lines of one FILES.BBS entry, each ending in a line feed: the name
 /// padded to the name column (a longer one keeps one blank), the first line
 /// of the description beside it, and each further line under that column

@@ -122,7 +122,7 @@ CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/clang -j "$jobs"
 
 echo "== fuzzers, $fuzz_seconds s each"
-fuzzers="listing_line_fuzz lookup_fuzz iso_image_fuzz"
+fuzzers="listing_line_fuzz lookup_fuzz iso_image_fuzz description_readers_fuzz"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVELO_WERROR=ON -DTARVELO_FUZZ=ON > /dev/null
 cmake --build build/fuzz -j "$jobs" --target $fuzzers
@@ -131,10 +131,17 @@ cmake --build build/fuzz -j "$jobs" --target $fuzzers
 root=$PWD
 run=$root/build/fuzz/run
 rm -rf "$run"
-mkdir -p "$run/cd" "$run/listing_line_fuzz" "$run/lookup_fuzz" "$run/iso_image_fuzz"
+mkdir -p "$run/cd" "$run/listing_line_fuzz" "$run/lookup_fuzz" "$run/iso_image_fuzz" \
+  "$run/description_readers_fuzz"
 (cd "$run/cd" && "$root/build/ci/tarvelo-mkcd" < "$root/examples/sample-cd.txt" > /dev/null)
 cp "$run"/cd/DIR[0-9][0-9][0-9] "$run/listing_line_fuzz/"
 { printf '\010'; cat "$run/cd/QUORIN02.IDX"; } > "$run/lookup_fuzz/sample"
+# The sample's descriptions as a FILES.BBS, and as a DESCRIPT.ION with a
+# quoted name.
+(cd "$run/cd" && "$root/build/ci/tarvelo-kit" listing export --format files.bbs) \
+  > "$run/description_readers_fuzz/FILES.BBS"
+printf 'TOOLS.ZIP Disk tools\r\n"Long Name.zip" A long name\r\n' \
+  > "$run/description_readers_fuzz/DESCRIPT.ION"
 # A small image of a few of the CD's files, at the root and two directories
 # deep, so that a mutation can make a loop of its directories.
 if command -v genisoimage > /dev/null; then
