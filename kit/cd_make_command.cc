@@ -24,6 +24,7 @@
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -70,10 +71,8 @@ bool isIsoCharacter(char c) {
 }
 
 bool isPlainDosName(const std::string& name) {
-  return isDosName(name) && !isDosDeviceName(name) &&
-         std::none_of(name.begin(), name.end(), [](char c) {
-           return c == ' ' || static_cast<unsigned char>(c) >= 0x7F;
-         });
+  std::string dosName;
+  return hostNameFit(name, &dosName) == HostNameFit::dosName;
 }
 
 // A level-1 image holds only letters, digits and '_' in its names, and
@@ -89,8 +88,9 @@ bool isLevelOneName(const std::string& name, bool isDirectory) {
 
 // The name a level-1 image gives a name that is no 8.3 name: upper case,
 // every character but letters, digits and '_' made '_', the part before the
-// last dot cut to 8 and the part after it to 3. A name taken already in its
-// folder gets a number at the end of its name part (~1, ~2 ...).
+// last dot cut to 8 and the part after it to 3, a device's name part (CON,
+// COM1) given a '_' behind it. A name taken already in its folder gets a
+// number at the end of its name part (~1, ~2 ...).
 std::string levelOneName(const std::string& name, bool isDirectory,
                          const std::set<std::string>& taken) {
   const std::string upper = upperAsciiText(name);
@@ -112,6 +112,7 @@ std::string levelOneName(const std::string& name, bool isDirectory,
   if (base.empty()) {
     base = "_";
   }
+  base = dosNameApartFromDevices(base);
   auto joined = [&](const std::string& b) {
     return extension.empty() ? b : b + "." + extension;
   };
@@ -140,10 +141,7 @@ bool readOptions(const KitArguments& arguments, Options& options) {
       }
     } else if (name == "--prefix") {
       options.prefix = option.value;
-      const char drive = options.prefix.empty() ? '\0' : options.prefix[0];
-      if (options.prefix.size() < 3 ||
-          !((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')) ||
-          options.prefix[1] != ':' || options.prefix[2] != '\\') {
+      if (!isDosPrefix(options.prefix)) {
         usageError("the prefix must begin with a drive, e.g. K:\\");
         return false;
       }
@@ -400,6 +398,16 @@ int cdMake(const KitArguments& arguments) {
                            ? isLevelOneName(name, entry.isDirectory)
                            : isPlainDosName(name);
     if (!isFit) {
+      std::string asTyped;
+      if (!options.dosNames &&
+          hostNameFit(name, &asTyped) == HostNameFit::deviceName) {
+        consoleError(
+            "%s: the name of a DOS device, which DOS opens in place of any "
+            "file",
+            printableText(hostPath).c_str());
+        refused = true;
+        continue;
+      }
       if (!options.dosNames) {
         consoleError(
             "%s: not a DOS 8.3 name%s", printableText(hostPath).c_str(),

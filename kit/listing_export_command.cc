@@ -17,6 +17,7 @@
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -201,9 +202,7 @@ int listingExport(const KitArguments& arguments) {
     // A template's records name their listings on the CD's drive, an
     // installed conference's beside DIR.LST: the listing of that name beside
     // DIR.LST is read when there is one, else the one the record names.
-    const size_t slash = listing.find_last_of("\\:");
-    const std::string name =
-        slash == std::string::npos ? listing : listing.substr(slash + 1);
+    const std::string name(dosPathParts(listing).name);
     std::string path = besidePath(list.path, name.c_str());
     if (name.empty() || !fileSystem().isRegularFile(path.c_str())) {
       path = listing;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/names/dos_path_parts.h"
+
 namespace {
 
 bool isForbiddenInName(unsigned char c) {
@@ -65,10 +67,7 @@ bool dosNameOf(std::string_view component, std::string* dosName,
 }
 
 bool dosFileNameOf(const char* path, std::string& name) {
-  std::string last;
-  const std::string text = path;
-  const size_t cut = text.find_last_of("\\/:");
-  last = cut == std::string::npos ? text : text.substr(cut + 1);
+  const std::string_view last = dosPathParts(path).name;
   return !last.empty() && last != "." && last != ".." && dosNameOf(last, &name);
 }
 
