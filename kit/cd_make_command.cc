@@ -90,9 +90,11 @@ bool isLevelOneName(const std::string& name, bool isDirectory) {
 // every character but letters, digits and '_' made '_', the part before the
 // last dot cut to 8 and the part after it to 3, a device's name part (CON,
 // COM1) given a '_' behind it. A name taken already in its folder gets a
-// number at the end of its name part (~1, ~2 ...).
+// number at the end of its name part (~1, ~2 ...), as does one that a DOS
+// name of the folder keeps (`kept`).
 std::string levelOneName(const std::string& name, bool isDirectory,
-                         const std::set<std::string>& taken) {
+                         const std::set<std::string>& taken,
+                         const std::set<std::string>& kept) {
   const std::string upper = upperAsciiText(name);
   const size_t dot = isDirectory ? std::string::npos : upper.rfind('.');
   auto mapped = [](const std::string& part, size_t most) {
@@ -117,7 +119,9 @@ std::string levelOneName(const std::string& name, bool isDirectory,
     return extension.empty() ? b : b + "." + extension;
   };
   std::string candidate = joined(base);
-  for (int number = 1; taken.count(candidate) != 0 && number < 10000;
+  for (int number = 1;
+       (taken.count(candidate) != 0 || kept.count(candidate) != 0) &&
+       number < 10000;
        ++number) {
     const std::string tail = "~" + std::to_string(number);
     candidate =
@@ -381,6 +385,22 @@ int cdMake(const KitArguments& arguments) {
     templateFolders.insert("");
   }
   bool refused = false;
+  auto fits = [&options](const std::string& name, bool isDirectory) {
+    return options.iso != nullptr ? isLevelOneName(name, isDirectory)
+                                  : isPlainDosName(name);
+  };
+  // A name that fits keeps it: a name given under --dos-names is chosen
+  // apart from every one of them in its folder, not only those before it.
+  std::map<std::string, std::set<std::string>> fitNames;
+  for (const HostEntry& entry : found) {
+    const size_t slash = entry.path.rfind('/');
+    const std::string name =
+        slash == std::string::npos ? entry.path : entry.path.substr(slash + 1);
+    if (options.dosNames && fits(name, entry.isDirectory)) {
+      fitNames[slash == std::string::npos ? "" : entry.path.substr(0, slash)]
+          .insert(upperAsciiText(name));
+    }
+  }
   for (const HostEntry& entry : found) {
     const size_t slash = entry.path.rfind('/');
     const std::string parent =
@@ -394,9 +414,7 @@ int cdMake(const KitArguments& arguments) {
     const std::string hostPath = hostDir + "/" + entry.path;
     std::set<std::string>& taken = takenNames[parent];
     std::string dosName = upperAsciiText(name);
-    const bool isFit = options.iso != nullptr
-                           ? isLevelOneName(name, entry.isDirectory)
-                           : isPlainDosName(name);
+    const bool isFit = fits(name, entry.isDirectory);
     if (!isFit) {
       std::string asTyped;
       if (!options.dosNames &&
@@ -415,7 +433,7 @@ int cdMake(const KitArguments& arguments) {
         refused = true;
         continue;
       }
-      dosName = levelOneName(name, entry.isDirectory, taken);
+      dosName = levelOneName(name, entry.isDirectory, taken, fitNames[parent]);
     } else if (taken.count(dosName) != 0) {
       consoleError("%s: DOS shows it as %s, taken already",
                    printableText(hostPath).c_str(),

@@ -218,9 +218,7 @@ bool takeListArgument(const char* argument, FileArgument& list) {
     return false;
   }
   if (list.isDirectory) {
-    const char last = list.path.empty() ? '\\' : list.path.back();
-    list.path +=
-        last == '\\' || last == '/' || last == ':' ? "DIR.LST" : "\\DIR.LST";
+    list.path += dosPathParts(list.path).name.empty() ? "DIR.LST" : "\\DIR.LST";
     list.shown += list.shown.back() == '/' || list.shown.back() == '\\'
                       ? "DIR.LST"
                       : (list.isHost ? "/DIR.LST" : "\\DIR.LST");
