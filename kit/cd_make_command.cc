@@ -91,10 +91,12 @@ bool isLevelOneName(const std::string& name, bool isDirectory) {
 // last dot cut to 8 and the part after it to 3, a device's name part (CON,
 // COM1) given a '_' behind it. A name taken already in its folder gets a
 // number at the end of its name part (~1, ~2 ...), as does one that a DOS
-// name of the folder keeps (`kept`).
+// name of the folder keeps (`kept`). On an image the number follows a '_'
+// (_1, _2 ...): the image holds no '~', and would show the name otherwise
+// than the listing does.
 std::string levelOneName(const std::string& name, bool isDirectory,
                          const std::set<std::string>& taken,
-                         const std::set<std::string>& kept) {
+                         const std::set<std::string>& kept, bool onImage) {
   const std::string upper = upperAsciiText(name);
   const size_t dot = isDirectory ? std::string::npos : upper.rfind('.');
   auto mapped = [](const std::string& part, size_t most) {
@@ -123,7 +125,7 @@ std::string levelOneName(const std::string& name, bool isDirectory,
        (taken.count(candidate) != 0 || kept.count(candidate) != 0) &&
        number < 10000;
        ++number) {
-    const std::string tail = "~" + std::to_string(number);
+    const std::string tail = (onImage ? "_" : "~") + std::to_string(number);
     candidate =
         joined(base.substr(0, std::min(base.size(), 8 - tail.size())) + tail);
   }
@@ -433,7 +435,8 @@ int cdMake(const KitArguments& arguments) {
         refused = true;
         continue;
       }
-      dosName = levelOneName(name, entry.isDirectory, taken, fitNames[parent]);
+      dosName = levelOneName(name, entry.isDirectory, taken, fitNames[parent],
+                             options.iso != nullptr);
     } else if (taken.count(dosName) != 0) {
       consoleError("%s: DOS shows it as %s, taken already",
                    printableText(hostPath).c_str(),
