@@ -1,0 +1,199 @@
+#include "archive/extractors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "archive/archive_descriptions.h"
+#include "platform/programs.h"
+#include "platform/testing/temp_drive.h"
+
+namespace {
+
+// CRC-16 as LHA keeps it (polynomial 0xA001, reflected).
+uint16_t lhaCrc(const std::string& bytes) {
+  uint16_t crc = 0;
+  for (const unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc & 1) != 0 ? static_cast<uint16_t>((crc >> 1) ^ 0xA001)
+                           : static_cast<uint16_t>(crc >> 1);
+    }
+  }
+  return crc;
+}
+
+void putLittle(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) {
+    out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
+}
+
+// An LHA archive of level-0 headers whose members are kept as they are by
+// PMarc's method -pm0-, which libarchive does not read and LHA's heirs do.
+std::string pmarcArchive(
+    const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string archive;
+  for (const auto& [name, data] : members) {
+    std::string header = "-pm0-";
+    putLittle(header, static_cast<uint32_t>(data.size()), 4);
+    putLittle(header, static_cast<uint32_t>(data.size()), 4);
+    putLittle(header, 0x1C2A6000, 4);  // 1994-01-10 12:00
+    header += '\x20';
+    header += '\0';
+    header += static_cast<char>(name.size());
+    header += name;
+    putLittle(header, lhaCrc(data), 2);
+    unsigned sum = 0;
+    for (const unsigned char byte : header) {
+      sum += byte;
+    }
+    archive += static_cast<char>(header.size());
+    archive += static_cast<char>(sum & 0xFF);
+    archive += header + data;
+  }
+  return archive + '\0';
+}
+
+const Extractor* rowOf(const char* program, ArchiveFormat format) {
+  for (const Extractor& row : extractorTable()) {
+    if (std::string(row.program) == program && row.format == format) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+TEST(ExtractorFormat, IsToldByTheFirstBytes) {
+  const std::string arcStart = std::string("\x1A\x08", 2) + "FILE_ID.DIZ" +
+                               std::string(2, '\0') + "....";
+  const struct {
+    std::string bytes;
+    ArchiveFormat format;
+  } cases[] = {
+      {std::string("\x60\xEA\x29\x00", 4), ArchiveFormat::arj},
+      {arcStart, ArchiveFormat::arc},
+      {std::string("\x1A\x0A", 2) + "A.TXT" + std::string(9, '\0'),
+       ArchiveFormat::arc},  // PAK's crushed
+      {std::string("ZOO 2.10 Archive.\x1A\0\0\xDC\xA7\xC4\xFD", 24),
+       ArchiveFormat::zoo},
+      {std::string("Rar!\x1A\x07\x00", 7), ArchiveFormat::rar},
+      {"RE~^....", ArchiveFormat::rar},
+      {"\x22\x51-lh1-....", ArchiveFormat::lzh},
+      {"\x22\x51-lz5-....", ArchiveFormat::lzh},
+      {pmarcArchive({{"A", "b"}}), ArchiveFormat::lzh},
+      {"PK\x03\x04....", ArchiveFormat::none},
+      {std::string("\x1A\x08", 2) + "NO END OF NAME", ArchiveFormat::none},
+      {std::string("\x1A\x00", 2), ArchiveFormat::none},  // an empty ARC
+      {"\x1A\x08", ArchiveFormat::none},
+      {"", ArchiveFormat::none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(c.format, extractorFormat(c.bytes));
+  }
+}
+
+// Every extractor of the table, each alone, reads what its archive holds;
+// a name that climbs out (`..`) or starts at the root writes nothing out of
+// place, since the member is printed or left in the program's own folder.
+TEST(Extractors, ReadTheDescriptionTheirArchiveHolds) {
+  if (!programsRunHere()) {
+    GTEST_SKIP() << "this build starts no extractor";
+  }
+  TempDrive dir;
+  TempDrive temp('T');
+  ScopedEnvironment tmpdir("TMPDIR", temp.hostDir().c_str());
+  const std::string text = "Game of the year\r\n  1993 shareware\r\n";
+  const std::string rooted = dir.hostPath("ROOTED/FILE_ID.DIZ");
+  const struct {
+    const char* program;
+    ArchiveFormat format;
+    std::string archive;
+    const char* source;
+  } cases[] = {
+      {"/usr/bin/lhasa", ArchiveFormat::lzh,
+       pmarcArchive({{"README", "x"}, {"DESC.SDI", text}}), "DESC.SDI"},
+      {"/usr/bin/lhasa", ArchiveFormat::lzh,
+       pmarcArchive({{"DESC.SDI", "no"}, {"GAME\\FILE_ID.DIZ", text}}),
+       "FILE_ID.DIZ"},
+      {"/usr/bin/lhasa", ArchiveFormat::lzh,
+       pmarcArchive({{"../FILE_ID.DIZ", text}}), "FILE_ID.DIZ"},
+      {"/usr/bin/lhasa", ArchiveFormat::lzh, pmarcArchive({{rooted, text}}),
+       "FILE_ID.DIZ"},
+      {"/usr/bin/unar", ArchiveFormat::lzh,
+       pmarcArchive({{"../FILE_ID.DIZ", text}}), "FILE_ID.DIZ"},
+      {"/usr/bin/unar", ArchiveFormat::lzh,
+       pmarcArchive({{"file_id.diz", text}}), "FILE_ID.DIZ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.archive.substr(22, 20));
+    const Extractor* row = rowOf(c.program, c.format);
+    ASSERT_NE(nullptr, row);
+    if (!programInstalled(row->program)) {
+      std::printf("%s is not installed; skipped\n", row->program);
+      continue;
+    }
+    ScopedExtractorTable only({*row});
+    const std::string path = dir.hostPath("IN/ARCHIVE.LZH");
+    ASSERT_TRUE(writeHostFile(path, c.archive));
+    const ArchiveReading reading =
+        readArchiveDescription(path, ArchiveReadingOptions());
+    EXPECT_EQ(c.format, reading.format);
+    EXPECT_EQ("", reading.problem);
+    EXPECT_TRUE(reading.found);
+    EXPECT_EQ(text, reading.description);
+    EXPECT_EQ(c.source, reading.source);
+    EXPECT_FALSE(hostExists(dir.hostPath("FILE_ID.DIZ")));
+    EXPECT_FALSE(hostExists(rooted));
+    EXPECT_FALSE(hostExists(temp.hostPath("FILE_ID.DIZ")));
+  }
+}
+
+// Each way of not reading is a reason named in the reading.
+TEST(Extractors, NameWhyTheyReadNothing) {
+  TempDrive dir;
+  const std::string archive = dir.hostPath("OLD.LZH");
+  ASSERT_TRUE(writeHostFile(archive, pmarcArchive({{"FILE_ID.DIZ", "x"}})));
+  const std::string failing = dir.hostPath("failing");
+  ASSERT_TRUE(
+      writeHostFile(failing, "echo 'Archive parsing failed!' >&2\nexit 2\n"));
+  const Extractor missing = {ArchiveFormat::lzh,
+                             "lhasa",
+                             "/nonexistent/lhasa",
+                             {kExtractorArchive, kExtractorMember},
+                             ExtractorOutput::standardOutput,
+                             {"FILE_ID.DIZ"},
+                             0};
+  Extractor broken = missing;
+  broken.program = "/bin/sh";
+  broken.arguments = {failing.c_str(), kExtractorArchive, kExtractorMember};
+  Extractor otherFormat = broken;
+  otherFormat.format = ArchiveFormat::arj;
+  const struct {
+    std::vector<Extractor> table;
+    bool useExtractors;
+    const char* problem;
+  } cases[] = {
+      {{missing, missing}, true, "no extractor: install lhasa"},
+      {{missing, otherFormat}, true, "no extractor: install lhasa"},
+      {{broken}, false, "extractors are turned off"},
+      {{broken}, true, "sh failed with exit status 2: Archive parsing failed!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    ScopedExtractorTable table(c.table);
+    ArchiveReadingOptions options;
+    options.useExtractors = c.useExtractors;
+    const ArchiveReading reading = readArchiveDescription(archive, options);
+    EXPECT_EQ(ArchiveFormat::lzh, reading.format);
+    EXPECT_FALSE(reading.found);
+    EXPECT_EQ(programsRunHere() ? c.problem : "this build starts no extractor",
+              reading.problem);
+  }
+}
+
+}  // namespace
