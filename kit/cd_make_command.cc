@@ -63,6 +63,7 @@ struct Options {
   std::string conferenceDir;
   const char* iso = nullptr;
   std::string label = "TARVELO";
+  ArchiveReadingOptions archives;
 };
 
 bool isIsoCharacter(char c) {
@@ -153,6 +154,8 @@ bool readOptions(const KitArguments& arguments, Options& options) {
       options.prefix = upperAsciiText(options.prefix);
     } else if (name == "--dos-names") {
       options.dosNames = true;
+    } else if (name == "--no-extractors") {
+      options.archives.useExtractors = false;
     } else if (name == "--conference-dir") {
       std::string dosName;
       if (!isLevelOneName(option.value, true)) {
@@ -552,7 +555,7 @@ int cdMake(const KitArguments& arguments) {
         return true;
       };
       if (ArchiveReading reading =
-              readArchiveDescription(file.hostPath, ArchiveReadingOptions());
+              readArchiveDescription(file.hostPath, options.archives);
           reading.found) {
         text = std::move(reading.description);
         from = kFromArchive;
