@@ -221,6 +221,9 @@ HostProgramRun hostRunProgram(const std::string& program,
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, output[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
+  // Nothing else of ours reaches it, whether or not it was opened to close
+  // at an exec.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (!folder.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   }
