@@ -38,7 +38,8 @@ const std::vector<Extractor> kExtractors = {
      {"e", "-y", "-i", kExtractorArchive, "{FOLDER}/", kExtractorMember},
      ExtractorOutput::folder,
      {"FILE_ID.DIZ", "file_id.diz", "DESC.SDI", "desc.sdi"},
-     1},
+     1,
+     true},
     {ArchiveFormat::arc,
      "nomarch",
      "/usr/bin/nomarch",
@@ -213,10 +214,14 @@ ArchiveReading readWithExtractors(const std::string& hostPath,
     reading.problem = "no extractor: install " + packages;
     return reading;
   }
-  const std::string archive = programPathArgument(hostPath);
+  std::string archive = programPathArgument(hostPath);
   if (archive.empty()) {
     reading.problem = "no extractor: the working directory cannot be had";
     return reading;
+  }
+  if (chosen->dotsBareName &&
+      landedName(archive.c_str()).find('.') == std::string::npos) {
+    archive += '.';
   }
   for (const char* member : chosen->members) {
     ProgramCall call;

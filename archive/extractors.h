@@ -40,6 +40,10 @@ struct Extractor {
   /// An exit status that says only that no member matched (arj's 1); 0
   /// when the program then ends as after success.
   int absentStatus;
+  /// True for a program that adds its own extension to an archive's name
+  /// that has none (arj looks for GAME.ARJ when told GAME): such a name is
+  /// given a final dot, which it takes for "no extension".
+  bool dotsBareName = false;
 };
 
 /// The extractors, in the order they are preferred: for each format the

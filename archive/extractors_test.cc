@@ -58,6 +58,49 @@ std::string pmarcArchive(
   return archive + '\0';
 }
 
+uint32_t crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (const unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+  }
+  return ~crc;
+}
+
+// One ARJ header: its mark, size, the fixed part, a name and an empty
+// comment, their CRC-32 and no extended header.
+std::string arjHeader(const std::string& fixed, const std::string& name) {
+  std::string basic;
+  basic += static_cast<char>(fixed.size() + 1);
+  basic += fixed + name + '\0' + '\0';
+  std::string header = "\x60\xEA";
+  putLittle(header, static_cast<uint32_t>(basic.size()), 2);
+  header += basic;
+  putLittle(header, crc32(basic), 4);
+  return header + std::string(2, '\0');
+}
+
+// An ARJ archive of one member kept as it is (method 0), written for Unix
+// (as Debian's arj writes), its name as given, `..` and all.
+std::string arjArchive(const std::string& name, const std::string& data) {
+  std::string main("\x0B\x01\x02\x10\x00\x02\x00", 7);
+  putLittle(main, 0x1C2A6000, 4);
+  putLittle(main, 0x1C2A6000, 4);
+  main += std::string(18, '\0');
+  std::string fixed("\x0B\x01\x02\x10\x00\x00\x00", 7);
+  putLittle(fixed, 0x1C2A6000, 4);
+  putLittle(fixed, static_cast<uint32_t>(data.size()), 4);
+  putLittle(fixed, static_cast<uint32_t>(data.size()), 4);
+  putLittle(fixed, crc32(data), 4);
+  putLittle(fixed, 0, 2);       // where the name begins after its folders
+  putLittle(fixed, 0x11A4, 2);  // a plain file, rw-r--r--
+  fixed += std::string(18, '\0');
+  return arjHeader(main, "OLD.ARJ") + arjHeader(fixed, name) + data +
+         std::string("\x60\xEA\0\0", 4);
+}
+
 const Extractor* rowOf(const char* program, ArchiveFormat format) {
   for (const Extractor& row : extractorTable()) {
     if (std::string(row.program) == program && row.format == format) {
@@ -124,13 +167,21 @@ TEST(Extractors, ReadTheDescriptionTheirArchiveHolds) {
        pmarcArchive({{"../FILE_ID.DIZ", text}}), "FILE_ID.DIZ"},
       {"/usr/bin/lhasa", ArchiveFormat::lzh, pmarcArchive({{rooted, text}}),
        "FILE_ID.DIZ"},
+      {"/usr/bin/arj", ArchiveFormat::arj, arjArchive("DESC.SDI", text),
+       "DESC.SDI"},
+      {"/usr/bin/arj", ArchiveFormat::arj, arjArchive("../FILE_ID.DIZ", text),
+       "FILE_ID.DIZ"},
+      {"/usr/bin/arj", ArchiveFormat::arj, arjArchive(rooted, text),
+       "FILE_ID.DIZ"},
+      {"/usr/bin/unar", ArchiveFormat::arj, arjArchive("../FILE_ID.DIZ", text),
+       "FILE_ID.DIZ"},
       {"/usr/bin/unar", ArchiveFormat::lzh,
        pmarcArchive({{"../FILE_ID.DIZ", text}}), "FILE_ID.DIZ"},
       {"/usr/bin/unar", ArchiveFormat::lzh,
        pmarcArchive({{"file_id.diz", text}}), "FILE_ID.DIZ"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.program) + " " + c.archive.substr(22, 20));
+    SCOPED_TRACE(std::string(c.program) + " " + c.archive);
     const Extractor* row = rowOf(c.program, c.format);
     ASSERT_NE(nullptr, row);
     if (!programInstalled(row->program)) {
@@ -138,7 +189,7 @@ TEST(Extractors, ReadTheDescriptionTheirArchiveHolds) {
       continue;
     }
     ScopedExtractorTable only({*row});
-    const std::string path = dir.hostPath("IN/ARCHIVE.LZH");
+    const std::string path = dir.hostPath("IN/ARCHIVE");
     ASSERT_TRUE(writeHostFile(path, c.archive));
     const ArchiveReading reading =
         readArchiveDescription(path, ArchiveReadingOptions());
