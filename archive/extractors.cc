@@ -258,5 +258,8 @@ ArchiveReading readWithExtractors(const std::string& hostPath,
       return reading;
     }
   }
+  // lhasa says nothing of a member it could not decode: the damage libarchive
+  // found stays the reason.
+  reading.problem = inProcess.problem;
   return reading;
 }

@@ -313,10 +313,17 @@ HostProgramRun hostRunProgram(const std::string& program,
       stopped = HostProgramEnd::outputFull;
       break;
     }
-    if (!exited && waitpid(child, &waitStatus, WNOHANG) == child) {
-      exited = true;
-      // Whatever it left running would hold the pipes open.
+    siginfo_t ended{};
+    if (!exited &&
+        waitid(P_PID, static_cast<id_t>(child), &ended,
+               WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        ended.si_pid == child) {
+      // Whatever it left running would hold the pipes open; the group is
+      // killed while its number is still the program's own.
       kill(-child, SIGKILL);
+      while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+      }
+      exited = true;
     }
     if (nowMs() >= nextCheck || exited) {
       nextCheck = nowMs() + kFolderCheckMs;
@@ -326,8 +333,8 @@ HostProgramRun hostRunProgram(const std::string& program,
       }
     }
   }
-  kill(-child, SIGKILL);
   if (!exited) {
+    kill(-child, SIGKILL);
     while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
     }
   }
