@@ -294,7 +294,9 @@ HostProgramRun hostRunProgram(const std::string& program,
     if (count > 0) {
       poll(watched, count, static_cast<int>(wait));
     } else {
-      const timespec pause{0, static_cast<long>(wait) * 1000000};
+      // Both pipes are closed: the program is ending, or has handed them
+      // to nothing; it is looked at again soon.
+      const timespec pause{0, 1000000};
       nanosleep(&pause, nullptr);
     }
     for (nfds_t i = 0; i < count; ++i) {
