@@ -101,6 +101,25 @@ std::string arjArchive(const std::string& name, const std::string& data) {
          std::string("\x60\xEA\0\0", 4);
 }
 
+// An ARC archive whose members are stored (method 2), under DOS names.
+std::string arcArchive(
+    const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string archive;
+  for (const auto& [name, data] : members) {
+    archive += "\x1A\x02";
+    std::string field = name;
+    field.resize(13, '\0');
+    archive += field;
+    putLittle(archive, static_cast<uint32_t>(data.size()), 4);
+    putLittle(archive, 0x1C2A, 2);  // 1994-01-10
+    putLittle(archive, 0x6000, 2);  // 12:00
+    putLittle(archive, lhaCrc(data), 2);
+    putLittle(archive, static_cast<uint32_t>(data.size()), 4);
+    archive += data;
+  }
+  return archive + std::string("\x1A\0", 2);
+}
+
 const Extractor* rowOf(const char* program, ArchiveFormat format) {
   for (const Extractor& row : extractorTable()) {
     if (std::string(row.program) == program && row.format == format) {
@@ -166,6 +185,12 @@ TEST(Extractors, ReadTheDescriptionTheirArchiveHolds) {
       {"/usr/bin/lhasa", ArchiveFormat::lzh,
        pmarcArchive({{"../FILE_ID.DIZ", text}}), "FILE_ID.DIZ"},
       {"/usr/bin/lhasa", ArchiveFormat::lzh, pmarcArchive({{rooted, text}}),
+       "FILE_ID.DIZ"},
+      {"/usr/bin/nomarch", ArchiveFormat::arc,
+       arcArchive({{"SORT.COM", "x"}, {"FILE_ID.DIZ", text}}), "FILE_ID.DIZ"},
+      {"/usr/bin/arc", ArchiveFormat::arc,
+       arcArchive({{"SORT.COM", "x"}, {"DESC.SDI", text}}), "DESC.SDI"},
+      {"/usr/bin/unar", ArchiveFormat::arc, arcArchive({{"FILE_ID.DIZ", text}}),
        "FILE_ID.DIZ"},
       {"/usr/bin/arj", ArchiveFormat::arj, arjArchive("DESC.SDI", text),
        "DESC.SDI"},
