@@ -120,6 +120,45 @@ std::string arcArchive(
   return archive + std::string("\x1A\0", 2);
 }
 
+// A ZOO archive of one stored member: the archive's header, the member's
+// directory entry, its bytes, and the entry that ends the chain.
+std::string zooArchive(const std::string& name, const std::string& data) {
+  const uint32_t tag = 0xFDC4A7DC;
+  const uint32_t first = 34;
+  const uint32_t entrySize = 51;
+  std::string archive("ZOO 2.10 Archive.\x1A\0\0", 20);
+  putLittle(archive, tag, 4);
+  putLittle(archive, first, 4);
+  putLittle(archive, static_cast<uint32_t>(-static_cast<int32_t>(first)), 4);
+  archive += "\x02";
+  archive += '\0';
+  auto entry = [&](uint32_t next, uint32_t offset, const std::string& bytes,
+                   const std::string& entryName) {
+    putLittle(archive, tag, 4);
+    archive += "\x01";
+    archive += '\0';  // stored
+    putLittle(archive, next, 4);
+    putLittle(archive, offset, 4);
+    putLittle(archive, 0x1C2A, 2);
+    putLittle(archive, 0x6000, 2);
+    putLittle(archive, bytes.empty() ? 0 : lhaCrc(bytes), 2);
+    putLittle(archive, static_cast<uint32_t>(bytes.size()), 4);
+    putLittle(archive, static_cast<uint32_t>(bytes.size()), 4);
+    archive += std::string("\x01\0\0\0", 4);
+    putLittle(archive, 0, 4);
+    putLittle(archive, 0, 2);
+    std::string field = entryName;
+    field.resize(13, '\0');
+    archive += field;
+  };
+  const uint32_t dataOffset = first + entrySize;
+  entry(dataOffset + static_cast<uint32_t>(data.size()), dataOffset, data,
+        name);
+  archive += data;
+  entry(0, 0, "", "");
+  return archive;
+}
+
 const Extractor* rowOf(const char* program, ArchiveFormat format) {
   for (const Extractor& row : extractorTable()) {
     if (std::string(row.program) == program && row.format == format) {
@@ -191,6 +230,8 @@ TEST(Extractors, ReadTheDescriptionTheirArchiveHolds) {
       {"/usr/bin/arc", ArchiveFormat::arc,
        arcArchive({{"SORT.COM", "x"}, {"DESC.SDI", text}}), "DESC.SDI"},
       {"/usr/bin/unar", ArchiveFormat::arc, arcArchive({{"FILE_ID.DIZ", text}}),
+       "FILE_ID.DIZ"},
+      {"/usr/bin/unar", ArchiveFormat::zoo, zooArchive("FILE_ID.DIZ", text),
        "FILE_ID.DIZ"},
       {"/usr/bin/arj", ArchiveFormat::arj, arjArchive("DESC.SDI", text),
        "DESC.SDI"},
