@@ -43,9 +43,6 @@ TEST(KeepNameAsTyped, FindsAndCreatesTheNameTyped) {
 // An output is created by exactly the name typed, beside a file whose name
 // differs from it only in case, which stays as it was.
 TEST(KeepNameAsTyped, AnOutputNeverTakesAnotherFilesName) {
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows holds one file of both names";
-#endif
   TempDrive drive('H');
   ASSERT_TRUE(writeHostFile(drive.hostPath("REPORT.HTML"), "old"));
   keepNameAsTyped('H', "report.html", true);
