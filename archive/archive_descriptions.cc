@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "archive/extractors.h"
 #include "platform/names/dos_names.h"
 #include "platform/names/dos_path_parts.h"
 
@@ -117,7 +118,7 @@ bool readsArchives() {
 }
 
 ArchiveReading readArchiveDescription(const std::string& hostPath,
-                                      const ArchiveReadingOptions&) {
+                                      const ArchiveReadingOptions& options) {
   ArchiveReading reading;
   archive* reader = archive_read_new();
   if (reader == nullptr) {
@@ -169,7 +170,7 @@ ArchiveReading readArchiveDescription(const std::string& hostPath,
     reading.description.clear();
     reading.source.clear();
   }
-  return reading;
+  return readWithExtractors(hostPath, options, reading);
 }
 
 #else
@@ -178,9 +179,9 @@ bool readsArchives() {
   return false;
 }
 
-ArchiveReading readArchiveDescription(const std::string&,
-                                      const ArchiveReadingOptions&) {
-  return ArchiveReading();
+ArchiveReading readArchiveDescription(const std::string& hostPath,
+                                      const ArchiveReadingOptions& options) {
+  return readWithExtractors(hostPath, options, ArchiveReading());
 }
 
 #endif
