@@ -4,6 +4,8 @@
 
 #include "index/index_file.h"
 #include "index/lookup.h"
+#include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 
 namespace {
 
@@ -35,8 +37,7 @@ std::vector<ExportArea> exportAreasOf(const std::vector<ListRecord>& records) {
 }
 
 std::string listingNameOf(const std::string& listingPath) {
-  const size_t cut = listingPath.find_last_of("\\:");
-  return cut == std::string::npos ? listingPath : listingPath.substr(cut + 1);
+  return std::string(dosPathParts(listingPath).name);
 }
 
 bool placeEntries(ExportArea& area, bool indexOpen) {
@@ -46,10 +47,7 @@ bool placeEntries(ExportArea& area, bool indexOpen) {
   }
   bool read = true;
   for (size_t i = 0; i < area.entries.size(); ++i) {
-    std::string name = area.entries[i].name;
-    for (char& c : name) {
-      c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    const std::string name = upperAsciiText(area.entries[i].name);
     // The wildcards of a lookup are no part of a listed name.
     if (name.find_first_of("?*") != std::string::npos) {
       continue;

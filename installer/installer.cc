@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "version/version.h"
 
 namespace {
@@ -99,7 +100,7 @@ InstallResult installConference(const InstallCommand& command,
   if (!dosboxConfigurationInForce().empty()) {
     // DOSBox reads a drive's directories once and keeps them: a running
     // DOSBox sees the new conference only once told to look again.
-    const char letter = upperAscii(targetPath[0]);
+    const char letter = dosPathParts(targetPath).drive;
     consoleError(
         "DOSBox keeps its own picture of drive %c:; at the DOSBox prompt type "
         "%c: and then RESCAN before the BBS looks at the files",

@@ -18,6 +18,7 @@
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -70,7 +71,7 @@ void checkDownloadPaths(const std::string& folder,
   if (!direct && !records.empty()) {
     const std::string listing =
         fieldUpToSpace(records[0].listingPath, sizeof records[0].listingPath);
-    targetPath = listing.substr(0, listing.find_last_of('\\') + 1);
+    targetPath = std::string(dosPathParts(listing).folder);
   }
   const std::string path = folder + kDownloadPathList;
   NoProgress quiet;

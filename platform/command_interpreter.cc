@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/host/host.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 
 namespace {
 
@@ -68,14 +69,12 @@ struct SourceFile {
 std::string dosPathIn(const std::string& word, bool wordIsDirectory,
                       const std::string& dosName) {
   if (wordIsDirectory) {
-    if (word.empty() || word.back() == '\\' || word.back() == '/' ||
-        word.back() == ':') {
+    if (dosPathParts(word).name.empty()) {
       return word + dosName;
     }
     return word + "\\" + dosName;
   }
-  const size_t cut = word.find_last_of("\\/:");
-  return (cut == std::string::npos ? "" : word.substr(0, cut + 1)) + dosName;
+  return std::string(dosPathParts(word).folder) + dosName;
 }
 
 // The files of a host directory that a DOS pattern selects, by DOS name, in

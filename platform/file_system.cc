@@ -12,6 +12,7 @@
 #include "platform/drives/dos_path.h"
 #include "platform/drives/media.h"
 #include "platform/host/host.h"
+#include "platform/names/case_blind_names.h"
 #include "platform/names/dos_names.h"
 
 namespace {
@@ -61,13 +62,8 @@ class CachedDirectoryFiles : public DirectoryFiles {
     hostDir_ = resolved.host;
     names_ = *names;
     kinds_ = *kinds;
-    byUpperName_.reserve(names_.size());
-    for (size_t i = 0; i < names_.size(); ++i) {
-      byUpperName_.emplace_back(upperOf(names_[i]), i);
-    }
-    // By the upper-case form, then in byte order, as the names are: the
-    // first match that ignores case is the one a path would find.
-    std::sort(byUpperName_.begin(), byUpperName_.end());
+    // The first match that ignores case is the one a path would find.
+    byUpperName_.assign(names_);
   }
 
   bool isReadable(const char* name) override {
@@ -98,14 +94,6 @@ class CachedDirectoryFiles : public DirectoryFiles {
   }
 
  private:
-  static std::string upperOf(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) {
-      c = upperAscii(c);
-    }
-    return upper;
-  }
-
   // The entry that stands for a DOS name: the exact name, else the first in
   // byte order that equals it but for ASCII case.
   bool find(const std::string& dosName, size_t* index) const {
@@ -114,16 +102,12 @@ class CachedDirectoryFiles : public DirectoryFiles {
       *index = static_cast<size_t>(exact - names_.begin());
       return true;
     }
-    const std::string key = upperOf(dosName);
-    const auto at =
-        std::lower_bound(byUpperName_.begin(), byUpperName_.end(), key,
-                         [](const auto& entry, const std::string& k) {
-                           return entry.first < k;
-                         });
-    if (at == byUpperName_.end() || at->first != key) {
+    const std::string* name = byUpperName_.find(dosName);
+    if (name == nullptr) {
       return false;
     }
-    *index = at->second;
+    *index = static_cast<size_t>(
+        std::lower_bound(names_.begin(), names_.end(), *name) - names_.begin());
     return true;
   }
 
@@ -133,7 +117,7 @@ class CachedDirectoryFiles : public DirectoryFiles {
   std::string hostDir_;
   std::vector<std::string> names_;  // in byte order
   std::vector<HostKind> kinds_;
-  std::vector<std::pair<std::string, size_t>> byUpperName_;
+  CaseBlindNames byUpperName_;
 };
 
 // The disk as DOS offers it, over the host's files: every path is resolved

@@ -8,6 +8,7 @@
 #include "platform/drives/media.h"
 #include "platform/host/host.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ void keepHostName(char drive, const std::string& name, bool isOutput) {
 }  // namespace
 
 bool isSpelledAsHostPath(const char* argument) {
-  const bool hasDrive = argument[0] != '\0' && argument[1] == ':';
-  return !hasDrive && std::strchr(argument, '\\') == nullptr;
+  return dosPathParts(argument).drive == 0 &&
+         std::strchr(argument, '\\') == nullptr;
 }
 
 bool hostEntryExists(const char* hostPath, bool* isDirectory) {

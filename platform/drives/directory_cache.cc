@@ -6,7 +6,7 @@
 #include "platform/dos_error.h"
 #include "platform/drives/media.h"
 #include "platform/drives/path_parts.h"
-#include "platform/names/dos_names.h"
+#include "platform/names/case_blind_names.h"
 
 namespace {
 
@@ -20,21 +20,13 @@ struct CachedDirectory {
   // The kind of each name's entry, a link not followed, as far as the
   // directory read told it (HostKind::missing where it did not).
   std::vector<HostKind> kinds;
-  // Every name with its upper-case form, by that form and then byte order;
-  // made at the first lookup that ignores case.
-  std::vector<std::pair<std::string, std::string>> byUpperName;
+  // Every name by its upper-case form; made at the first lookup that ignores
+  // case.
+  CaseBlindNames byUpperName;
   bool byUpperNameMade = false;
 };
 
 std::map<std::string, CachedDirectory> directoryCache;
-
-std::string upperAsciiOf(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    c = upperAscii(c);
-  }
-  return upper;
-}
 
 // The cache entry of a host directory in *cached, read again when it
 // changed. 0, kPathNotFound when there is no directory, else the error that
@@ -94,21 +86,9 @@ const std::string* findIgnoringCase(CachedDirectory& cached,
                                     const std::string& dosName) {
   if (!cached.byUpperNameMade) {
     cached.byUpperNameMade = true;
-    cached.byUpperName.clear();
-    cached.byUpperName.reserve(cached.names.size());
-    for (const std::string& name : cached.names) {
-      cached.byUpperName.emplace_back(upperAsciiOf(name), name);
-    }
-    std::sort(cached.byUpperName.begin(), cached.byUpperName.end());
+    cached.byUpperName.assign(cached.names);
   }
-  const std::string key = upperAsciiOf(dosName);
-  auto at = std::lower_bound(
-      cached.byUpperName.begin(), cached.byUpperName.end(), key,
-      [](const auto& entry, const std::string& k) { return entry.first < k; });
-  if (at == cached.byUpperName.end() || at->first != key) {
-    return nullptr;
-  }
-  return &at->second;
+  return cached.byUpperName.find(dosName);
 }
 
 // The directories that DOS names were resolved to in this run, by host
@@ -256,22 +236,18 @@ void afterDirectoryChange(const DirectoryChange& change,
     cached.kinds[index] = entryInfo.kind;
   }
   if (present != listed) {
-    const std::pair<std::string, std::string> upper(upperAsciiOf(hostName),
-                                                    hostName);
-    auto upperAt = std::lower_bound(cached.byUpperName.begin(),
-                                    cached.byUpperName.end(), upper);
     if (present) {
       cached.names.insert(at, hostName);
       cached.kinds.insert(cached.kinds.begin() + static_cast<long>(index),
                           entryInfo.kind);
       if (cached.byUpperNameMade) {
-        cached.byUpperName.insert(upperAt, upper);
+        cached.byUpperName.insert(hostName);
       }
     } else {
       cached.names.erase(at);
       cached.kinds.erase(cached.kinds.begin() + static_cast<long>(index));
       if (cached.byUpperNameMade) {
-        cached.byUpperName.erase(upperAt);
+        cached.byUpperName.erase(hostName);
       }
     }
   }

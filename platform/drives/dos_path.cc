@@ -9,6 +9,7 @@
 #include "platform/drives/path_parts.h"
 #include "platform/drives/path_start.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 
 namespace {
 
@@ -262,15 +263,9 @@ HostPath resolveDosDirectory(const char* path, std::string* lastComponent) {
     result.error = start.error;
     return result;
   }
-  std::string_view rest = start.rest;
-  size_t cut = rest.find_last_of("\\/");
-  std::string directory;
-  if (cut == std::string_view::npos) {
-    *lastComponent = std::string(rest);
-  } else {
-    *lastComponent = std::string(rest.substr(cut + 1));
-    directory = std::string(rest.substr(0, cut + 1));
-  }
+  const DosPathParts parts = dosPathParts(path);
+  *lastComponent = std::string(parts.name);
+  std::string directory(parts.directory);
   if (*lastComponent == "." || *lastComponent == "..") {
     directory += *lastComponent;
     lastComponent->clear();
