@@ -12,6 +12,7 @@
 
 #include "platform/drives/media.h"
 #include "platform/host_files.h"
+#include "platform/testing/media_testing.h"
 
 namespace {
 
@@ -43,19 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (entry.isDirectory) {
         continue;
       }
-      const int handle = mediaOpen(path + "/" + entry.path, kOpenRead, true);
+      const int handle = media().open(path + "/" + entry.path, kOpenRead, true);
       if (handle < 0) {
         continue;
       }
       char block[4096];
-      for (int i = 0; i < 64 && mediaRead(handle, block, sizeof block) > 0;
+      for (int i = 0; i < 64 && media().read(handle, block, sizeof block) > 0;
            ++i) {
       }
       HostStatus status;
-      if (mediaHandleStatus(handle, &status) == 0) {
-        mediaReadAt(handle, 1, block, sizeof block);
+      if (media().handleStatus(handle, &status) == 0) {
+        media().readAt(handle, 1, block, sizeof block);
       }
-      mediaClose(handle);
+      media().close(handle);
     }
   }
   forgetMedia();
