@@ -25,7 +25,7 @@
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
 #include "platform/copy_sources.h"
-#include "platform/drives/dry_run.h"
+#include "platform/dry_run_in_force.h"
 #include "platform/file_system.h"
 #include "platform/forwarding_file_system.h"
 #include "platform/names/printable_text.h"
@@ -411,8 +411,7 @@ class PlanWatcher : public StepWatcher {
 };
 
 void makePlan(Plan& plan) {
-  DryRun dryRun;
-  ScopedDryRun dry(dryRun);
+  DryRunInForce dryRun;
   AnsweringConsole operatorAnswers(console());
   ScopedConsole answered(operatorAnswers);
   NotedCopies copies(commandInterpreter());

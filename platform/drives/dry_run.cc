@@ -52,6 +52,16 @@ const std::string* DryRun::bytesOf(const std::string& hostPath) {
   return bytes;
 }
 
+void DryRun::holdEmpty(const std::string& hostPath) {
+  const std::string key = keyOf(hostPath);
+  Entry& entry = entries_[key];
+  entry = Entry();
+  entry.number = nextNumber_++;
+  entry.modified = static_cast<int64_t>(entry.number);
+  removed_.erase(key);
+  noteChangeIn(parentOf(key));
+}
+
 DryRun::Entry* DryRun::entryAt(const std::string& path) {
   const auto found = entries_.find(keyOf(path));
   return found == entries_.end() ? nullptr : &found->second;

@@ -32,6 +32,9 @@ class DryRun : public Media {
   /// a path the dry run has not written (or whose copied bytes can no longer
   /// be read).
   const std::string* bytesOf(const std::string& hostPath);
+  /// Holds a file in memory, empty, whatever the disk allows at its path,
+  /// and notes no change: the opens that follow find it there.
+  void holdEmpty(const std::string& hostPath);
 
   /// The media's calls as they stand under the dry run. A handle is the
   /// dry run's own, for a file held in memory or one opened beneath.
