@@ -6,7 +6,8 @@
 # unit and whole-program test in both, and checks the house rules:
 # formatting, no trailing blanks or CR bytes in the sources, POSIX headers
 # only in platform/host/posix/ and Windows headers only in
-# platform/host/windows/, manual pages that lint clean. Builds the release
+# platform/host/windows/, the platform's floors neither included from above
+# its face nor including it, manual pages that lint clean. Builds the release
 # preset as a user would, without the test libraries, and installs and runs
 # its .deb, which lintian must pass (tests/package/deb_test.sh). Cross-builds
 # the Windows programs with MinGW-w64, runs their tests under wine (unit tests
@@ -69,6 +70,27 @@ fi
 not_windows=$(echo "$sources" | tr ' ' '\n' | grep -v '^platform/host/windows/' || true)
 if [ -n "$not_windows" ] && grep -n -i -E "$windows_headers" $not_windows; then
   echo "Windows headers outside platform/host/windows/ in the lines above"; exit 1
+fi
+
+# The platform's floors (platform/codes, names, keys, host, drives) are its
+# own: code above the face (every folder but platform/) includes none of
+# platform/keys, host or drives, and no floor includes the face
+# (platform/*.h) or the test doubles (platform/testing/). The platform's own
+# tests (platform/**/*_test.cc) may include any of it, and the doubles in
+# platform/testing/ the floors beneath the face they stand in for.
+include_of='^[[:blank:]]*#[[:blank:]]*include[[:blank:]]*"platform/'
+above_face=$(echo "$sources" | tr ' ' '\n' | grep -v '^platform/' || true)
+if [ -n "$above_face" ] &&
+  grep -n -E "$include_of(drives|host|keys)/" $above_face; then
+  echo "a floor of the platform included from above its face in the lines above"
+  exit 1
+fi
+floors=$(echo "$sources" | tr ' ' '\n' |
+  grep -E '^platform/(codes|names|keys|host|drives)/' | grep -v '_test\.cc$' ||
+  true)
+if [ -n "$floors" ] &&
+  grep -n -E "$include_of([^/\"]*\.h|testing/)" $floors; then
+  echo "the platform's face included from a floor in the lines above"; exit 1
 fi
 
 echo "== manual pages"

@@ -10,7 +10,6 @@
 #include "platform/drives/images.h"
 #include "platform/host/host.h"
 #include "platform/names/printable_text.h"
-#include "platform/testing/media_testing.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "platform/drives/media.h"
 #include "platform/drives/path_parts.h"
 #include "platform/drives/path_start.h"
-#include "platform/testing/media_testing.h"
 
 namespace {
 
