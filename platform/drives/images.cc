@@ -49,8 +49,10 @@ DriveImages::~DriveImages() {
 }
 
 DriveImages& driveImages() {
-  static DriveImages images;
-  return images;
+  // Never destroyed: a stream still open as the program ends closes its
+  // file through these media.
+  static DriveImages* const images = new DriveImages;
+  return *images;
 }
 
 // One line per image: the sysop learns which image is damaged, and the
