@@ -165,7 +165,7 @@ void noteRecords(Plan& plan, const std::string& list) {
 
 // The index's path records as the CD has them and as the installation left
 // them, and the directories and files they name that the CD lacks.
-void noteIndex(Plan& plan, const std::string& indexPath) {
+void noteIndex(Plan& plan, const std::string& after) {
   // The installer copies the index as it finds it and rewrites its drive
   // letters; a damaged one is installed all the same, and the BBS misreads
   // it.
@@ -177,9 +177,7 @@ void noteIndex(Plan& plan, const std::string& indexPath) {
     closeIndex();
   }
   std::string before;
-  std::string after;
   readWholeFile(kIndexName, before);
-  readWholeFile(indexPath.c_str(), after);
   IndexHeader header{};
   if (before.size() >= kIndexHeaderSize) {
     decodeIndexHeader(reinterpret_cast<const unsigned char*>(before.data()),
@@ -342,6 +340,7 @@ void makePlan(Plan& plan) {
   plan.reasons = result.reasons;
   // What each step put into the target, as the dry run holds it.
   const std::string list = targetPath + kListName;
+  const std::string index = targetPath + kIndexName;
   const std::string downloadPaths = targetPath + kDownloadPathList;
   const std::string guide = targetPath + kGuideName;
   plan.listCopy = steps.step(kListName).files;
@@ -351,7 +350,8 @@ void makePlan(Plan& plan) {
   }
   plan.indexCopy = steps.step(kIndexName).files;
   if (steps.succeeded(kIndexName)) {
-    noteIndex(plan, targetPath + kIndexName);
+    const std::string* bytes = dryRun.bytesAt(index.c_str());
+    noteIndex(plan, bytes != nullptr ? *bytes : std::string());
   }
   plan.listingCopies = steps.step(kListingSources).files;
   if (steps.step(kListingSources).sourcesFound) {
