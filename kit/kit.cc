@@ -234,7 +234,7 @@ const std::vector<KitCommand> kKitCommands = {
      "a conference template from a tree of files",
      "[--areas FILE] [--keep] [--lines N] [--prefix DRIVE:\\PATH\\]\n"
      "        [--dos-names] [--conference-dir NAME] [--iso OUT.ISO]\n"
-     "        [--label LABEL] HOSTDIR OUTDIR\n"
+     "        [--label LABEL] [--no-extractors] HOSTDIR OUTDIR\n"
      "\n"
      "Makes the template a CD's conference is installed from, in OUTDIR (a\n"
      "directory of this machine; HOSTDIR itself, or one of its folders, will\n"
@@ -245,7 +245,10 @@ const std::vector<KitCommand> kKitCommands = {
      "at most 28 characters) and a listing file DIRnnn: one file entry per\n"
      "file (its DOS name, size and date) and its description, continued in\n"
      "the `|` column. A description comes from the archive's FILE_ID.DIZ or\n"
-     "DESC.SDI, else from the folder's FILES.BBS or DESCRIPT.ION, else with\n"
+     "DESC.SDI (ZIP, LZH, RAR, 7Z, CAB and tar read by the program itself;\n"
+     "ARJ by Debian's arj or unar, ARC and PAK by nomarch, arc or unar, ZOO\n"
+     "by unar, LZH and RAR of older methods by lhasa or unar, where they are\n"
+     "installed), else from the folder's FILES.BBS or DESCRIPT.ION, else with\n"
      "--keep from OUTDIR's listing of an earlier run, else none; control\n"
      "bytes are dropped, code page 437 kept, each line cut to the listing's\n"
      "width and the whole to --lines N lines (10). QUORIN02.IDX indexes every\n"
@@ -274,7 +277,9 @@ const std::vector<KitCommand> kKitCommands = {
        KitOptionId::conferenceDir},
       {"--iso", "OUT.ISO", "also write the CD as an ISO 9660 image",
        KitOptionId::iso},
-      {"--label", "LABEL", "the image's volume ID", KitOptionId::label}},
+      {"--label", "LABEL", "the image's volume ID", KitOptionId::label},
+      {"--no-extractors", nullptr, "start no program to read an archive",
+       KitOptionId::noExtractors}},
      {2, 2, "expected HOSTDIR and OUTDIR", "expected HOSTDIR and OUTDIR"},
      cdMake},
     {"",
