@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -312,8 +313,17 @@ class PlanWatcher : public StepWatcher {
       if (file != nullptr) {
         steps_[file].ran = true;
         steps_[file].code = code;
+        if (const auto then = whenEnded_.find(file); then != whenEnded_.end()) {
+          then->second(steps_[file]);
+        }
       }
     }
+  }
+
+  // What to note of the files a step leaves as it ends, while the run has
+  // not gone on past it.
+  void whenEnded(const char* file, std::function<void(const StepSeen&)> then) {
+    whenEnded_[file] = std::move(then);
   }
 
   // The step that copies or writes `file`.
@@ -325,6 +335,7 @@ class PlanWatcher : public StepWatcher {
  private:
   std::string targetPath_;
   std::map<std::string, StepSeen> steps_;
+  std::map<std::string, std::function<void(const StepSeen&)>> whenEnded_;
 };
 
 void makePlan(Plan& plan) {
@@ -333,6 +344,15 @@ void makePlan(Plan& plan) {
   ScopedConsole answered(operatorAnswers);
   const std::string& targetPath = plan.command.targetPath;
   PlanWatcher steps(targetPath);
+  // The index is looked at as its step ends: both indexes are read whole,
+  // and the files written after it would be held in memory beside them.
+  const std::string index = targetPath + kIndexName;
+  steps.whenEnded(kIndexName, [&](const StepSeen& seen) {
+    if (seen.code == kInstalled) {
+      const std::string* bytes = dryRun.bytesAt(index.c_str());
+      noteIndex(plan, bytes != nullptr ? *bytes : std::string());
+    }
+  });
   const InstallResult result = installConference(plan.command, &steps);
   plan.questions = operatorAnswers.questions;
   plan.code = result.code;
@@ -340,7 +360,6 @@ void makePlan(Plan& plan) {
   plan.reasons = result.reasons;
   // What each step put into the target, as the dry run holds it.
   const std::string list = targetPath + kListName;
-  const std::string index = targetPath + kIndexName;
   const std::string downloadPaths = targetPath + kDownloadPathList;
   const std::string guide = targetPath + kGuideName;
   plan.listCopy = steps.step(kListName).files;
@@ -349,10 +368,6 @@ void makePlan(Plan& plan) {
     noteRecords(plan, *bytes);
   }
   plan.indexCopy = steps.step(kIndexName).files;
-  if (steps.succeeded(kIndexName)) {
-    const std::string* bytes = dryRun.bytesAt(index.c_str());
-    noteIndex(plan, bytes != nullptr ? *bytes : std::string());
-  }
   plan.listingCopies = steps.step(kListingSources).files;
   if (steps.step(kListingSources).sourcesFound) {
     noteListings(plan, steps.step(kListingSources).sources);
