@@ -87,13 +87,17 @@ InstallResult installConference(const InstallCommand& command,
   installation.directAccess = command.directAccess;
   for (size_t i = 0; i < kInstallationStepCount; ++i) {
     const Step& step = kInstallationSteps[i];
+    if (watcher != nullptr) {
+      watcher->stepStarted(step);
+    }
     const ExitCode code = step.run(installation, step);
     if (watcher != nullptr) {
       watcher->stepEnded(step, code);
     }
     if (code != kInstalled) {
       showFailure(terminationLine(code));
-      return {code, takeFailureMessages(), takeFailureReasons()};
+      return {code, takeFailureMessages(), takeFailureReasons(),
+              installation.guidePages};
     }
   }
   consoleWrite("Installation Complete!\n");
@@ -106,7 +110,9 @@ InstallResult installConference(const InstallCommand& command,
         "%c: and then RESCAN before the BBS looks at the files",
         letter, letter);
   }
-  return {};
+  InstallResult done;
+  done.guidePages = installation.guidePages;
+  return done;
 }
 
 uint16_t runInstallation(int16_t argc, char** argv) {

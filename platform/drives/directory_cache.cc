@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/drives/media.h"
 #include "platform/drives/path_parts.h"
 #include "platform/names/case_blind_names.h"
@@ -38,7 +38,8 @@ int cachedDirectory(const std::string& hostDir, const HostStatus* fresh,
   HostStatus info;
   if (fresh != nullptr) {
     info = *fresh;
-  } else if (const int error = mediaStatus(hostDir, true, &info); error != 0) {
+  } else if (const int error = media().status(hostDir, true, &info);
+             error != 0) {
     directoryCache.erase(hostDir);
     return isAbsence(error) ? kPathNotFound : error;
   }
@@ -58,7 +59,7 @@ int cachedDirectory(const std::string& hostDir, const HostStatus* fresh,
   CachedDirectory entry{info, {}, {}, {}, {}};
   std::vector<std::string> names;
   std::vector<HostKind> kinds;
-  const int error = mediaListEntries(hostDir, &names, &kinds);
+  const int error = media().listEntries(hostDir, &names, &kinds);
   if (error != 0) {
     return isAbsence(error) ? kPathNotFound : error;
   }
@@ -109,7 +110,7 @@ int findEntry(const std::string& dir, const std::string& dosName,
               std::string* hostName, HostStatus* info, bool* found,
               const HostStatus* dirInfo) {
   *found = false;
-  int error = mediaStatus(joinHost(dir, dosName), false, info);
+  int error = media().status(joinHost(dir, dosName), false, info);
   if (error == 0) {
     *hostName = dosName;
     *found = true;
@@ -128,7 +129,7 @@ int findEntry(const std::string& dir, const std::string& dosName,
     return 0;
   }
   *hostName = *name;
-  error = mediaStatus(joinHost(dir, *hostName), false, info);
+  error = media().status(joinHost(dir, *hostName), false, info);
   if (error != 0) {
     return error == kFileNotFound ? 0 : error;
   }
@@ -149,7 +150,7 @@ bool knownDirectoryStep(const std::string& dir, const HostStatus& dirInfo,
   }
   const ResolvedStep& known = step->second;
   if (sameDirectoryState(known.parent, dirInfo) &&
-      mediaStatus(joinHost(dir, known.hostName), true, info) == 0 &&
+      media().status(joinHost(dir, known.hostName), true, info) == 0 &&
       info->kind == HostKind::directory && sameEntry(*info, known.identity)) {
     *hostName = known.hostName;
     return true;
@@ -194,7 +195,7 @@ DirectoryChange beforeDirectoryChange(const std::string& hostDir) {
   auto found = directoryCache.find(hostDir);
   HostStatus info;
   change.current = found != directoryCache.end() &&
-                   mediaStatus(hostDir, true, &info) == 0 &&
+                   media().status(hostDir, true, &info) == 0 &&
                    sameDirectoryState(found->second.state, info);
   return change;
 }
@@ -208,7 +209,7 @@ void afterDirectoryChange(const DirectoryChange& change,
   auto found = directoryCache.find(change.hostDir);
   HostStatus info;
   if (!change.current || found == directoryCache.end() ||
-      mediaStatus(change.hostDir, true, &info) != 0 ||
+      media().status(change.hostDir, true, &info) != 0 ||
       !sameEntry(found->second.state, info)) {
     forgetDirectory(change.hostDir);
     return;
@@ -219,7 +220,7 @@ void afterDirectoryChange(const DirectoryChange& change,
     entryInfo = *entry;
   } else {
     entryError =
-        mediaStatus(joinHost(change.hostDir, hostName), false, &entryInfo);
+        media().status(joinHost(change.hostDir, hostName), false, &entryInfo);
   }
   const bool present = entryError == 0;
   if (!present && entryError != kFileNotFound) {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/drives/directory_cache.h"
 #include "platform/drives/link_policy.h"
 #include "platform/drives/media.h"
@@ -148,7 +148,7 @@ HostPath resolveComponents(Start start, const std::string& spelled,
                         dirInfoKnown ? &dirInfo : nullptr);
     }
     if (!dirInfoKnown) {
-      if (const int error = mediaStatus(dir, true, &dirInfo); error != 0) {
+      if (const int error = media().status(dir, true, &dirInfo); error != 0) {
         result.error = isAbsence(error) ? kPathNotFound : error;
         return result;
       }
@@ -167,7 +167,7 @@ HostPath resolveComponents(Start start, const std::string& spelled,
   result.host = hostDirOf(start);
   result.parent = start.below.empty() ? result.host : hostParentOf(result.host);
   if (!dirInfoKnown) {
-    if (const int error = mediaStatus(result.host, true, &dirInfo);
+    if (const int error = media().status(result.host, true, &dirInfo);
         error != 0) {
       if (isAbsence(error)) {
         return result;
@@ -203,7 +203,7 @@ HostPath examineEntry(const std::string& hostDir, const std::string& hostName,
   result.host = joinHost(hostDir, hostName);
   result.parent = hostDir;
   HostStatus info;
-  int error = mediaStatus(result.host, false, &info);
+  int error = media().status(result.host, false, &info);
   if (error == kFileNotFound) {
     error = 0;
   } else if (error == 0) {

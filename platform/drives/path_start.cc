@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/drives/dos_path.h"
+#include "platform/drives/drive_settings.h"
 #include "platform/drives/drive_warning.h"
 #include "platform/drives/media.h"
 #include "platform/drives/path_parts.h"
@@ -18,7 +19,7 @@ namespace {
 // be told to lie inside a drive whatever spelling the drive setting uses.
 std::string canonicalHostDir(const std::string& dir) {
   std::string canonical;
-  if (mediaCanonicalPath(dir, &canonical) == 0) {
+  if (media().canonicalPath(dir, &canonical) == 0) {
     return canonical;
   }
   std::string plain = dir;
@@ -43,7 +44,7 @@ std::map<std::string, CanonicalDir> canonicalCache;
 // directory; *info is the directory's status when it can be had.
 std::string canonicalDriveDir(const std::string& dir, HostStatus* info,
                               bool* infoKnown) {
-  *infoKnown = mediaStatus(dir, true, info) == 0;
+  *infoKnown = media().status(dir, true, info) == 0;
   if (!*infoKnown) {
     canonicalCache.erase(dir);
     return canonicalHostDir(dir);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/host/host.h"
 #include "platform/host/windows/windows_errors.h"
 #include "platform/names/dos_names.h"
