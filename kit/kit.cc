@@ -193,7 +193,8 @@ const std::vector<KitCommand> kKitCommands = {
     {"listing",
      "export",
      "every file entry, for other BBS packages",
-     "--format files.bbs|csv|json [--record N] [DIR.LST | FOLDER]\n"
+     "--format files.bbs|csv|json|html [--record N] [--title TEXT]\n"
+     "        [DIR.LST | FOLDER]\n"
      "\n"
      "Writes every file entry of the listings that DIR.LST (in the working\n"
      "directory, or the one named) names, or only those of record N, with\n"
@@ -207,11 +208,17 @@ const std::vector<KitCommand> kKitCommands = {
      "line, then one row per entry (RFC 4180, CR LF). json: one object per\n"
      "line (JSON Lines), code page 437 text as the \\u escapes of its\n"
      "Unicode characters (plain ASCII, so UTF-8 on any console), a date that\n"
-     "is none as null. Nothing is written to the listings.\n"
+     "is none as null. html: one web page, its style and script inline, that\n"
+     "asks for nothing else (--title TEXT, else the folder of DIR.LST): the\n"
+     "areas with their counts of files and bytes, each area's entries in a\n"
+     "table sorted from its headers, a search of names and descriptions\n"
+     "that the address keeps (PAGE#q=TEXT), and the guide DIR. beside\n"
+     "DIR.LST as callers see it. Nothing is written to the listings.\n"
      "Exit 0 when every listing was read, 2 when DIR.LST or a listing cannot\n"
      "be read or an option is wrong.\n",
-     {{"--format", "FORMAT", "files.bbs, csv or json"},
-      {"--record", "N", "only the entries of record N"}},
+     {{"--format", "FORMAT", "files.bbs, csv, json or html"},
+      {"--record", "N", "only the entries of record N"},
+      {"--title", "TEXT", "the web page's title"}},
      false,
      listingExport},
     {"cd",

@@ -1,6 +1,6 @@
 // listing export: every file entry of a conference's listings, for the file
-// areas of other BBS packages (FILES.BBS), for spreadsheets (CSV) and for
-// scripts (JSON Lines).
+// areas of other BBS packages (FILES.BBS), for spreadsheets (CSV), for
+// scripts (JSON Lines) and for any browser (one web page).
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "display/display_file.h"
+#include "export/catalogue_page.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
 #include "kit/kit_json.h"
@@ -17,12 +19,13 @@
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/host_paths.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
 namespace {
 
-enum class Format { filesBbs, csv, json };
+enum class Format { filesBbs, csv, json, html };
 
 // The width of a FILES.BBS name column: 8.3 and a blank.
 constexpr size_t kFilesBbsColumn = 13;
@@ -137,12 +140,74 @@ bool readEntries(const std::string& path, std::vector<Entry>& entries) {
   return !failed;
 }
 
+// The page's title when none is given: the name of the folder that holds
+// DIR.LST, as the host has it.
+std::string conferenceFolder(const FileArgument& list) {
+  FinalEntry entry;
+  if (!finalEntryOf(list.path.c_str(), entry)) {
+    return "Conference";
+  }
+  std::string folder = entry.directory;
+  while (folder.size() > 1 && folder.back() == '/') {
+    folder.pop_back();
+  }
+  const size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? folder : folder.substr(slash + 1);
+  return folder.empty() ? "Conference" : folder;
+}
+
+// The guide beside DIR.LST, played as callers see it; false when there is
+// none to read.
+bool readGuide(const FileArgument& list, size_t records, Display& guide) {
+  const std::string path = besidePath(list.path, "DIR.");
+  if (!fileSystem().isRegularFile(path.c_str())) {
+    return false;
+  }
+  std::unique_ptr<Stream> stream = openStream(path.c_str(), "rb");
+  if (!stream) {
+    return false;
+  }
+  std::string bytes;
+  char block[64 * 1024];
+  size_t got = 0;
+  while ((got = stream->read(block, sizeof block)) > 0) {
+    bytes.append(block, got);
+  }
+  const bool failed = stream->lastError() != 0;
+  stream->close();
+  if (failed) {
+    return false;
+  }
+  MacroValues values = sampleMacroValues();
+  values["NUMDIR"] = std::to_string(records);
+  guide = playDisplayFile(bytes, values);
+  return true;
+}
+
+CatalogueArea catalogueAreaOf(size_t record, const std::string& description,
+                              bool listed, std::vector<Entry>& entries) {
+  CatalogueArea area;
+  area.record = static_cast<unsigned>(record);
+  area.description = description;
+  area.listed = listed;
+  area.entries.reserve(entries.size());
+  for (Entry& entry : entries) {
+    CatalogueEntry& shown = area.entries.emplace_back();
+    shown.name = std::move(entry.name);
+    shown.size = static_cast<uint32_t>(entry.size);
+    shown.date = std::move(entry.date);
+    shown.description = std::move(entry.description);
+  }
+  return area;
+}
+
 }  // namespace
 
 int listingExport(const KitArguments& arguments) {
   Format format = Format::filesBbs;
   bool formatGiven = false;
   unsigned long only = 0;
+  const char* title = nullptr;
   for (const GivenOption& option : arguments.options) {
     if (std::strcmp(option.name, "--format") == 0) {
       formatGiven = true;
@@ -152,17 +217,24 @@ int listingExport(const KitArguments& arguments) {
         format = Format::csv;
       } else if (std::strcmp(option.value, "json") == 0) {
         format = Format::json;
+      } else if (std::strcmp(option.value, "html") == 0) {
+        format = Format::html;
       } else {
-        return usageError("--format takes files.bbs, csv or json, not %s",
+        return usageError("--format takes files.bbs, csv, json or html, not %s",
                           printableText(option.value).c_str());
       }
+    } else if (std::strcmp(option.name, "--title") == 0) {
+      title = option.value;
     } else if (!parseNumber(option.value, 1, 65535, only)) {
       return usageError("--record takes a record number from 1, not %s",
                         printableText(option.value).c_str());
     }
   }
   if (!formatGiven) {
-    return usageError("--format is missing: files.bbs, csv or json");
+    return usageError("--format is missing: files.bbs, csv, json or html");
+  }
+  if (title != nullptr && format != Format::html) {
+    return usageError("--title is for --format html");
   }
   if (arguments.operands.size() > 1) {
     return usageError("expected at most one DIR.LST");
@@ -190,6 +262,10 @@ int listingExport(const KitArguments& arguments) {
     consoleWrite("record,area,download_path,name,size,date,description\r\n");
   }
   int result = kKitSuccess;
+  // The page's table of contents comes before the areas: each area is drawn
+  // as its listing is read, and the page written once all are.
+  std::vector<CatalogueAreaSummary> summaries;
+  std::vector<std::string> drawnAreas;
   for (size_t r = 0; r < records.size(); ++r) {
     if (only != 0 && r + 1 != only) {
       continue;
@@ -209,11 +285,23 @@ int listingExport(const KitArguments& arguments) {
       path = listing;
     }
     std::vector<Entry> entries;
-    if (!readEntries(path, entries)) {
+    const bool listed = readEntries(path, entries);
+    if (!listed) {
       consoleError("%s: record %zu: its listing %s cannot be read",
                    printableText(list.shown).c_str(), r + 1,
                    printableText(listing).c_str());
       result = kKitFailure;
+    }
+    if (format == Format::html) {
+      if (!listed) {
+        entries.clear();  // what came before the fault is not the listing
+      }
+      const CatalogueArea drawn = catalogueAreaOf(r + 1, area, listed, entries);
+      summaries.push_back(summaryOf(drawn));
+      drawnAreas.push_back(catalogueArea(drawn));
+      continue;
+    }
+    if (!listed) {
       continue;
     }
     std::string out;
@@ -254,9 +342,23 @@ int listingExport(const KitArguments& arguments) {
                  ",\"description\":" + jsonText(joined(entry.description)) +
                  "}\n";
           break;
+        case Format::html:
+          break;  // drawn above
       }
     }
     console().write(out.data(), out.size());
+  }
+  if (format == Format::html) {
+    Display guide;
+    const bool hasGuide = only == 0 && readGuide(list, records.size(), guide);
+    const std::string start = catalogueStart(
+        title != nullptr ? title : conferenceFolder(list), summaries, hasGuide);
+    console().write(start.data(), start.size());
+    for (const std::string& drawn : drawnAreas) {
+      console().write(drawn.data(), drawn.size());
+    }
+    const std::string end = catalogueEnd(hasGuide ? &guide : nullptr);
+    console().write(end.data(), end.size());
   }
   return result;
 }
