@@ -242,7 +242,7 @@ const std::vector<KitCommand> kKitCommands = {
      "a conference template from a tree of files",
      "[--areas FILE] [--keep] [--lines N] [--prefix DRIVE:\\PATH\\]\n"
      "        [--dos-names] [--conference-dir NAME] [--iso OUT.ISO]\n"
-     "        [--label LABEL] HOSTDIR OUTDIR\n"
+     "        [--label LABEL] [--html NAME] HOSTDIR OUTDIR\n"
      "\n"
      "Makes the template a CD's conference is installed from, in OUTDIR (a\n"
      "directory of this machine; HOSTDIR itself, or one of its folders, will\n"
@@ -266,7 +266,10 @@ const std::vector<KitCommand> kKitCommands = {
      "1 (volume ID --label, TARVELO unless given; only names of letters,\n"
      "digits and _ then) of the listed files below the prefix's path and the\n"
      "template at its top or in --conference-dir; it installs with\n"
-     "TARVELO_DRIVE_K=OUT.ISO. A summary line ends the run.\n"
+     "TARVELO_DRIVE_K=OUT.ISO. --html NAME writes the template's catalogue\n"
+     "(the web page of listing export --format html) beside it in OUTDIR as\n"
+     "NAME, a DOS file name, and so onto the image. A summary line ends the\n"
+     "run.\n"
      "Exit 0 when the template was written, 2 when it was not.\n",
      {{"--areas", "FILE", "the folders' order and descriptions",
        KitOptionId::areas},
@@ -282,7 +285,9 @@ const std::vector<KitCommand> kKitCommands = {
        KitOptionId::conferenceDir},
       {"--iso", "OUT.ISO", "also write the CD as an ISO 9660 image",
        KitOptionId::iso},
-      {"--label", "LABEL", "the image's volume ID", KitOptionId::label}},
+      {"--label", "LABEL", "the image's volume ID", KitOptionId::label},
+      {"--html", "NAME", "also write the catalogue page as NAME",
+       KitOptionId::html}},
      {2, 2, "expected HOSTDIR and OUTDIR", "expected HOSTDIR and OUTDIR"},
      cdMake},
     {"",

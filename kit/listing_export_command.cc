@@ -13,6 +13,7 @@
 #include "export/export_formats.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
+#include "kit/listing_export.h"
 #include "listing/listing_entries.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
@@ -147,40 +148,31 @@ CatalogueArea catalogueAreaOf(ExportArea& area, bool listed) {
   return drawn;
 }
 
-}  // namespace
-
-int listingExport(const KitArguments& arguments) {
-  ExportRequest request;
-  if (!readExportRequest(arguments, request)) {
+// Reads DIR.LST and hands `each` every area (or record `only`'s alone)
+// with its entries, once read, and whether its listing could be read. The
+// exit code: a failure, said, when DIR.LST or a listing cannot be read;
+// `records` is DIR.LST's count of records, or -1 when none could be read.
+template <typename Each>
+int forEachArea(const FileArgument& list, unsigned long only, long& records,
+                Each each) {
+  records = -1;
+  std::vector<ListRecord> read;
+  if (!readRecords(list, read)) {
     return kKitFailure;
   }
-  std::vector<ListRecord> records;
-  if (!takeListArgument(
-          arguments.operands.empty() ? nullptr : arguments.operands[0],
-          request.list) ||
-      !readRecords(request.list, records)) {
-    return kKitFailure;
-  }
-  const char* shown = request.list.shown.c_str();
-  if (request.only > records.size()) {
+  const char* shown = list.shown.c_str();
+  if (only > read.size()) {
     consoleError("%s: has no record %lu (it holds %zu)",
-                 printableText(shown).c_str(), request.only, records.size());
+                 printableText(shown).c_str(), only, read.size());
     return kKitFailure;
   }
-  std::vector<ExportArea> areas = exportAreasOf(records);
-  const std::string start =
-      request.page ? std::string() : exportStart(request.format);
-  console().write(start.data(), start.size());
+  records = static_cast<long>(read.size());
   int result = kKitSuccess;
-  // The page's table of contents comes before the areas: each area is drawn
-  // as its listing is read, and the page written once all are.
-  std::vector<CatalogueAreaSummary> summaries;
-  std::vector<std::string> drawnAreas;
-  for (ExportArea& area : areas) {
-    if (request.only != 0 && area.record != request.only) {
+  for (ExportArea& area : exportAreasOf(read)) {
+    if (only != 0 && area.record != only) {
       continue;
     }
-    const std::string path = listingPathOf(request.list, area);
+    const std::string path = listingPathOf(list, area);
     const bool listed = readListingEntries(path.c_str(), area.entries);
     if (!listed) {
       consoleError("%s: record %zu: its listing %s cannot be read",
@@ -188,33 +180,75 @@ int listingExport(const KitArguments& arguments) {
                    printableText(area.listingPath).c_str());
       result = kKitFailure;
     }
-    if (request.page) {
-      const CatalogueArea drawn = catalogueAreaOf(area, listed);
-      summaries.push_back(summaryOf(drawn));
-      drawnAreas.push_back(catalogueArea(drawn));
-      area.entries = {};
-      continue;
-    }
-    if (!listed) {
-      continue;
-    }
-    const std::string out = exportArea(request.format, area);
-    console().write(out.data(), out.size());
+    each(area, listed);
+  }
+  return result;
+}
+
+}  // namespace
+
+int makeCataloguePage(const FileArgument& list, unsigned long only,
+                      const char* title, std::string& page) {
+  page.clear();
+  // The table of contents comes before the areas: each area is drawn as its
+  // listing is read, and the page put together once all are.
+  std::vector<CatalogueAreaSummary> summaries;
+  std::vector<std::string> drawnAreas;
+  long records = 0;
+  const int result =
+      forEachArea(list, only, records, [&](ExportArea& area, bool listed) {
+        const CatalogueArea drawn = catalogueAreaOf(area, listed);
+        summaries.push_back(summaryOf(drawn));
+        drawnAreas.push_back(catalogueArea(drawn));
+      });
+  if (records < 0) {
+    return result;
+  }
+  Display guide;
+  const bool hasGuide =
+      only == 0 && readGuide(list, static_cast<size_t>(records), guide);
+  page = catalogueStart(title != nullptr ? title : conferenceFolder(list),
+                        summaries, hasGuide);
+  for (std::string& drawn : drawnAreas) {
+    page += drawn;
+    drawn = std::string();
+  }
+  page += catalogueEnd(hasGuide ? &guide : nullptr);
+  return result;
+}
+
+int listingExport(const KitArguments& arguments) {
+  ExportRequest request;
+  if (!readExportRequest(arguments, request) ||
+      !takeListArgument(
+          arguments.operands.empty() ? nullptr : arguments.operands[0],
+          request.list)) {
+    return kKitFailure;
   }
   if (request.page) {
-    Display guide;
-    const bool hasGuide =
-        request.only == 0 && readGuide(request.list, records.size(), guide);
-    const std::string head = catalogueStart(
-        request.title != nullptr ? request.title
-                                 : conferenceFolder(request.list),
-        summaries, hasGuide);
-    console().write(head.data(), head.size());
-    for (const std::string& drawn : drawnAreas) {
-      console().write(drawn.data(), drawn.size());
-    }
-    const std::string end = catalogueEnd(hasGuide ? &guide : nullptr);
-    console().write(end.data(), end.size());
+    std::string page;
+    const int result =
+        makeCataloguePage(request.list, request.only, request.title, page);
+    console().write(page.data(), page.size());
+    return result;
+  }
+  bool started = false;
+  long records = 0;
+  const int result = forEachArea(request.list, request.only, records,
+                                 [&](const ExportArea& area, bool listed) {
+                                   std::string out;
+                                   if (!started) {
+                                     out = exportStart(request.format);
+                                     started = true;
+                                   }
+                                   if (listed) {
+                                     out += exportArea(request.format, area);
+                                   }
+                                   console().write(out.data(), out.size());
+                                 });
+  if (!started && records >= 0) {
+    const std::string out = exportStart(request.format);  // no area at all
+    console().write(out.data(), out.size());
   }
   return result;
 }

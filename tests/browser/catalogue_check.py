@@ -2,7 +2,7 @@
 """Opens a catalogue page in headless Chromium and checks what a reader
 sees and does there, against the JSON Lines export of the same conference.
 
-    catalogue_check.py PAGE.html EXPORT.jsonl [--guide TEXT]... [--name NAME]
+    catalogue_check.py PAGE.html EXPORT.jsonl [--shows TEXT]... [--name NAME]
                        [--word WORD] [--timing]
 
 Chromium is driven through its DevTools protocol over a pipe
@@ -202,7 +202,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('page')
     parser.add_argument('export')
-    parser.add_argument('--guide', action='append', default=[])
+    parser.add_argument('--shows', action='append', default=[])
     parser.add_argument('--name')
     parser.add_argument('--word')
     parser.add_argument('--timing', action='store_true')
@@ -270,8 +270,8 @@ def checks(browser, url, entries, options):
     broken = [line for line in lines if line.strip() not in printed]
     result.check(not broken, 'each description line is a line of its own',
                  repr(broken[:3]))
-    for text in options.guide:
-        result.check(text in printed, 'the guide shows ' + text)
+    for text in options.shows:
+        result.check(text in printed, 'the page shows ' + text)
     result.check(all(c not in printed for c in '\ufffd'),
                  'no character is lost to the replacement sign')
 
@@ -286,7 +286,7 @@ def checks(browser, url, entries, options):
         expected = expected_found(entries, text)
         shown = [n for area in browser.run(SHOWN_NAMES) for n in area]
         result.check(sorted(shown) == sorted(expected),
-                     'a search for "%s" shows its %d entries' %
+                     'a search for "%s" shows the entries it finds (%d)' %
                      (text, len(expected)), repr(shown[:10]))
         count = browser.run("document.getElementById('found').textContent")
         result.check(count.startswith(str(len(expected)) + ' file')
