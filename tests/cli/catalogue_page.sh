@@ -67,3 +67,11 @@ tarvelo-kit cd make --html index.html "$tree" "$tree" 2>&1 | hide
 echo "exit ${PIPESTATUS[0]}"
 tarvelo-kit cd make --html 'PAGE~1.HTM' --iso "$SCRATCH/MADE.ISO" "$tree" "$tree" 2>&1 | hide
 echo "exit ${PIPESTATUS[0]}"
+
+echo "== a listing that cannot be read is on the page as such"
+mkdir -p "$SCRATCH/part"
+cp DIR.LST DIR001 DIR002 "$SCRATCH/part/"
+tarvelo-kit listing export --format html "$SCRATCH/part" 2>&1 > "$SCRATCH/part.html" | hide | head -n 2
+echo "exit ${PIPESTATUS[0]}"
+grep -c 'Its listing could not be read' "$SCRATCH/part.html"
+grep -o '<p>[^<]*</p></header>' "$SCRATCH/part.html"
