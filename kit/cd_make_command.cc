@@ -266,9 +266,14 @@ int writePage(const Options& options, const std::string& root,
   list.shown = outDir + "/DIR.LST";
   list.isHost = true;
   list.exists = true;
-  std::string page;
-  if (makeCataloguePage(list, 0, nullptr, page) != kKitSuccess) {
+  std::vector<std::string> pieces;
+  if (makeCataloguePage(list, 0, nullptr, pieces) != kKitSuccess) {
     return kKitFailure;
+  }
+  std::string page;
+  for (std::string& piece : pieces) {
+    page += piece;
+    piece = std::string();
   }
   const std::string path = root + options.html;
   const std::string shown = outDir + "/" + options.html;
@@ -279,7 +284,7 @@ int writePage(const Options& options, const std::string& root,
                  printableText(shown).c_str(), error);
     return kKitFailure;
   }
-  return replaceWithTemp(temp, path.c_str(), shown.c_str());
+  return replaceWithTemp(temp, path.c_str(), "catalogue page");
 }
 
 int writeImage(const Options& options, const std::string& outDir,

@@ -181,6 +181,7 @@ int forEachArea(const FileArgument& list, unsigned long only, long& records,
       result = kKitFailure;
     }
     each(area, listed);
+    area.entries = {};  // handed on: no longer needed
   }
   return result;
 }
@@ -188,32 +189,29 @@ int forEachArea(const FileArgument& list, unsigned long only, long& records,
 }  // namespace
 
 int makeCataloguePage(const FileArgument& list, unsigned long only,
-                      const char* title, std::string& page) {
+                      const char* title, std::vector<std::string>& page) {
   page.clear();
   // The table of contents comes before the areas: each area is drawn as its
-  // listing is read, and the page put together once all are.
-  std::vector<CatalogueAreaSummary> summaries;
-  std::vector<std::string> drawnAreas;
+  // listing is read, and the page's start made once all are.
+  page.emplace_back();
   long records = 0;
+  std::vector<CatalogueAreaSummary> summaries;
   const int result =
       forEachArea(list, only, records, [&](ExportArea& area, bool listed) {
         const CatalogueArea drawn = catalogueAreaOf(area, listed);
         summaries.push_back(summaryOf(drawn));
-        drawnAreas.push_back(catalogueArea(drawn));
+        page.push_back(catalogueArea(drawn));
       });
   if (records < 0) {
+    page.clear();
     return result;
   }
   Display guide;
   const bool hasGuide =
       only == 0 && readGuide(list, static_cast<size_t>(records), guide);
-  page = catalogueStart(title != nullptr ? title : conferenceFolder(list),
-                        summaries, hasGuide);
-  for (std::string& drawn : drawnAreas) {
-    page += drawn;
-    drawn = std::string();
-  }
-  page += catalogueEnd(hasGuide ? &guide : nullptr);
+  page.front() = catalogueStart(
+      title != nullptr ? title : conferenceFolder(list), summaries, hasGuide);
+  page.push_back(catalogueEnd(hasGuide ? &guide : nullptr));
   return result;
 }
 
@@ -226,10 +224,12 @@ int listingExport(const KitArguments& arguments) {
     return kKitFailure;
   }
   if (request.page) {
-    std::string page;
+    std::vector<std::string> page;
     const int result =
         makeCataloguePage(request.list, request.only, request.title, page);
-    console().write(page.data(), page.size());
+    for (const std::string& piece : page) {
+      console().write(piece.data(), piece.size());
+    }
     return result;
   }
   bool started = false;
