@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/display_file.h"
+#include "display/display_render.h"
 #include "export/catalogue_page.h"
 #include "export/export_area.h"
 #include "export/export_formats.h"
@@ -101,8 +103,9 @@ std::string conferenceFolder(const FileArgument& list) {
   return folder.empty() ? "Conference" : folder;
 }
 
-// The guide beside DIR.LST, played as callers see it; false when there is
-// none to read.
+// The guide beside DIR.LST, played as callers see it, as far as a picture
+// of it is drawn (a conference's of 999 records is a tenth of that); false
+// when there is none to read.
 bool readGuide(const FileArgument& list, size_t records, Display& guide) {
   const std::string path = besidePath(list.path, "DIR.");
   if (!fileSystem().isRegularFile(path.c_str())) {
@@ -112,21 +115,31 @@ bool readGuide(const FileArgument& list, size_t records, Display& guide) {
   if (!stream) {
     return false;
   }
-  std::string bytes;
+  MacroValues values = sampleMacroValues();
+  values["NUMDIR"] = std::to_string(records);
+  DisplayCollector pages(kPictureRowLimit);
+  DisplayPlayer player(values, pages);
   char block[64 * 1024];
   size_t got = 0;
-  while ((got = stream->read(block, sizeof block)) > 0) {
-    bytes.append(block, got);
+  bool playing = true;
+  while (playing && (got = stream->read(block, sizeof block)) > 0) {
+    playing = player.play(std::string_view(block, got));
   }
   const bool failed = stream->lastError() != 0;
   stream->close();
   if (failed) {
+    consoleError("%s: the guide cannot be read; the page goes without it",
+                 printableText(besidePath(list.shown, "DIR.")).c_str());
     return false;
   }
-  MacroValues values = sampleMacroValues();
-  values["NUMDIR"] = std::to_string(records);
-  guide = playDisplayFile(bytes, values);
-  return true;
+  player.finish();
+  if (pages.overLimit) {
+    consoleError("%s: the guide is drawn to its first %d rows",
+                 printableText(besidePath(list.shown, "DIR.")).c_str(),
+                 kPictureRowLimit);
+  }
+  guide = std::move(pages.display);
+  return !guide.pages.empty();
 }
 
 CatalogueArea catalogueAreaOf(ExportArea& area, bool listed) {

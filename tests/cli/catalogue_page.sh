@@ -75,3 +75,9 @@ tarvelo-kit listing export --format html "$SCRATCH/part" 2>&1 > "$SCRATCH/part.h
 echo "exit ${PIPESTATUS[0]}"
 grep -c 'Its listing could not be read' "$SCRATCH/part.html"
 grep -o '<p>[^<]*</p></header>' "$SCRATCH/part.html"
+
+echo "== a guide longer than a picture is drawn to its first 2048 rows"
+awk 'BEGIN { for (i = 0; i < 5000; i++) printf "@X1Fline %d\r\n", i }' > "$SCRATCH/part/DIR"
+tarvelo-kit listing export --format html --record 1 "$SCRATCH/part" | grep -c 'class="r"'
+tarvelo-kit listing export --format html "$SCRATCH/part" 2>&1 > "$SCRATCH/part.html" | hide | tail -n 1
+grep -c 'class="r"' "$SCRATCH/part.html"
