@@ -275,6 +275,13 @@ def checks(browser, url, entries, options):
     result.check(all(c not in printed for c in '\ufffd'),
                  'no character is lost to the replacement sign')
 
+    # The keyboard reaches the search field from anywhere with `/`.
+    browser.run("document.activeElement.blur()")
+    browser.key('/', 'Slash', 191, '/')
+    result.check(browser.run("document.activeElement.id === 'q' && "
+                             "document.getElementById('q').value === ''"),
+                 '/ goes to the search field')
+
     # The search, by name and by a word of a description.
     result.check(browser.run(
         "document.querySelector('label[for=q]') !== null"),
