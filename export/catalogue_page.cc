@@ -62,6 +62,60 @@ std::string webText(std::string_view cp437) {
   return out;
 }
 
+// True when the bytes are UTF-8 throughout (ASCII is).
+bool isUtf8(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead < 0x80                    ? 1
+                          : lead >= 0xC2 && lead <= 0xDF ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    if (length == 0 || at + length > text.size()) {
+      return false;
+    }
+    for (size_t i = 1; i < length; ++i) {
+      if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) {
+        return false;
+      }
+    }
+    at += length;
+  }
+  return true;
+}
+
+// A title as typed or as the host names a folder: UTF-8 kept as it is,
+// anything else taken as code page 437.
+std::string titleText(std::string_view title) {
+  if (!isUtf8(title)) {
+    return webText(title);
+  }
+  std::string out;
+  for (const char c : title) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+          out += c;
+        }
+        break;
+    }
+  }
+  return out;
+}
+
 // About how tall an area's section stands, in CSS pixels, so that the
 // browser can leave the sections out of sight undrawn and still give the
 // page its length: its heading and header row, and a line of text for each
@@ -309,7 +363,7 @@ std::string catalogueStart(std::string_view title,
     files += area.files;
     bytes += area.bytes;
   }
-  const std::string shownTitle = webText(title);
+  const std::string shownTitle = titleText(title);
   // The policy holds the page to itself: no style, script, font, picture
   // or frame from anywhere else, whoever edits it later.
   std::string out =

@@ -40,7 +40,8 @@ struct CatalogueArea {
 
 /// What the page is made of.
 struct Catalogue {
-  /// Code page 437.
+  /// As typed or as the host names a folder: UTF-8 where it is valid UTF-8,
+  /// else code page 437.
   std::string title;
   std::vector<CatalogueArea> areas;
   /// The guide as played, drawn in a section of its own; null for none.
@@ -64,8 +65,9 @@ struct CatalogueAreaSummary {
 /// The summary of an area.
 CatalogueAreaSummary summaryOf(const CatalogueArea& area);
 
-/// The page's start: its head, title, search field and the table of
-/// contents, which links to the guide where the page will have one.
+/// The page's start: its head, title (as Catalogue's), search field and the
+/// table of contents, which links to the guide where the page will have
+/// one.
 std::string catalogueStart(std::string_view title,
                            const std::vector<CatalogueAreaSummary>& areas,
                            bool hasGuide);

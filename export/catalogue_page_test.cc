@@ -96,6 +96,24 @@ TEST(CataloguePage, HoldsEveryAreaAndEntryWithItsCounts) {
   EXPECT_EQ(std::string::npos, page.find("id=\"guide\""));
 }
 
+TEST(CataloguePage, TakesATitleAsUtf8WhereItIsElseAsCodePage437) {
+  const struct {
+    const char* title;
+    const char* shown;
+  } cases[] = {
+      {"Sammlung \xC3\xA4 & Co", "Sammlung \xC3\xA4 &amp; Co"},  // UTF-8
+      {"CD \x84\x94", "CD \xC3\xA4\xC3\xB6"},  // code page 437's \x84 \x94
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    Catalogue catalogue;
+    catalogue.title = c.title;
+    const std::string page = cataloguePage(catalogue);
+    EXPECT_NE(std::string::npos,
+              page.find(std::string("<h1>") + c.shown + "</h1>"));
+  }
+}
+
 TEST(CataloguePage, DrawsTheGuideInItsOwnSection) {
   const Display guide =
       playDisplayFile("@X1E\xC9\xCD\xBB Guide\r\n", sampleMacroValues());
