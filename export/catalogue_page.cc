@@ -172,35 +172,66 @@ const char* const kScript = R"js(
 (function () {
   'use strict';
   var field = document.getElementById('q');
-  var found = document.getElementById('found');
+  var status = document.getElementById('found');
   var contents = document.getElementById('areas');
   var guide = document.getElementById('guide');
   var sections = [].slice.call(document.querySelectorAll('section.area'));
-  var rows = null, text = null, area = null, made = null;
+  var rows = null, area = null, text = '', starts = null, made = null;
   function grouped(n) {
     return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
   }
+  // Every entry's name and description as one text in lower case, each
+  // entry's part ended by a NUL, which nobody types; starts[i] is where
+  // entry i's part begins. Lowering one text is many times quicker than
+  // lowering tens of thousands.
   function gather() {
-    rows = []; text = []; area = [];
+    var parts = [], at = 0;
+    rows = []; area = []; starts = [];
     sections.forEach(function (section, s) {
       var body = section.querySelector('tbody');
       if (!body) return;
       for (var r = body.firstElementChild; r; r = r.nextElementSibling) {
-        rows.push(r);
-        text.push((r.cells[0].textContent + '\n' +
-                   r.cells[3].textContent).toLowerCase());
-        area.push(s);
+        var part = r.firstElementChild.textContent + '\n' +
+                   r.lastElementChild.textContent;
+        rows.push(r); area.push(s); starts.push(at); parts.push(part);
+        at += part.length + 1;
       }
     });
+    starts.push(at);
+    var whole = parts.join('\u0000') + '\u0000';
+    text = whole.toLowerCase();
+    if (text.length !== whole.length) {
+      // A letter whose lower case is longer: each part lowered alone.
+      var lowered = parts.map(function (p) { return p.toLowerCase(); });
+      text = lowered.join('\u0000') + '\u0000';
+      starts = [];
+      at = 0;
+      lowered.forEach(function (p) { starts.push(at); at += p.length + 1; });
+      starts.push(at);
+    }
+  }
+  // Which entries hold the text: one pass over the whole, going on at the
+  // next entry once one is found.
+  function matching(wanted) {
+    var found = new Uint8Array(rows.length);
+    if (wanted === '') return found.fill(1);
+    var at = 0, row = 0;
+    while ((at = text.indexOf(wanted, at)) >= 0) {
+      while (starts[row + 1] <= at) row++;
+      found[row] = 1;
+      at = starts[++row];
+    }
+    return found;
   }
   function search(typed) {
     var wanted = typed.trim().toLowerCase();
     if (wanted === made) return;
     made = wanted;
     if (!rows) gather();
+    var found = matching(wanted);
     var count = 0, inArea = sections.map(function () { return 0; });
     for (var i = 0; i < rows.length; i++) {
-      var shown = wanted === '' || text[i].indexOf(wanted) >= 0;
+      var shown = found[i] === 1;
       if (shown) { count++; inArea[area[i]]++; }
       if (rows[i].hidden === shown) rows[i].hidden = !shown;
     }
@@ -210,7 +241,7 @@ const char* const kScript = R"js(
     });
     contents.hidden = wanted !== '';
     if (guide) guide.hidden = wanted !== '';
-    found.textContent = wanted === '' ? '' :
+    status.textContent = wanted === '' ? '' :
         count === 0 ? 'No file found' :
         grouped(count) + (count === 1 ? ' file found' : ' files found');
   }
