@@ -7,7 +7,8 @@
 #   the page in headless chromium (tests/browser/catalogue_check.py
 #     --timing): the load, and a search for a description's words and one
 #     for a name, each from the typing to the painted result as measured
-#     inside the page, held to 2 s and 300 ms.
+#     inside the page, held to 2 s and 300 ms; and the first search typed
+#     the moment the page has loaded, which gathers the page's text first.
 # Prints medians, the bounds passed or not, and the machine's load.
 #   bash bench/catalogue_bench.sh [BUILD_DIR] [RUNS]
 set -eu
@@ -50,20 +51,23 @@ printf 'export --format html    %7.3f s  %11d bytes  %4.2fx the time%s, %4.2fx t
   "$byte_ratio" "$(over "$byte_ratio" 2)"
 
 # In the browser: each run a fresh chromium.
-: > "$work/load"; : > "$work/words"; : > "$work/name"
+: > "$work/load"; : > "$work/once"; : > "$work/words"; : > "$work/name"
 for ((i = 0; i < runs; i++)); do
   python3 "$top/tests/browser/catalogue_check.py" "$work/page.html" "$work/page.jsonl" \
     --timing --word 'area 512' --name F512N033.ZIP > "$work/timing"
-  # loaded N ms; search "WORDS" N ms (FOUND), "NAME" N ms
-  sed -E 's/^loaded ([0-9.]+) ms.*/\1/' "$work/timing" >> "$work/load"
-  sed -E 's/.*search "[^"]*" ([0-9.]+) ms \(.*/\1/' "$work/timing" >> "$work/words"
-  sed -E 's/.*, "[^"]*" ([0-9.]+) ms$/\1/' "$work/timing" >> "$work/name"
-  found=$(sed -E 's/.*\(([^)]*)\).*/\1/' "$work/timing")
+  # loaded N ms; search "W" N ms at once (FOUND), then "NAME" N ms and "W" N ms
+  read -r load once name words found < <(sed -E \
+    's/^loaded ([0-9]+) ms; search "[^"]*" ([0-9]+) ms at once \(([^)]*)\), then "[^"]*" ([0-9]+) ms and "[^"]*" ([0-9]+) ms$/\1 \2 \4 \5 \3/' \
+    "$work/timing")
+  echo "$load" >> "$work/load"; echo "$once" >> "$work/once"
+  echo "$name" >> "$work/name"; echo "$words" >> "$work/words"
 done
-load_m=$(median < "$work/load"); words_m=$(median < "$work/words")
-name_m=$(median < "$work/name")
+load_m=$(median < "$work/load"); once_m=$(median < "$work/once")
+words_m=$(median < "$work/words"); name_m=$(median < "$work/name")
 printf 'chromium: loaded        %7.0f ms%s\n' "$load_m" "$(over "$load_m" 2000)"
 printf 'search "area 512"       %7.0f ms (%s)%s\n' "$words_m" "$found" "$(over "$words_m" 300)"
 printf 'search F512N033.ZIP     %7.0f ms%s\n' "$name_m" "$(over "$name_m" 300)"
+printf 'the first, typed at once%7.0f ms (the page'"'"'s text gathered first)%s\n' "$once_m" \
+  "$(over "$once_m" 300)"
 printf 'medians of %d runs; load average %s before, %s after\n' "$runs" \
   "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg 2> /dev/null || echo '?')"

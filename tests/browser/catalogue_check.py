@@ -227,13 +227,17 @@ def timing(browser, url, options):
     browser.open(url)
     loaded = browser.run(
         "performance.getEntriesByType('navigation')[0].loadEventEnd")
+    # Typed at once, the search may have to gather the page's text first.
+    at_once = search(browser, options.word)
+    found = browser.run("document.getElementById('found').textContent")
     # A reader takes a moment to reach the field.
     time.sleep(1)
-    first = search(browser, options.word)
-    found = browser.run("document.getElementById('found').textContent")
-    second = search(browser, options.name)
-    print('loaded %.0f ms; search "%s" %.0f ms (%s), "%s" %.0f ms' %
-          (loaded, options.word, first, found, options.name, second))
+    name = search(browser, options.name)
+    word = search(browser, options.word)
+    print('loaded %.0f ms; search "%s" %.0f ms at once (%s), then "%s" '
+          '%.0f ms and "%s" %.0f ms' % (loaded, options.word, at_once, found,
+                                        options.name, name, options.word,
+                                        word))
     return 0
 
 
