@@ -116,6 +116,39 @@ std::string titleText(std::string_view title) {
   return out;
 }
 
+// The page in ASCII alone: each other character as an HTML character
+// reference. The console takes what it is given as code page 437 and may
+// turn it into UTF-8; ASCII goes through either way unchanged, and through
+// any server, whatever character set it claims.
+void makeAscii(std::string& text) {
+  size_t at = 0;
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) {
+    ++at;
+  }
+  if (at == text.size()) {
+    return;
+  }
+  std::string out = text.substr(0, at);
+  while (at < text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+      out += text[at++];
+      continue;
+    }
+    // The text is UTF-8 of our own making: a lead byte and its followers.
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    uint32_t code = lead & (0x7F >> length);
+    for (size_t i = 1; i < length && at + i < text.size(); ++i) {
+      code = code << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    }
+    char reference[16];
+    std::snprintf(reference, sizeof reference, "&#x%X;", code);
+    out += reference;
+    at += length;
+  }
+  text = std::move(out);
+}
+
 // About how tall an area's section stands, in CSS pixels, so that the
 // browser can leave the sections out of sight undrawn and still give the
 // page its length: its heading and header row, and a line of text for each
@@ -146,6 +179,7 @@ th{border-bottom:2px solid #999;white-space:nowrap}
 .entries td:last-child{white-space:pre-wrap;font-family:"DejaVu Sans Mono",monospace;font-size:.92em}
 .entries td:nth-child(-n+3){width:1%}
 section.area{content-visibility:auto}
+section{scroll-margin-top:3.2rem}
 th button{font:inherit;font-weight:700;color:inherit;background:none;border:0;padding:0;cursor:pointer}
 th[aria-sort=ascending] button::after{content:" \25B2"}
 th[aria-sort=descending] button::after{content:" \25BC"}
@@ -439,6 +473,7 @@ std::string catalogueStart(std::string_view title,
         "see it</p>\n";
   }
   out += "</nav>\n<main>\n";
+  makeAscii(out);
   return out;
 }
 
@@ -448,15 +483,18 @@ std::string catalogueArea(const CatalogueArea& area) {
                     "\" aria-labelledby=\"h" + number +
                     "\" style=\"contain-intrinsic-size:auto " +
                     std::to_string(estimatedHeight(area)) + "px\"><h2 id=\"h" +
-                    number + "\">" + number + " \xC2\xB7 ";
+                    number + "\">" + number + " &#xB7; ";
   appendWebText(area.description, out);
   out += "</h2>\n";
   if (!area.listed) {
-    return out + "<p class=\"none\">Its listing could not be read.</p>" +
-           "</section>\n";
+    out += "<p class=\"none\">Its listing could not be read.</p></section>\n";
+    makeAscii(out);
+    return out;
   }
   if (area.entries.empty()) {
-    return out + "<p class=\"none\">No files are listed.</p></section>\n";
+    out += "<p class=\"none\">No files are listed.</p></section>\n";
+    makeAscii(out);
+    return out;
   }
   out +=
       "<table class=\"entries\"><thead><tr>"
@@ -483,6 +521,7 @@ std::string catalogueArea(const CatalogueArea& area) {
     out += "</td></tr>\n";
   }
   out += "</tbody></table></section>\n";
+  makeAscii(out);
   return out;
 }
 
@@ -498,6 +537,7 @@ std::string catalogueEnd(const Display* guide) {
     }
     out += "</div></section>\n";
   }
+  makeAscii(out);
   out += "<script>";
   out += kScript;
   out += "</script>\n</body></html>\n";

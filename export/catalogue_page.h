@@ -5,7 +5,9 @@
 // a search over names and descriptions, sorting by name, size or date, and
 // the Quick Reference Guide drawn as callers see it. The page is one file
 // with its style and script inline; it asks for nothing else, so it opens
-// from a CD, from file:// and from any web server alike.
+// from a CD, from file:// and from any web server alike. It is ASCII
+// throughout, every other character an HTML character reference, so that it
+// passes unchanged through a console in either code page.
 
 #include <cstdint>
 #include <string>
@@ -48,7 +50,7 @@ struct Catalogue {
   const Display* guide = nullptr;
 };
 
-/// The whole page, UTF-8.
+/// The whole page.
 std::string cataloguePage(const Catalogue& catalogue);
 
 /// The page in pieces, for a writer that keeps an area's entries no longer
@@ -76,7 +78,8 @@ std::string catalogueArea(const CatalogueArea& area);
 /// The page's end: the guide's section when there is one, and the script.
 std::string catalogueEnd(const Display* guide);
 
-/// A listing's text as the page shows it: @X colour codes, ANSI sequences
-/// and the control bytes that act on a terminal dropped, a tab as a blank,
-/// code page 437 as UTF-8, and `&`, `<`, `>` and `"` as HTML's entities.
+/// A listing's text as the page shows it, before it is made ASCII: @X
+/// colour codes, ANSI sequences and the control bytes that act on a
+/// terminal dropped, a tab as a blank, code page 437 as UTF-8, and `&`,
+/// `<`, `>` and `"` as HTML's entities.
 void appendWebText(std::string_view cp437, std::string& out);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -74,7 +75,7 @@ TEST(CataloguePage, HoldsEveryAreaAndEntryWithItsCounts) {
            "Unreadable</a> <span class=\"none\">(unreadable)</span>",
            // an entry's lines as lines, its size grouped, no date as none
            "<tr><td>ARCMGR13.ZIP</td><td>48,213</td><td>1993-03-12</td>"
-           "<td>Archive manager\nwith a viewer \xE2\x94\x82 and extractor"
+           "<td>Archive manager\nwith a viewer &#x2502; and extractor"
            "</td></tr>",
            "<td>9,102</td><td></td><td>Sorts directories</td>",
            "No files are listed.",
@@ -101,8 +102,8 @@ TEST(CataloguePage, TakesATitleAsUtf8WhereItIsElseAsCodePage437) {
     const char* title;
     const char* shown;
   } cases[] = {
-      {"Sammlung \xC3\xA4 & Co", "Sammlung \xC3\xA4 &amp; Co"},  // UTF-8
-      {"CD \x84\x94", "CD \xC3\xA4\xC3\xB6"},  // code page 437's \x84 \x94
+      {"Sammlung \xC3\xA4 & Co", "Sammlung &#xE4; &amp; Co"},  // UTF-8
+      {"CD \x84\x94", "CD &#xE4;&#xF6;"},  // code page 437's \x84 \x94
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -124,6 +125,12 @@ TEST(CataloguePage, DrawsTheGuideInItsOwnSection) {
   ASSERT_NE(std::string::npos, section);
   EXPECT_NE(std::string::npos, page.find("href=\"#guide\""));
   EXPECT_NE(std::string::npos, page.find(" Guide</span>", section));
+  // The frame's corner as a reference: the page is ASCII, and a console
+  // that turns code page 437 into UTF-8 leaves it as it is.
+  EXPECT_NE(std::string::npos, page.find("&#x2554;", section));
+  EXPECT_TRUE(std::all_of(page.begin(), page.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+  }));
   // The screens' style reaches the guide alone, not the page around it.
   EXPECT_NE(std::string::npos, page.find(".guide .r{"));
   EXPECT_EQ(std::string::npos, page.find("\n.r{"));

@@ -31,6 +31,11 @@ tarvelo-kit listing export --format html --title 'Files & <More>' 'C:\PCB\CONF01
 echo "export: exit $?"
 tarvelo-kit listing export --format json 'C:\PCB\CONF01' > "$SCRATCH/installed.jsonl"
 grep -o '<title>[^<]*</title>' "$SCRATCH/installed.html"
+# The page is ASCII: a console that turns code page 437 into UTF-8 leaves
+# its guide's frame as it is.
+TARVELO_CONSOLE=utf8 tarvelo-kit listing export --format html --title 'Files & <More>' \
+  'C:\PCB\CONF01' | cmp -s - "$SCRATCH/installed.html" && echo "the same page through a UTF-8 console"
+LC_ALL=C grep -c '[^ -~]' "$SCRATCH/installed.html"
 check "$SCRATCH/installed.html" "$SCRATCH/installed.jsonl" --name DOORKIT.ZIP \
   --word 'bbs door' --shows '1st in the Brisantel Series' --shows '╔═╡' \
   --shows 'Communications Programs'
