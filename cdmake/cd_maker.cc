@@ -71,7 +71,9 @@ FolderDescriptions readFolderDescriptions(const std::string& folderHost) {
 DescriptionSource describe(const MadeFile& file,
                            const FolderDescriptions& folder,
                            const std::map<std::string, std::string>& kept,
-                           const std::string& keptKey, std::string& text) {
+                           const std::string& keptKey,
+                           const ArchiveReadingOptions& archives,
+                           std::string& text) {
   const size_t slash = file.hostPath.rfind('/');
   const std::string hostName = upperAsciiText(file.hostPath.substr(slash + 1));
   auto lookUp = [&](const std::map<std::string, std::string>& list) {
@@ -85,8 +87,7 @@ DescriptionSource describe(const MadeFile& file,
     text = found->second;
     return true;
   };
-  if (ArchiveReading reading =
-          readArchiveDescription(file.hostPath, ArchiveReadingOptions());
+  if (ArchiveReading reading = readArchiveDescription(file.hostPath, archives);
       reading.found) {
     text = std::move(reading.description);
     return DescriptionSource::archive;
@@ -335,8 +336,8 @@ bool makeListings(std::vector<Area>& ordered, const CdMakeSettings& settings,
     std::string listing;
     for (const MadeFile& file : area.files) {
       std::string text;
-      DescriptionSource from =
-          describe(file, folder, kept, keptDir + file.dosName, text);
+      DescriptionSource from = describe(
+          file, folder, kept, keptDir + file.dosName, settings.archives, text);
       std::vector<std::string> lines = cleanDescription(text, settings.lines);
       if (lines.empty()) {
         from = DescriptionSource::none;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/archive_descriptions.h"
 #include "cdmake/image_writer.h"
 #include "index/index_builder.h"
 #include "lists/record_store.h"
@@ -42,6 +43,8 @@ struct CdMakeSettings {
   bool dosNames = false;
   /// An image is written too: names must be level-1 names.
   bool forImage = false;
+  /// How archives are read (whether extractors may be started).
+  ArchiveReadingOptions archives;
 };
 
 /// One file to list.

@@ -72,6 +72,8 @@ bool readOptions(const KitArguments& arguments, Options& options) {
       }
     } else if (name == "--dos-names") {
       settings.dosNames = true;
+    } else if (name == "--no-extractors") {
+      settings.archives.useExtractors = false;
     } else if (name == "--conference-dir") {
       if (!isLevelOneName(option.value, true)) {
         usageError("--conference-dir takes a DOS directory name, not %s",

@@ -242,7 +242,7 @@ const std::vector<KitCommand> kKitCommands = {
      "a conference template from a tree of files",
      "[--areas FILE] [--keep] [--lines N] [--prefix DRIVE:\\PATH\\]\n"
      "        [--dos-names] [--conference-dir NAME] [--iso OUT.ISO]\n"
-     "        [--label LABEL] [--html NAME] HOSTDIR OUTDIR\n"
+     "        [--label LABEL] [--no-extractors] [--html NAME] HOSTDIR OUTDIR\n"
      "\n"
      "Makes the template a CD's conference is installed from, in OUTDIR (a\n"
      "directory of this machine; HOSTDIR itself, or one of its folders, will\n"
@@ -253,7 +253,10 @@ const std::vector<KitCommand> kKitCommands = {
      "at most 28 characters) and a listing file DIRnnn: one file entry per\n"
      "file (its DOS name, size and date) and its description, continued in\n"
      "the `|` column. A description comes from the archive's FILE_ID.DIZ or\n"
-     "DESC.SDI, else from the folder's FILES.BBS or DESCRIPT.ION, else with\n"
+     "DESC.SDI (ZIP, LZH, RAR, 7Z, CAB and tar read by the program itself;\n"
+     "ARJ by Debian's arj or unar, ARC and PAK by nomarch, arc or unar, ZOO\n"
+     "by unar, LZH and RAR of older methods by lhasa or unar, where they are\n"
+     "installed), else from the folder's FILES.BBS or DESCRIPT.ION, else with\n"
      "--keep from OUTDIR's listing of an earlier run, else none; control\n"
      "bytes are dropped, code page 437 kept, each line cut to the listing's\n"
      "width and the whole to --lines N lines (10). QUORIN02.IDX indexes every\n"
@@ -286,6 +289,8 @@ const std::vector<KitCommand> kKitCommands = {
       {"--iso", "OUT.ISO", "also write the CD as an ISO 9660 image",
        KitOptionId::iso},
       {"--label", "LABEL", "the image's volume ID", KitOptionId::label},
+      {"--no-extractors", nullptr, "start no program to read an archive",
+       KitOptionId::noExtractors},
       {"--html", "NAME", "also write the catalogue page as NAME",
        KitOptionId::html}},
      {2, 2, "expected HOSTDIR and OUTDIR", "expected HOSTDIR and OUTDIR"},

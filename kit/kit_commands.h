@@ -34,6 +34,7 @@ enum class KitOptionId {
   keep,
   label,
   lines,
+  noExtractors,
   noPause,
   pause,
   plain,
