@@ -8,7 +8,7 @@
 #     --timing): the load, and a search for a description's words and one
 #     for a name, each from the typing to the painted result as measured
 #     inside the page, held to 2 s and 300 ms; and the first search typed
-#     the moment the page has loaded, which gathers the page's text first.
+#     the moment the page has loaded.
 # Prints medians, the bounds passed or not, and the machine's load.
 #   bash bench/catalogue_bench.sh [BUILD_DIR] [RUNS]
 set -eu
@@ -67,7 +67,6 @@ words_m=$(median < "$work/words"); name_m=$(median < "$work/name")
 printf 'chromium: loaded        %7.0f ms%s\n' "$load_m" "$(over "$load_m" 2000)"
 printf 'search "area 512"       %7.0f ms (%s)%s\n' "$words_m" "$found" "$(over "$words_m" 300)"
 printf 'search F512N033.ZIP     %7.0f ms%s\n' "$name_m" "$(over "$name_m" 300)"
-printf 'the first, typed at once%7.0f ms (the page'"'"'s text gathered first)%s\n' "$once_m" \
-  "$(over "$once_m" 300)"
+printf 'the first, typed at once%7.0f ms%s\n' "$once_m" "$(over "$once_m" 300)"
 printf 'medians of %d runs; load average %s before, %s after\n' "$runs" \
   "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg 2> /dev/null || echo '?')"

@@ -198,10 +198,9 @@ tr{break-inside:avoid}
 )css";
 
 // The search, the address that follows it and the sorting. The search
-// reads each entry's name and description from the page once, when the
-// browser is idle after loading it (or at the first search, if sooner), and
-// then only shows and hides rows: a large CD's page holds tens of thousands
-// of them.
+// reads each entry's name and description from the page once, as the page
+// finishes loading, and then only shows and hides rows: a large CD's page
+// holds tens of thousands of them.
 const char* const kScript = R"js(
 (function () {
   'use strict';
@@ -347,8 +346,7 @@ const char* const kScript = R"js(
     if (button) sortBy(button);
   });
   fromAddress();
-  var idle = window.requestIdleCallback || function (f) { setTimeout(f, 200); };
-  idle(function () { if (!rows) gather(); });
+  setTimeout(function () { if (!rows) gather(); }, 0);
 })();
 )js";
 

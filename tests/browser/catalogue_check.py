@@ -227,7 +227,7 @@ def timing(browser, url, options):
     browser.open(url)
     loaded = browser.run(
         "performance.getEntriesByType('navigation')[0].loadEventEnd")
-    # Typed at once, the search may have to gather the page's text first.
+    # Typed the moment the page has loaded.
     at_once = search(browser, options.word)
     found = browser.run("document.getElementById('found').textContent")
     # A reader takes a moment to reach the field.
