@@ -248,9 +248,13 @@ def checks(browser, url, entries, options):
     result.check(requested == [url], 'the page asks for nothing but itself',
                  ' '.join(requested))
 
-    # On screen, the first area's entries are drawn; in print, every area.
+    # On screen, an area's entries are drawn once it is in view; in print,
+    # every area.
+    browser.run("var first = document.querySelector('section.area');"
+                "if (first) first.scrollIntoView(); true")
     browser.run(FRAMES)
     screen = browser.run('document.body.innerText')
+    browser.run('window.scrollTo(0, 0)')
     first = entries[0] if entries else None
     result.check(first is None or (first['name'] in screen and
                                    without_codes(first['area']) in screen),
