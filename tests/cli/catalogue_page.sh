@@ -61,7 +61,7 @@ TARVELO_DRIVE_K=$SCRATCH/MADE.ISO tarvelo-kit listing export --format json 'K:\D
   > "$SCRATCH/made.jsonl"
 echo "entries: $(wc -l < "$SCRATCH/made.jsonl")"
 check "$SCRATCH/made.html" "$SCRATCH/made.jsonl" --name FIXIT.ZIP --word shaded \
-  --shows '╔══╗ Boxed logo' --shows '░▒▓█ shaded bright' --shows 'Pack of <ANSI> & "art"' 
+  --shows '╔══╗ Boxed logo' --shows '░▒▓█ shaded bright' --shows 'Pack of <ANSI> & "art"'
 
 echo "== refused"
 tarvelo-kit listing export --format csv --title X 2>&1
