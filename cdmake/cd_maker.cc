@@ -204,7 +204,7 @@ std::map<std::string, Area> collectAreas(const NamedTree& tree,
         std::find(place.folders.begin(), place.folders.end(), entry.parent) !=
         place.folders.end();
     if ((inTemplate &&
-         (isTemplateName(entry.dosName) ||
+         (isTemplateName(entry.dosName) || entry.dosName == place.page ||
           (!place.image.empty() &&
            isSameHostFile(place.image.c_str(), hostPath.c_str())))) ||
         entry.dosName == "FILES.BBS" || entry.dosName == "DESCRIPT.ION" ||

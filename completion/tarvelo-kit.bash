@@ -29,10 +29,10 @@ _tarvelo_kit() {
       values="--from --record" ;;
     "listing empty") options="--yes" ;;
     "listing export")
-      options="--format --record"
-      values="--format --record" ;;
+      options="--format --record --title"
+      values="--format --record --title" ;;
     "cd make")
-      options="--areas --keep --lines --prefix --dos-names --conference-dir --iso --label --no-extractors"
+      options="--areas --keep --lines --prefix --dos-names --conference-dir --iso --label --no-extractors --html"
       values="--lines --prefix --conference-dir --label" ;;
     plan) options="--json --strict" ;;
     verify) options="--fix-guide" ;;

@@ -26,6 +26,11 @@ std::string plainText(const DisplayPage& page);
 /// page 437.
 std::string htmlPage(const Display& display, std::string_view title);
 
+/// The style rules that draw htmlRows's screens, each selector under
+/// `scope` (a selector such as `#guide`, or empty for the whole page), for
+/// a page that draws screens among content of its own.
+std::string htmlScreenStyle(std::string_view scope);
+
 /// The web page of htmlPage in parts, for pages played a piece at a time:
 /// its start, before the first page;
 std::string htmlStart(std::string_view title);

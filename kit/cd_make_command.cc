@@ -15,6 +15,7 @@
 #include "kit/index_writer.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
+#include "kit/listing_export.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/host_files.h"
@@ -30,6 +31,7 @@ struct Options {
   bool keep = false;
   const char* iso = nullptr;
   std::string label = "TARVELO";
+  const char* html = nullptr;  // the catalogue page's name in OUTDIR
 };
 
 bool readPrefix(const char* value, std::string& prefix) {
@@ -79,6 +81,8 @@ bool readOptions(const KitArguments& arguments, Options& options) {
     } else if (name == "--iso") {
       options.iso = option.value;
       settings.forImage = true;
+    } else if (name == "--html") {
+      options.html = option.value;
     } else if (name == "--label") {
       options.label = option.value;
       if (options.label.empty() || options.label.size() > 32 ||
@@ -90,6 +94,16 @@ bool readOptions(const KitArguments& arguments, Options& options) {
         return false;
       }
     }
+  }
+  // The page lies beside the template, on the CD too: a DOS name, and on an
+  // image one of level 1.
+  if (options.html != nullptr &&
+      !(options.iso != nullptr ? isLevelOneName(options.html, false)
+                               : isPlainDosName(options.html))) {
+    usageError("--html takes a DOS file name for the page%s, not %s",
+               options.iso != nullptr ? " (letters, digits and _)" : "",
+               printableText(options.html).c_str());
+    return false;
   }
   return true;
 }
@@ -187,6 +201,9 @@ int planAreas(const Options& options, const std::string& root,
   place.folders = templateFoldersOf(tree, settings.hostDir, root);
   place.image = image.path;
   place.isTempName = isKitTempName;
+  if (options.html != nullptr) {
+    place.page = upperAsciiText(options.html);
+  }
   std::vector<std::pair<std::string, std::string>> listed;
   if (options.areas != nullptr) {
     std::string bytes;
@@ -239,6 +256,36 @@ int writeTemplate(const Options& options, const std::string& root,
   return writeIndexOf(index, indexedFiles(made.ordered, settings));
 }
 
+// The catalogue page of the template just written, in OUTDIR by the name
+// typed; it replaces an earlier one only once it is whole.
+int writePage(const Options& options, const std::string& root,
+              const std::string& outDir) {
+  FileArgument list;
+  list.path = root + "DIR.LST";
+  list.shown = outDir + "/DIR.LST";
+  list.isHost = true;
+  list.exists = true;
+  std::vector<std::string> pieces;
+  if (makeCataloguePage(list, 0, nullptr, pieces) != kKitSuccess) {
+    return kKitFailure;
+  }
+  std::string page;
+  for (std::string& piece : pieces) {
+    page += piece;
+    piece = std::string();
+  }
+  const std::string path = root + options.html;
+  const std::string shown = outDir + "/" + options.html;
+  std::string temp;
+  if (const int error = createTempBeside(path.c_str(), page, temp);
+      error != 0) {
+    consoleError("%s: cannot be written (DOS error %d)",
+                 printableText(shown).c_str(), error);
+    return kKitFailure;
+  }
+  return replaceWithTemp(temp, path.c_str(), "catalogue page");
+}
+
 int writeImage(const Options& options, const std::string& outDir,
                const FileArgument& image, const Made& made) {
   // The image library takes whole host paths only.
@@ -254,6 +301,12 @@ int writeImage(const Options& options, const std::string& outDir,
   if (!imageEntries(made.ordered, made.records.size(), options.settings,
                     hostTop, outTop, entries, problems)) {
     return refuse(problems);
+  }
+  if (options.html != nullptr) {
+    const std::string& conference = options.settings.conferenceDir;
+    entries.push_back({(conference.empty() ? "" : conference + "/") +
+                           upperAsciiText(options.html),
+                       outTop + "/" + options.html});
   }
   std::string error;
   if (!writeIsoImage(image.path, options.label, entries, error)) {
@@ -318,6 +371,9 @@ int cdMake(const KitArguments& arguments) {
   int result = planAreas(options, root, outDir, image, found, made);
   if (result == kKitSuccess) {
     result = writeTemplate(options, root, outDir, made);
+  }
+  if (result == kKitSuccess && options.html != nullptr) {
+    result = writePage(options, root, outDir);
   }
   if (result == kKitSuccess && options.iso != nullptr) {
     result = writeImage(options, outDir, image, made);

@@ -209,7 +209,8 @@ const std::vector<KitCommand> kKitCommands = {
     {"listing",
      "export",
      "every file entry, for other BBS packages",
-     "--format files.bbs|csv|json [--record N] [DIR.LST | FOLDER]\n"
+     "--format files.bbs|csv|json|html [--record N] [--title TEXT]\n"
+     "        [DIR.LST | FOLDER]\n"
      "\n"
      "Writes every file entry of the listings that DIR.LST (in the working\n"
      "directory, or the one named) names, or only those of record N, with\n"
@@ -226,12 +227,19 @@ const std::vector<KitCommand> kKitCommands = {
      "json: one object per line (JSON Lines), code page 437 text as the \\u\n"
      "escapes of its Unicode characters (plain ASCII, so UTF-8 on any\n"
      "console), a date or directory that is none as null. CSV and JSON name\n"
-     "their fields alike. Nothing is written to the listings.\n"
+     "their fields alike. html: one web page, its style and script inline,\n"
+     "that asks for nothing else (--title TEXT, else the folder of DIR.LST):\n"
+     "the areas with their counts of files and bytes, each area's entries in\n"
+     "a table sorted from its headers, a search of names and descriptions\n"
+     "that the address keeps (PAGE#q=TEXT), and the guide DIR. beside\n"
+     "DIR.LST as callers see it. Nothing is written to the listings.\n"
      "Exit 0 when every listing was read and written out, 2 when DIR.LST, a\n"
      "listing or the index cannot be read, an entry is left out, standard\n"
      "output cannot be written or an option is wrong.\n",
-     {{"--format", "FORMAT", "files.bbs, csv or json", KitOptionId::format},
-      {"--record", "N", "only the entries of record N", KitOptionId::record}},
+     {{"--format", "FORMAT", "files.bbs, csv, json or html",
+       KitOptionId::format},
+      {"--record", "N", "only the entries of record N", KitOptionId::record},
+      {"--title", "TEXT", "the web page's title", KitOptionId::title}},
      {0, 1, nullptr, "expected at most one DIR.LST"},
      listingExport},
     {"cd",
@@ -239,7 +247,7 @@ const std::vector<KitCommand> kKitCommands = {
      "a conference template from a tree of files",
      "[--areas FILE] [--keep] [--lines N] [--prefix DRIVE:\\PATH\\]\n"
      "        [--dos-names] [--conference-dir NAME] [--iso OUT.ISO]\n"
-     "        [--label LABEL] [--no-extractors] HOSTDIR OUTDIR\n"
+     "        [--label LABEL] [--no-extractors] [--html NAME] HOSTDIR OUTDIR\n"
      "\n"
      "Makes the template a CD's conference is installed from, in OUTDIR (a\n"
      "directory of this machine; HOSTDIR itself, or one of its folders, will\n"
@@ -266,7 +274,10 @@ const std::vector<KitCommand> kKitCommands = {
      "1 (volume ID --label, TARVELO unless given; only names of letters,\n"
      "digits and _ then) of the listed files below the prefix's path and the\n"
      "template at its top or in --conference-dir; it installs with\n"
-     "TARVELO_DRIVE_K=OUT.ISO. A summary line ends the run.\n"
+     "TARVELO_DRIVE_K=OUT.ISO. --html NAME writes the template's catalogue\n"
+     "(the web page of listing export --format html) beside it in OUTDIR as\n"
+     "NAME, a DOS file name, and so onto the image. A summary line ends the\n"
+     "run.\n"
      "Exit 0 when the template was written, 2 when it was not.\n",
      {{"--areas", "FILE", "the folders' order and descriptions",
        KitOptionId::areas},
@@ -284,7 +295,9 @@ const std::vector<KitCommand> kKitCommands = {
        KitOptionId::iso},
       {"--label", "LABEL", "the image's volume ID", KitOptionId::label},
       {"--no-extractors", nullptr, "start no program to read an archive",
-       KitOptionId::noExtractors}},
+       KitOptionId::noExtractors},
+      {"--html", "NAME", "also write the catalogue page as NAME",
+       KitOptionId::html}},
      {2, 2, "expected HOSTDIR and OUTDIR", "expected HOSTDIR and OUTDIR"},
      cdMake},
     {"",

@@ -45,6 +45,7 @@ enum class KitOptionId {
   set,
   sizes,
   strict,
+  title,
   unique,
   verbose,
   yes,
