@@ -69,16 +69,18 @@ InstallResult installConference(const InstallCommand& command,
     if (!refusal.reason.empty()) {
       noteReason(refusal.reason);
     }
-    return {refusal.code, takeFailureMessages(), takeFailureReasons()};
+    return {refusal.code, takeFailureMessages(), takeFailureReasons(), {}};
   }
   const std::string& targetPath = command.targetPath;
   if (directoryExists(targetPath.c_str())) {
     if (!overwriteAccepted(targetPath)) {
-      return {kOverwriteDeclined, takeFailureMessages(), takeFailureReasons()};
+      return {
+          kOverwriteDeclined, takeFailureMessages(), takeFailureReasons(), {}};
     }
   } else if (!createDirectoryPath(targetPath.c_str())) {
-    return {kTargetNotCreated, takeFailureMessages(), takeFailureReasons()};
+    return {kTargetNotCreated, takeFailureMessages(), takeFailureReasons(), {}};
   }
+  std::vector<std::string> notes = targetNameNotes(targetPath);
   Installation installation;
   installation.targetPath = targetPath;
   installation.targetDir = targetPath.substr(0, targetPath.size() - 1);
@@ -92,7 +94,7 @@ InstallResult installConference(const InstallCommand& command,
     }
     if (code != kInstalled) {
       showFailure(terminationLine(code));
-      return {code, takeFailureMessages(), takeFailureReasons()};
+      return {code, takeFailureMessages(), takeFailureReasons(), notes};
     }
   }
   consoleWrite("Installation Complete!\n");
@@ -105,7 +107,12 @@ InstallResult installConference(const InstallCommand& command,
         "%c: and then RESCAN before the BBS looks at the files",
         letter, letter);
   }
-  return {};
+  if (const std::string note = cdLetterNote(command); !note.empty()) {
+    notes.push_back(note);
+  }
+  InstallResult result;
+  result.notes = notes;
+  return result;
 }
 
 uint16_t runInstallation(int16_t argc, char** argv) {
@@ -127,6 +134,9 @@ uint16_t runInstallation(int16_t argc, char** argv) {
   const InstallResult result = installConference(command, nullptr);
   for (const std::string& reason : result.reasons) {
     consoleError("%s", reason.c_str());
+  }
+  for (const std::string& note : result.notes) {
+    consoleError("warning: %s", note.c_str());
   }
   return result.code;
 }

@@ -24,6 +24,11 @@ struct InstallResult {
   /// Why, for the operator of a host, one line each without its line feed:
   /// the runner tells them on standard error after the console's text.
   std::vector<std::string> reasons;
+  /// What the operator should know although the run went on (a level of
+  /// the target cut to 8.3, a CD-ROM drive other than the DOSBox
+  /// configuration's), one line each, told on standard error after the
+  /// reasons.
+  std::vector<std::string> notes;
 };
 
 /// Installs the conference for a command line already taken: the refusals,

@@ -425,6 +425,8 @@ void makePlan(Plan& plan) {
   plan.code = result.code;
   plan.message = result.message;
   plan.reasons = result.reasons;
+  plan.warnings.insert(plan.warnings.end(), result.notes.begin(),
+                       result.notes.end());
   // Nothing the run opened outlives the dry run.
   closeList();
   closeIndex();

@@ -6,6 +6,7 @@
 #include "platform/dos_error.h"
 #include "platform/drives/dos_path.h"
 #include "platform/drives/media.h"
+#include "platform/drives/path_start.h"
 #include "platform/host/host.h"
 #include "platform/names/dos_names.h"
 
@@ -81,6 +82,9 @@ DriveFolder driveFolderOf(char letter) {
   folder.exists = !folder.host.empty() &&
                   mediaStatus(folder.host, true, &status) == 0 &&
                   status.kind == HostKind::directory;
+  folder.isImage = !folder.host.empty() &&
+                   hostStatus(folder.host, true, &status) == 0 &&
+                   status.kind == HostKind::regular;
   return folder;
 }
 
@@ -204,4 +208,12 @@ int readHostFile(const char* hostPath, std::string& bytes) {
   }
   mediaClose(handle);
   return error;
+}
+
+std::string unmappedDriveLine(char letter) {
+  return unmappedDriveText(letter);
+}
+
+std::string dosboxCdDriveLetters() {
+  return dosboxCdLetters();
 }

@@ -61,6 +61,10 @@ int mediaTakeImage(const std::string& hostPath);
 /// The DOSBox configuration the drives were read from, or empty.
 std::string dosboxConfigInForce();
 
+/// The letters of the CD drives that configuration mounts, in the order
+/// mounted; empty without one.
+std::string dosboxCdLetters();
+
 /// Forgets the images and the DOSBox configuration taken so far, closing
 /// the image files (for tests).
 void forgetMedia();

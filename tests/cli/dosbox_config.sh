@@ -80,6 +80,6 @@ awk '{ if (length($0) > longest) longest = length($0) } END { print "longest lin
 grep 'more warnings' "$SCRATCH/bad.err" | sed "s|$SCRATCH|SCRATCH|"
 echo "== auto, and no configuration anywhere"
 mkdir -p "$SCRATCH/bare"
-(unset XDG_CONFIG_HOME; HOME=$SCRATCH/bare TARVELO_DOSBOX_CONF=auto \
+(cd "$SCRATCH/bare" && unset XDG_CONFIG_HOME && HOME=$SCRATCH/bare TARVELO_DOSBOX_CONF=auto \
   TARVELO_DRIVE_K=$SCRATCH/cd tarvelo-kit list dump 'K:\DIR.LST' 2>&1 |
   sed "s|$SCRATCH|SCRATCH|g" | head -2)
