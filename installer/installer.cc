@@ -8,6 +8,7 @@
 #include "installer/target_dir.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/host_paths.h"
 #include "platform/names/dos_names.h"
 #include "version/version.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 // What `tarvelo --help` prints: plain text for a terminal, a pager or a
 // script, unlike the paged screens shown for fewer than two arguments.
-const char kUsage[] =
+const char kUsageHead[] =
     "usage: tarvelo TARGET CDDRIVE [/D]\n"
     "       tarvelo --version | --help\n"
     "\n"
@@ -26,13 +27,27 @@ const char kUsage[] =
     "access: the download paths point at the CD instead of being found\n"
     "through the index. A missing target is created after asking, an\n"
     "existing one is overwritten after asking.\n"
-    "\n"
+    "\n";
+
+// How a DOS path is typed where the program runs: a POSIX shell takes the
+// backslashes of an unquoted word, cmd passes quotes on.
+const char kPosixTyping[] =
     "Quote DOS paths in a shell: tarvelo 'C:\\PCB\\CONF0010' K\n"
-    "Drive X: is the host directory named by TARVELO_DRIVE_X.\n"
+    "Drive X: is the host directory named by TARVELO_DRIVE_X.\n";
+const char kWindowsTyping[] =
+    "In cmd, type DOS paths without quotes, which cmd passes on:\n"
+    "  tarvelo C:\\PCB\\CONF0010 K\n"
+    "In PowerShell, with single quotes or without:\n"
+    "  tarvelo 'C:\\PCB\\CONF0010' K\n"
+    "Drive X: is the host folder named by TARVELO_DRIVE_X, where it is set\n"
+    "(cmd: set TARVELO_DRIVE_K=D:\\CDROM; PowerShell:\n"
+    "$env:TARVELO_DRIVE_K = 'D:\\CDROM'), else Windows's own drive X:.\n";
+
+const char kUsageTail[] =
     "\n"
     "Exit 0 when the conference is installed; 1 and 2 when creating or\n"
     "overwriting the target was declined; 3 to 53 for the step that failed\n"
-    "(the tens digit); 95 to 100 when the command line or the standard\n"
+    "(the tens digit); 94 to 100 when the command line or the standard\n"
     "handles are refused. See tarvelo(1).\n";
 
 // The question before an existing target's files are overwritten; false,
@@ -121,7 +136,9 @@ uint16_t runInstallation(int16_t argc, char** argv) {
     return kInstalled;
   }
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    consoleWrite(kUsage);
+    consoleWrite(kUsageHead);
+    consoleWrite(isWindowsHost() ? kWindowsTyping : kPosixTyping);
+    consoleWrite(kUsageTail);
     return kInstalled;
   }
   showBanner();

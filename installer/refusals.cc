@@ -63,6 +63,21 @@ std::string formatted(const char* format, unsigned long value) {
   return text;
 }
 
+// A DOS path as the operator types it here: in single quotes for a POSIX
+// shell; bare for cmd, which would pass the quotes on.
+std::string typedDosPath(const std::string& dosPath) {
+  return isWindowsHost() ? dosPath : "'" + dosPath + "'";
+}
+
+// Setting an environment variable, as typed where the program runs.
+std::string settingExample(const std::string& name, const std::string& value) {
+  if (isWindowsHost()) {
+    return "in cmd set " + name + "=" + value + ", in PowerShell $env:" + name +
+           " = '" + value + "'";
+  }
+  return name + "='" + value + "'";
+}
+
 // A target typed as the shell sees a host path, or with its backslashes
 // taken by an unquoted shell word: the refusal's DOS text stays, and this
 // says what went wrong and what to type.
@@ -77,10 +92,21 @@ std::string targetReason(const InstallCommand& command) {
     const std::string dos = dosPathOfHostPath(host);
     return printableText(typed) +
            " is a host path; the target is a DOS path on a drive" +
-           (dos.empty() ? std::string(", such as 'C:\\PCB\\CONF0010' with "
-                                      "TARVELO_DRIVE_C naming the host "
-                                      "folder of drive C:")
-                        : ": type '" + printableText(dos) + "'");
+           (dos.empty() ? ", such as " + typedDosPath("C:\\PCB\\CONF0010") +
+                              " with TARVELO_DRIVE_C naming the host folder "
+                              "of drive C:"
+                        : ": type " + typedDosPath(printableText(dos)));
+  }
+  // cmd hands single quotes on as part of the word; PowerShell and the
+  // POSIX shells take them away.
+  if (typed.size() >= 2 && typed.front() == '\'' && typed.back() == '\'') {
+    return "the target arrived as " + printableText(typed) +
+           ", quotes and all, as cmd passes them on: in cmd type the path "
+           "without quotes (tarvelo C:\\PCB\\CONF0010 K); PowerShell takes "
+           "it in single quotes or without";
+  }
+  if (isWindowsHost()) {
+    return "";
   }
   if (typed.size() >= 2 && isAsciiLetter(typed[0]) && typed[1] == ':' &&
       typed.find_first_of("\\/") == std::string::npos && typed.size() > 2) {
@@ -98,13 +124,14 @@ InstallRefusal targetOnCdDrive(const InstallCommand& command, char cdDrive) {
           printableText(command.typedTarget) + " lies on the CD-ROM in drive " +
               cdDrive +
               ":, which the files are copied from; give a target on the "
-              "BBS's hard disk, as 'C:\\PCB\\CONF0010'"};
+              "BBS's hard disk, as " +
+              typedDosPath("C:\\PCB\\CONF0010")};
 }
 
 // The command line again, with the CD-ROM drive given as `letter`.
 std::string commandWithDrive(const InstallCommand& command, char letter) {
-  return "tarvelo '" + printableText(command.targetPath) + "' " + letter +
-         (command.directAccess ? " /D" : "");
+  return "tarvelo " + typedDosPath(printableText(command.typedTarget)) + " " +
+         letter + (command.directAccess ? " /D" : "");
 }
 
 std::string unmappedReason(const InstallCommand& command, char drive) {
@@ -304,7 +331,8 @@ std::string templateReason(const char* name) {
                        : "as " + printableText(host)) +
          "; the installer runs from the CD's conference folder, the one "
          "that holds DIR.LST and QUORIN02.IDX: cd there first, or name it "
-         "in TARVELO_CWD (TARVELO_CWD='K:\\QUORIN02')";
+         "in TARVELO_CWD (" +
+         settingExample("TARVELO_CWD", "K:\\QUORIN02") + ")";
 }
 
 }  // namespace

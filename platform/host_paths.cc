@@ -217,3 +217,8 @@ std::string unmappedDriveLine(char letter) {
 std::string dosboxCdDriveLetters() {
   return dosboxCdLetters();
 }
+
+bool isWindowsHost() {
+  // Only Windows names its roots with a drive.
+  return hostRootSize("C:/") == 3;
+}

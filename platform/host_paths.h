@@ -42,6 +42,10 @@ struct DriveFolder {
 };
 DriveFolder driveFolderOf(char letter);
 
+/// True on Windows, whose command lines are cmd's and PowerShell's rather
+/// than a POSIX shell's: help and hints show those forms there.
+bool isWindowsHost();
+
 /// Why a drive that is not mapped cannot be reached, and what to set, in
 /// one line: the drive warnings' own words.
 std::string unmappedDriveLine(char letter);
