@@ -72,6 +72,8 @@ struct Display {
   std::vector<DisplayPage> pages;  ///< at least one
   /// True when @HANGUP@ ended the display: the caller is disconnected there.
   bool hungUp = false;
+  /// As DisplayPlayer::unknownMacros.
+  std::vector<std::string> unknownMacros;
 };
 
 /// Values for the macros (`USER` -> "JOHN DOE"): the sample values unless
@@ -140,6 +142,10 @@ class DisplayPlayer {
   bool hungUp() const;
   /// True when the sink stopped the display.
   bool stopped() const;
+  /// The names spelled as macros (`@NUMCALLS@`: a letter, then upper-case
+  /// letters and digits) that are none, each once, in the order met; they
+  /// were shown as text, as the BBS shows them.
+  const std::vector<std::string>& unknownMacros() const;
 
  private:
   class Player;

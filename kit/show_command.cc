@@ -256,6 +256,17 @@ class PictureSink : public PageSink {
 
 // Plays the display file through the player, a block at a time; 0, or the
 // DOS error number of the read that failed.
+// A macro the BBS does not know is printed as it stands, so that a
+// misspelt one looks like text: each is named once.
+void noteUnknownMacros(const std::string& path, const DisplayPlayer& player) {
+  for (const std::string& name : player.unknownMacros()) {
+    consoleError(
+        "%s: @%s@ is no macro the BBS knows; it is shown as it "
+        "stands",
+        printableText(path).c_str(), printableText(name).c_str());
+  }
+}
+
 int playFile(Stream& stream, DisplayPlayer& player) {
   char block[64 * 1024];
   size_t got = 0;
@@ -399,6 +410,7 @@ int runShow(const KitArguments& arguments) {
       return kKitFailure;
     }
     directives.report(path);
+    noteUnknownMacros(path, player);
     if (htmlPath != nullptr) {
       html.write(htmlEnd());
       if (!html.close()) {
@@ -454,6 +466,7 @@ int runShow(const KitArguments& arguments) {
   }
   console().flush();
   directives.report(path);
+  noteUnknownMacros(path, player);
   if (player.stopped()) {
     return kKitAborted;
   }

@@ -32,7 +32,7 @@ unset TARVELO_DOSBOX_CONF
 export TARVELO_DRIVE_C=$SCRATCH/c
 
 echo "== drives not mapped: refused before any question or folder"
-for args in "E:\\PCB K" "C:\\NEW\\CONF N" "n:\\PCB n"; do
+for args in "E:\\PCB K" "C:\\NEW\\CONF N" "n:\\PCB n" "N:\\PCB n"; do
   set -- $args
   printf 'yy' | tarvelo "$1" "$2" 2>&1 | tell
   echo "== tarvelo $1 $2: exit ${PIPESTATUS[1]}"
