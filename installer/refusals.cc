@@ -105,9 +105,8 @@ std::string targetReason(const InstallCommand& command) {
            "without quotes (tarvelo C:\\PCB\\CONF0010 K); PowerShell takes "
            "it in single quotes or without";
   }
-  if (isWindowsHost()) {
-    return "";
-  }
+  // A POSIX shell (MSYS's bash on Windows too) takes the backslashes of
+  // an unquoted word.
   if (typed.size() >= 2 && isAsciiLetter(typed[0]) && typed[1] == ':' &&
       typed.find_first_of("\\/") == std::string::npos && typed.size() > 2) {
     return "the target arrived as " + printableText(typed) +

@@ -9,7 +9,7 @@ cd "$SCRATCH" || exit 1
 for n in 28 29; do
   mkdir -p "o$n"
   echo "== $n characters"
-  tarvelo-kit cd make "t$n" "o$n" | grep -v '^o28:'
+  tarvelo-kit cd make "t$n" "o$n" 2>&1 | grep -v -e '^o28:' -e 'reads no archives'
   echo "== exit ${PIPESTATUS[0]}"
   if [ -f "o$n/DIR.LST" ]; then
     TARVELO_DRIVE_K=$SCRATCH/o$n tarvelo-kit list dump 'K:\DIR.LST' | cut -f 3

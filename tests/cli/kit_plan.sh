@@ -6,6 +6,14 @@
 # files it lacks; and nothing changed by a plan.
 exec 2>&1
 scrub() { sed -e 's|[^ "]*/tarvelo-cli\.[^/]*/|SCRATCH/|g'; }
+# Windows's hints set a variable in cmd's and PowerShell's forms; shown here
+# in the POSIX shell's, one golden for both.
+if [ "${TARVELO_EMULATED:-}" = windows ]; then
+  scrub() {
+    sed -e 's|[^ "]*/tarvelo-cli\.[^/]*/|SCRATCH/|g' \
+      -e "s/(in cmd set \([A-Z_]*\)=\([^,]*\), in PowerShell [^)]*)/(\1='\2')/"
+  }
+fi
 tree_sum() { (cd "$SCRATCH" && find c cd -printf '%p %y %m\n' | sort && find c cd -type f -print0 | sort -z | xargs -0 cat | cksum); }
 # The host files a plan says it would write, against those that changed (COPY
 # keeps a file's date, so a copy shows in its change time).
