@@ -82,6 +82,14 @@ DriveFolder driveFolderOf(char letter) {
   folder.exists = !folder.host.empty() &&
                   mediaStatus(folder.host, true, &status) == 0 &&
                   status.kind == HostKind::directory;
+  if (!folder.host.empty()) {
+    const std::string variable =
+        std::string("TARVELO_DRIVE_") + upperAscii(letter);
+    folder.setBy = !hostPathVariable(variable).empty() ? variable
+                   : folder.host == hostOwnDrive(upperAscii(letter))
+                       ? "host drive"
+                       : "DOSBox configuration";
+  }
   folder.isImage = !folder.host.empty() &&
                    hostStatus(folder.host, true, &status) == 0 &&
                    status.kind == HostKind::regular;

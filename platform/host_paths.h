@@ -39,6 +39,9 @@ struct DriveFolder {
   bool exists = false;
   /// True when it is an image file, whose tree stands for the drive.
   bool isImage = false;
+  /// Which setting gave it: `TARVELO_DRIVE_K`, `DOSBox configuration` or
+  /// `host drive`; empty when the drive is not mapped.
+  std::string setBy;
 };
 DriveFolder driveFolderOf(char letter);
 

@@ -23,6 +23,14 @@ printf 'y' | TARVELO_CWD='D:\' tarvelo 'C:\PCB' K 2>&1 | tell | scrub
 echo "== exit ${PIPESTATUS[1]}"
 echo "== the plan counts it"
 TARVELO_CWD='D:\' tarvelo-kit plan 'C:\PLAN' K 2>/dev/null | grep -E '^warning: the CD|^plan: [0-9]' | scrub
+echo "== the plan names the configuration and what each drive is"
+TARVELO_CWD='D:\' tarvelo-kit plan 'C:\PLAN' D 2>/dev/null | grep -E '^(DOSBox|drive )' | scrub
+TARVELO_CWD='D:\' tarvelo-kit plan --json 'C:\PLAN' D 2>/dev/null | scrub | python3 -c '
+import json, sys
+plan = json.load(sys.stdin)
+print(plan["dosboxConfig"])
+for drive in plan["driveFolders"]:
+    print(drive["letter"], drive["host"], drive["image"], drive["setBy"])'
 echo "== K: not mapped at all: refused, with the letter to type"
 for command in tarvelo "tarvelo-kit plan"; do
   TARVELO_DRIVE_K= TARVELO_CWD='D:\' $command 'C:\PCB2' K < /dev/null 2>&1 | tell | scrub
