@@ -364,13 +364,14 @@ ConfigFolders dosboxConfigFolders() {
   if (!program.empty()) {
     folders.staging.push_back(
         {program,
-         "beside the dosbox program on PATH, where DOSBox Staging "
-         "looks first (portable mode)"});
+         "DOSBox Staging's primary configuration in portable mode, beside "
+         "the dosbox program on PATH"});
   }
   const std::string local = environment("LOCALAPPDATA");
   if (!local.empty()) {
     // Windows keeps them in the local application data.
-    folders.staging.push_back({local + "/DOSBox", "DOSBox Staging's primary"});
+    folders.staging.push_back(
+        {local + "/DOSBox", "DOSBox Staging's primary configuration"});
     folders.classic = local + "/DOSBox";
     folders.x = local + "/DOSBox-X";
     return folders;
@@ -380,12 +381,14 @@ ConfigFolders dosboxConfigFolders() {
   const std::string config = home + "/.config";
   if (!xdg.empty() && xdg != config) {
     folders.staging.push_back(
-        {xdg + "/dosbox", "DOSBox Staging's primary, in XDG_CONFIG_HOME"});
+        {xdg + "/dosbox",
+         "DOSBox Staging's primary configuration, in XDG_CONFIG_HOME"});
   }
-  folders.staging.push_back({config + "/dosbox", "DOSBox Staging's primary"});
+  folders.staging.push_back(
+      {config + "/dosbox", "DOSBox Staging's primary configuration"});
   folders.staging.push_back(
       {home + "/.var/app/io.github.dosbox-staging/config/dosbox",
-       "DOSBox Staging's primary, as its Flatpak keeps it"});
+       "DOSBox Staging's primary configuration, as its Flatpak keeps it"});
   folders.classic = home + "/.dosbox";
   folders.x = (!xdg.empty() ? xdg : config) + "/dosbox-x";
   return folders;
@@ -452,11 +455,10 @@ std::vector<DosboxConfigPlace> defaultDosboxConfigs() {
     const std::string path = folder + "/dosbox-staging.conf";
     if (isRegularHostFile(path)) {
       found.push_back({path, DosboxFlavour::staging,
-                       why + " configuration" +
-                           (local.empty() ? ""
-                                          : ", then the working directory's "
-                                            "dosbox.conf, as Staging reads "
-                                            "them"),
+                       why + (local.empty() ? ""
+                                            : ", then the working directory's "
+                                              "dosbox.conf, as Staging reads "
+                                              "them"),
                        local});
       // Staging reads one primary configuration: the first it finds.
       break;

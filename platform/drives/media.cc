@@ -280,9 +280,11 @@ const DosboxConfig& dosboxConfig() {
           others += (others.empty() ? "" : ", ") + cutForEcho(other.path);
         }
       }
-      warnOfDrives("TARVELO_DOSBOX_CONF=auto: %s read, %s; also found %s",
-                   cutForEcho(candidate).c_str(), place.why.c_str(),
-                   others.c_str());
+      warnOfDrives(
+          "TARVELO_DOSBOX_CONF=auto: %s read: %s, the first found in the "
+          "order looked for (DOSBox Staging's, DOSBox 0.74's, DOSBox-X's); "
+          "also found %s",
+          cutForEcho(candidate).c_str(), place.why.c_str(), others.c_str());
     }
     in.path = candidate;
     in.config = parseDosboxConfig(text, home != nullptr ? home : "",
