@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "archive/extractors.h"
+
 #ifdef TARVELO_HAVE_LIBARCHIVE
 #include <archive.h>
 #include <archive_entry.h>
@@ -125,7 +127,7 @@ bool readsArchives() {
 }
 
 ArchiveReading readArchiveDescription(const std::string& hostPath,
-                                      const ArchiveReadingOptions&) {
+                                      const ArchiveReadingOptions& options) {
   ArchiveReading reading;
   archive* reader = archive_read_new();
   if (reader == nullptr) {
@@ -177,7 +179,7 @@ ArchiveReading readArchiveDescription(const std::string& hostPath,
     reading.description.clear();
     reading.source.clear();
   }
-  return reading;
+  return readWithExtractors(hostPath, options, reading);
 }
 
 #else
@@ -186,9 +188,9 @@ bool readsArchives() {
   return false;
 }
 
-ArchiveReading readArchiveDescription(const std::string&,
-                                      const ArchiveReadingOptions&) {
-  return ArchiveReading();
+ArchiveReading readArchiveDescription(const std::string& hostPath,
+                                      const ArchiveReadingOptions& options) {
+  return readWithExtractors(hostPath, options, ArchiveReading());
 }
 
 #endif
