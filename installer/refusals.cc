@@ -177,7 +177,8 @@ std::vector<std::string> targetNameNotes(const std::string& targetPath) {
                     "folder made is " +
                     printableText(cut) +
                     (host.empty() ? "" : " (" + printableText(host) + ")") +
-                    "; a shorter name keeps what was typed");
+                    "; to have the BBS's paths name the folder as made, type " +
+                    typedDosPath(printableText(cut)));
   }
   return notes;
 }

@@ -64,6 +64,10 @@ echo "== exit ${PIPESTATUS[1]}"
 ls "$SCRATCH/c/PCB"
 tarvelo-kit plan 'C:\PCB\LONGERNAME' K 2>/dev/null | grep -E '^warning|^plan: [0-9]' | scrub
 
+echo "== a target in single quotes that cmd passed on"
+tarvelo "'C:\PCB'" K < /dev/null 2>&1 | grep 'tarvelo:'
+echo "== exit ${PIPESTATUS[0]}"
+
 echo "== a configuration where auto looks, and none named"
 mkdir -p "$HOME/.dosbox"
 cp "$SCRATCH/dosbox/dosbox.conf" "$HOME/.dosbox/dosbox-0.74-3.conf"
