@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "archive/extractors.h"
+#include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 
 #ifdef TARVELO_HAVE_LIBARCHIVE
 #include <archive.h>
@@ -19,25 +21,11 @@ constexpr size_t kLargestDescription = 64 * 1024;
   if (path == nullptr) {
     return 0;
   }
-  const char* name = path;
-  for (const char* at = path; *at != '\0'; ++at) {
-    if (*at == '/' || *at == '\\') {
-      name = at + 1;
-    }
-  }
-  auto sameName = [](const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-      const char x = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;
-      if (x != *b) {
-        return false;
-      }
-    }
-    return *a == '\0' && *b == '\0';
-  };
-  if (sameName(name, "FILE_ID.DIZ")) {
+  const std::string_view name = dosPathParts(path).name;
+  if (equalsIgnoringCase(name, "FILE_ID.DIZ")) {
     return 2;
   }
-  return sameName(name, "DESC.SDI") ? 1 : 0;
+  return equalsIgnoringCase(name, "DESC.SDI") ? 1 : 0;
 }
 
 }  // namespace
@@ -67,6 +55,9 @@ const char* archiveFormatName(ArchiveFormat format) {
   }
   return "none";
 }
+
+#include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 
 #ifdef TARVELO_HAVE_LIBARCHIVE
 

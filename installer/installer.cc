@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/host_paths.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "version/version.h"
 
 namespace {
@@ -84,16 +85,20 @@ InstallResult installConference(const InstallCommand& command,
     if (!refusal.reason.empty()) {
       noteReason(refusal.reason);
     }
-    return {refusal.code, takeFailureMessages(), takeFailureReasons(), {}};
+    return {refusal.code, takeFailureMessages(), takeFailureReasons(), 0, {}};
   }
   const std::string& targetPath = command.targetPath;
   if (directoryExists(targetPath.c_str())) {
     if (!overwriteAccepted(targetPath)) {
-      return {
-          kOverwriteDeclined, takeFailureMessages(), takeFailureReasons(), {}};
+      return {kOverwriteDeclined,
+              takeFailureMessages(),
+              takeFailureReasons(),
+              0,
+              {}};
     }
   } else if (!createDirectoryPath(targetPath.c_str())) {
-    return {kTargetNotCreated, takeFailureMessages(), takeFailureReasons(), {}};
+    return {
+        kTargetNotCreated, takeFailureMessages(), takeFailureReasons(), 0, {}};
   }
   std::vector<std::string> notes = targetNameNotes(targetPath);
   Installation installation;
@@ -103,20 +108,24 @@ InstallResult installConference(const InstallCommand& command,
   installation.directAccess = command.directAccess;
   for (size_t i = 0; i < kInstallationStepCount; ++i) {
     const Step& step = kInstallationSteps[i];
+    if (watcher != nullptr) {
+      watcher->stepStarted(step);
+    }
     const ExitCode code = step.run(installation, step);
     if (watcher != nullptr) {
       watcher->stepEnded(step, code);
     }
     if (code != kInstalled) {
       showFailure(terminationLine(code));
-      return {code, takeFailureMessages(), takeFailureReasons(), notes};
+      return {code, takeFailureMessages(), takeFailureReasons(),
+              installation.guidePages, notes};
     }
   }
   consoleWrite("Installation Complete!\n");
   if (!dosboxConfigurationInForce().empty()) {
     // DOSBox reads a drive's directories once and keeps them: a running
     // DOSBox sees the new conference only once told to look again.
-    const char letter = upperAscii(targetPath[0]);
+    const char letter = dosPathParts(targetPath).drive;
     consoleError(
         "DOSBox keeps its own picture of drive %c:; at the DOSBox prompt type "
         "%c: and then RESCAN before the BBS looks at the files",
@@ -125,9 +134,10 @@ InstallResult installConference(const InstallCommand& command,
   if (const std::string note = cdLetterNote(command); !note.empty()) {
     notes.push_back(note);
   }
-  InstallResult result;
-  result.notes = notes;
-  return result;
+  InstallResult done;
+  done.guidePages = installation.guidePages;
+  done.notes = notes;
+  return done;
 }
 
 uint16_t runInstallation(int16_t argc, char** argv) {

@@ -90,7 +90,8 @@ tarvelo-kit plan 'C:\ODD' M | grep -E '^(warning|plan|Installation|fails)'
 echo "exit ${PIPESTATUS[0]}"
 tarvelo-kit plan --strict 'C:\ODD' M > /dev/null
 echo "strict: exit $?"
-tarvelo-kit plan 'C:\ODD' N | grep -c '^warning'
+# A CD drive that is not mapped is refused before anything is looked at.
+tarvelo-kit plan 'C:\ODD' N 2>&1 | grep -E '^(fails|  ERROR|warning)'
 echo "== as JSON"
 tarvelo-kit plan --json 'C:\ODD' M /D | scrub | python3 -c '
 import json, sys
