@@ -9,7 +9,8 @@ _tarvelo_kit() {
   # The groups and commands that stand alone, then each group's commands.
   local words=""
   case $COMP_CWORD:$command in
-    1:*) words="index list listing cd plan verify show version --help --version" ;;
+    1:*) words="index list listing cd plan verify show version help --help --version" ;;
+    2:help) words="index list listing cd plan verify show version" ;;
     2:"index "*) words="build scan lookup dump set-drive dupes --help" ;;
     2:"list "*) words="dump --help" ;;
     2:"listing "*) words="lines check empty export --help" ;;

@@ -494,6 +494,7 @@ class DisplayPlayer::Player {
     }
     const auto value = values_.find(name);
     if (value == values_.end()) {
+      noteUnknown(name);
       return 0;
     }
     // A value is text, never codes: its control bytes (an ESC that would
@@ -514,6 +515,30 @@ class DisplayPlayer::Player {
     return end + 2;
   }
 
+  // A name spelled as a macro is (a letter, then letters and digits, in
+  // upper case) that is none stays as text, as the BBS prints it; it is
+  // noted, each name once, since a misspelt macro looks like no mistake.
+  void noteUnknown(std::string_view name) {
+    if (name.empty() || name[0] < 'A' || name[0] > 'Z') {
+      return;
+    }
+    for (const char c : name) {
+      if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+        return;
+      }
+    }
+    if (std::find(unknownMacros_.begin(), unknownMacros_.end(), name) ==
+        unknownMacros_.end()) {
+      unknownMacros_.emplace_back(name);
+    }
+  }
+
+ public:
+  const std::vector<std::string>& unknownMacros() const {
+    return unknownMacros_;
+  }
+
+ private:
   static bool parseNumber(std::string_view digits, long& number) {
     if (digits.empty() || digits.size() > 4) {
       return false;
@@ -729,6 +754,7 @@ class DisplayPlayer::Player {
   }
 
   const MacroValues values_;  // a copy: the player may outlive the caller's
+  std::vector<std::string> unknownMacros_;
   PageSink& sink_;
   DisplayDirectives* directives_;
   int depth_ = 0;  // how deep in `%` files the player is
@@ -847,6 +873,10 @@ bool DisplayPlayer::stopped() const {
   return player_->stopped();
 }
 
+const std::vector<std::string>& DisplayPlayer::unknownMacros() const {
+  return player_->unknownMacros();
+}
+
 bool DisplayCollector::pageRows(const DisplayPage& rows, bool first,
                                 bool last) {
   if (first) {
@@ -888,5 +918,6 @@ Display playDisplayFile(std::string_view bytes, const MacroValues& values,
   player.play(bytes);
   player.finish();
   collector.display.hungUp = player.hungUp();
+  collector.display.unknownMacros = player.unknownMacros();
   return std::move(collector.display);
 }

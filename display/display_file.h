@@ -72,6 +72,8 @@ struct Display {
   std::vector<DisplayPage> pages;  ///< at least one
   /// True when @HANGUP@ ended the display: the caller is disconnected there.
   bool hungUp = false;
+  /// As DisplayPlayer::unknownMacros.
+  std::vector<std::string> unknownMacros;
 };
 
 /// Values for the macros (`USER` -> "JOHN DOE"): the sample values unless
@@ -149,6 +151,10 @@ class DisplayPlayer {
   /// because the files shown had reached kMostShownFiles or
   /// kMostShownBytes.
   bool shownFilesCut() const;
+  /// The names spelled as macros (`@NUMCALLS@`: a letter, then upper-case
+  /// letters and digits) that are none, each once, in the order met; they
+  /// were shown as text, as the BBS shows them.
+  const std::vector<std::string>& unknownMacros() const;
 
  private:
   class Player;

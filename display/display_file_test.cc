@@ -87,6 +87,9 @@ TEST(PlayDisplayFile, ShowsTextAndColoursAsTheBbsDoes) {
       {"a macro padded to its field", "@FIRST:6@!", 0, 6, '!', 0x07, "John  !"},
       {"a right-justified macro", "@FIRST:6R@!", 0, 2, 'J', 0x07, "  John!"},
       {"a centred macro", "@FIRST:8C@!", 0, 8, '!', 0x07, "  John  !"},
+      // An odd spare column goes after the value.
+      {"a centred macro, odd spare columns", "@FIRST:9C@!", 0, 9, '!', 0x07,
+       "  John   !"},
       {"a macro in colour", "@X1E@FIRST@", 0, 3, 'n', 0x1E, "John"},
       {"an unknown macro stays text", "@NOPE@", 0, 0, '@', 0x07, "@NOPE@"},
       {"a macro in lower case stays text", "@user@", 0, 0, '@', 0x07, "@user@"},
@@ -119,6 +122,22 @@ TEST(PlayDisplayFile, ShowsTextAndColoursAsTheBbsDoes) {
     if (*c.text != '\0') {
       EXPECT_EQ(c.text, pageText(page));
     }
+  }
+}
+
+TEST(PlayDisplayFile, NotesEachUnknownMacroOnce) {
+  const struct {
+    const char* bytes;
+    std::vector<std::string> unknown;
+  } cases[] = {
+      {"@NUMCALLS@ @USER@ @NUMCALLS@ @BOGUS:5@", {"NUMCALLS", "BOGUS"}},
+      // Codes, actions, lower case and text between two @ are no macros.
+      {"@X1F@CLS@@user@ a@b.c d@ @POS:3@ @ 5 @", {}},
+      {"@USER:X@", {}},  // a known macro with a bad width
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(c.unknown, play(c.bytes).unknownMacros);
   }
 }
 

@@ -485,12 +485,25 @@ const Ansilove& ansilove() {
 }  // namespace
 #endif
 
-bool pngAvailable() {
+PngSupport pngSupport() {
 #ifdef TARVELO_HAVE_ANSILOVE
-  return ansilove().init != nullptr;
+  return ansilove().init != nullptr ? PngSupport::drawn
+                                    : PngSupport::libraryMissing;
 #else
-  return false;
+  return PngSupport::notBuilt;
 #endif
+}
+
+const char* pngLibraryName() {
+#ifdef TARVELO_HAVE_ANSILOVE
+  return TARVELO_ANSILOVE_LIBRARY;
+#else
+  return "";
+#endif
+}
+
+bool pngAvailable() {
+  return pngSupport() == PngSupport::drawn;
 }
 
 bool pngPicture(const Display& display, std::string& png) {

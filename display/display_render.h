@@ -45,7 +45,19 @@ std::string htmlEnd();
 /// draws in 21 MB (a byte a pixel) and common viewers take.
 constexpr int kPictureRowLimit = 2048;
 
-/// True when the program was built with libansilove, which draws the PNG.
+/// Whether a PNG can be drawn: libansilove draws it, loaded when wanted.
+enum class PngSupport {
+  drawn,           ///< built with libansilove, and the library loads
+  notBuilt,        ///< the program was built without libansilove
+  libraryMissing,  ///< built with it, but the library cannot be loaded here
+};
+PngSupport pngSupport();
+
+/// The file name libansilove is loaded by (`libansilove.so.1`); empty in a
+/// build without it.
+const char* pngLibraryName();
+
+/// True when a PNG can be drawn here.
 bool pngAvailable();
 
 /// The pages as one PNG picture drawn by libansilove: 640 pixels wide, 16

@@ -28,6 +28,11 @@ struct InstallResult {
   std::vector<std::string> reasons;
   /// The pages of the guide, when the guide step wrote it (0 before).
   unsigned guidePages = 0;
+  /// What the operator should know although the run went on (a level of
+  /// the target cut to 8.3, a CD-ROM drive other than the DOSBox
+  /// configuration's), one line each, told on standard error after the
+  /// reasons.
+  std::vector<std::string> notes;
 };
 
 /// Installs the conference for a command line already taken: the refusals,

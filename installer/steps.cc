@@ -12,6 +12,7 @@
 #include "lists/list_paths.h"
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
+#include "platform/dos_error.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -145,6 +146,15 @@ bool copyToTarget(const Installation& installation, const char* source) {
   const int status = commandInterpreter().run(commandLine.c_str());
   if (status != 0) {
     showFailure(copyFailedMessage(status));
+    // DOS says only "access denied"; the host file or folder behind it is
+    // where the operator can put it right.
+    if (status == kAccessDenied) {
+      const std::string reason =
+          copyDeniedReason(source, installation.targetPath);
+      if (!reason.empty()) {
+        noteReason(reason);
+      }
+    }
     return false;
   }
   return true;

@@ -27,6 +27,8 @@
 #include "platform/copy_sources.h"
 #include "platform/dry_run_in_force.h"
 #include "platform/file_system.h"
+#include "platform/host_paths.h"
+#include "platform/names/dos_names.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -381,9 +383,66 @@ void makePlan(Plan& plan) {
     plan.guideDone = true;
     plan.guidePages = result.guidePages;
   }
+  plan.warnings.insert(plan.warnings.end(), result.notes.begin(),
+                       result.notes.end());
   // Nothing the run opened outlives the dry run.
   closeList();
   closeIndex();
+}
+
+// ---- the drives the run reaches
+
+// The drives of the target and of the CD-ROM, and what stands for each on
+// the host, so that a sysop sees which folder or image a letter is.
+std::vector<char> plannedDrives(const InstallCommand& command) {
+  std::vector<char> letters;
+  for (const char typed : {command.targetPath[0], command.cdDriveLetter}) {
+    const char letter = upperAscii(typed);
+    if (letter >= 'A' && letter <= 'Z' &&
+        std::find(letters.begin(), letters.end(), letter) == letters.end()) {
+      letters.push_back(letter);
+    }
+  }
+  return letters;
+}
+
+void writeDrivesText(const InstallCommand& command) {
+  const std::string config = dosboxConfigurationInForce();
+  if (!config.empty()) {
+    consolePrint("DOSBox configuration: %s\n", printableText(config).c_str());
+  }
+  for (const char letter : plannedDrives(command)) {
+    const DriveFolder folder = driveFolderOf(letter);
+    if (folder.host.empty()) {
+      consolePrint("drive %c: not mapped\n", letter);
+    } else {
+      consolePrint("drive %c: %s %s (%s)\n", letter,
+                   folder.isImage ? "the image" : "the folder",
+                   printableText(folder.host).c_str(), folder.setBy.c_str());
+    }
+  }
+}
+
+std::string drivesJson(const InstallCommand& command) {
+  const std::string config = dosboxConfigurationInForce();
+  std::string out =
+      ",\"dosboxConfig\":" +
+      (config.empty() ? std::string("null") : jsonString(config)) +
+      ",\"driveFolders\":[";
+  bool first = true;
+  for (const char letter : plannedDrives(command)) {
+    const DriveFolder folder = driveFolderOf(letter);
+    out +=
+        std::string(first ? "" : ",") +
+        "{\"letter\":" + jsonString(std::string(1, letter)) + ",\"host\":" +
+        (folder.host.empty() ? std::string("null") : jsonString(folder.host)) +
+        ",\"image\":" + (folder.isImage ? "true" : "false") + ",\"setBy\":" +
+        (folder.setBy.empty() ? std::string("null")
+                              : jsonString(folder.setBy)) +
+        "}";
+    first = false;
+  }
+  return out + "]";
 }
 
 // ---- the report as text
@@ -417,6 +476,7 @@ void writeText(const Plan& plan) {
     consoleWrite(kThirdIgnoredWarning);
   }
   consoleWrite(buildingLine(command.directAccess).c_str());
+  writeDrivesText(command);
   for (const std::string& question : plan.questions) {
     consolePrint("asks: %s\n", shown(question).c_str());
   }
@@ -520,7 +580,7 @@ void writeJson(const Plan& plan, int exitCode) {
       ",\"drive\":" + json(std::string(1, command.cdDriveLetter)) +
       ",\"directAccess\":" + (command.directAccess ? "true" : "false") +
       ",\"thirdIgnored\":" + (command.thirdIgnored ? "true" : "false") +
-      ",\"questions\":" + jsonStrings(plan.questions);
+      ",\"questions\":" + jsonStrings(plan.questions) + drivesJson(command);
   std::vector<PlannedFile> copies = plan.listCopy;
   copies.insert(copies.end(), plan.indexCopy.begin(), plan.indexCopy.end());
   copies.insert(copies.end(), plan.listingCopies.begin(),

@@ -254,6 +254,32 @@ class PictureSink : public PageSink {
 
 // Plays the display file through the player, a block at a time; 0, or the
 // DOS error number of the read that failed.
+// A build without libansilove cannot draw; one with it cannot where the
+// library was not installed beside it.
+void reportPngUnavailable() {
+  if (pngSupport() == PngSupport::notBuilt) {
+    consoleError(
+        "show: --png needs libansilove, and this tarvelo-kit was built "
+        "without it");
+  } else {
+    consoleError(
+        "show: --png draws with libansilove, and %s cannot be loaded here: "
+        "install libansilove (Debian's libansilove1)",
+        pngLibraryName());
+  }
+}
+
+// A macro the BBS does not know is printed as it stands, so that a
+// misspelt one looks like text: each is named once.
+void noteUnknownMacros(const std::string& path, const DisplayPlayer& player) {
+  for (const std::string& name : player.unknownMacros()) {
+    consoleError(
+        "%s: @%s@ is no macro the BBS knows; it is shown as it "
+        "stands",
+        printableText(path).c_str(), printableText(name).c_str());
+  }
+}
+
 int playFile(Stream& stream, DisplayPlayer& player) {
   char block[64 * 1024];
   size_t got = 0;
@@ -366,6 +392,7 @@ int writePictures(const ShowRequest& request, Stream& input,
   }
   directives.report(path);
   reportShownFilesCut(path, player);
+  noteUnknownMacros(path, player);
   if (htmlPath != nullptr) {
     html.write(htmlEnd());
     if (!html.close()) {
@@ -427,6 +454,7 @@ int showOnScreen(const ShowRequest& request, Stream& input) {
   console().flush();
   directives.report(path);
   reportShownFilesCut(path, player);
+  noteUnknownMacros(path, player);
   if (player.stopped()) {
     return kKitAborted;
   }
@@ -461,9 +489,7 @@ int runShow(const KitArguments& arguments) {
   }
   const char* source = display.path.c_str();
   if (pngPath != nullptr && !pngAvailable()) {
-    consoleError(
-        "show: --png needs libansilove, and this tarvelo-kit was built "
-        "without it");
+    reportPngUnavailable();
     return kKitFailure;
   }
   // A pipe or a device would hold the open or the reads for ever; a

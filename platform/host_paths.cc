@@ -7,6 +7,7 @@
 #include "platform/drives/dos_path.h"
 #include "platform/drives/drive_settings.h"
 #include "platform/drives/media.h"
+#include "platform/drives/path_start.h"
 #include "platform/host/host.h"
 #include "platform/names/dos_names.h"
 #include "platform/names/dos_path_parts.h"
@@ -83,6 +84,17 @@ DriveFolder driveFolderOf(char letter) {
   folder.exists = !folder.host.empty() &&
                   media().status(folder.host, true, &status) == 0 &&
                   status.kind == HostKind::directory;
+  if (!folder.host.empty()) {
+    const std::string variable =
+        std::string("TARVELO_DRIVE_") + upperAscii(letter);
+    folder.setBy = !hostPathVariable(variable).empty() ? variable
+                   : folder.host == hostOwnDrive(upperAscii(letter))
+                       ? "host drive"
+                       : "DOSBox configuration";
+  }
+  folder.isImage = !folder.host.empty() &&
+                   hostStatus(folder.host, true, &status) == 0 &&
+                   status.kind == HostKind::regular;
   return folder;
 }
 
@@ -207,4 +219,17 @@ int readHostFile(const char* hostPath, std::string& bytes) {
   }
   media().close(handle);
   return error;
+}
+
+std::string unmappedDriveLine(char letter) {
+  return unmappedDriveText(letter);
+}
+
+std::string dosboxCdDriveLetters() {
+  return dosboxCdLetters();
+}
+
+bool isWindowsHost() {
+  // Only Windows names its roots with a drive.
+  return hostRootSize("C:/") == 3;
 }

@@ -37,8 +37,25 @@ struct DriveFolder {
   std::string host;
   /// True when it exists as a directory.
   bool exists = false;
+  /// True when it is an image file, whose tree stands for the drive.
+  bool isImage = false;
+  /// Which setting gave it: `TARVELO_DRIVE_K`, `DOSBox configuration` or
+  /// `host drive`; empty when the drive is not mapped.
+  std::string setBy;
 };
 DriveFolder driveFolderOf(char letter);
+
+/// True on Windows, whose command lines are cmd's and PowerShell's rather
+/// than a POSIX shell's: help and hints show those forms there.
+bool isWindowsHost();
+
+/// Why a drive that is not mapped cannot be reached, and what to set, in
+/// one line: the drive warnings' own words.
+std::string unmappedDriveLine(char letter);
+
+/// The letters of the CD drives that the DOSBox configuration in force
+/// mounts; empty without one.
+std::string dosboxCdDriveLetters();
 
 /// True when a drive is one of the host's own (Windows's `C:`), not one
 /// that a drive setting or a DOSBox configuration gives: its files are the

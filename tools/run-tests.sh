@@ -23,7 +23,11 @@
 # GoogleTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+# TARVELO_JOBS asks for fewer jobs than one a core, on a shared machine.
+jobs=${TARVELO_JOBS:-$(nproc 2>/dev/null || echo 2)}
+case $jobs in
+  '' | *[!0-9]* | 0) echo "TARVELO_JOBS must be a number of jobs, 1 or more" >&2; exit 2 ;;
+esac
 fuzz_seconds=${FUZZ_SECONDS:-60}
 quick=0
 case ${1:-} in

@@ -115,13 +115,18 @@ const DosboxConfig& dosboxConfig() {
     return in.config;
   }
   const bool automatic = setting == "auto";
-  const std::vector<std::string> candidates =
-      automatic ? defaultDosboxConfigs() : std::vector<std::string>{setting};
+  std::vector<DosboxConfigPlace> candidates;
+  if (automatic) {
+    candidates = defaultDosboxConfigs();
+  } else {
+    candidates.push_back({setting, dosboxFlavourOf(setting), "", ""});
+  }
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0') {
     home = std::getenv("USERPROFILE");
   }
-  for (const std::string& candidate : candidates) {
+  for (const DosboxConfigPlace& place : candidates) {
+    const std::string& candidate = place.path;
     std::string text;
     const char* why = nullptr;
     const int error = readConfigFile(candidate, &text, &why);
@@ -137,9 +142,30 @@ const DosboxConfig& dosboxConfig() {
       }
       continue;
     }
+    // The [autoexec] lines of a configuration read after this one run after
+    // its own, as one section.
+    std::string after;
+    const char* afterWhy = nullptr;
+    if (!place.after.empty() &&
+        readConfigFile(place.after, &after, &afterWhy) == 0) {
+      text += "\n[autoexec]\n" + after;
+    }
+    if (automatic && candidates.size() > 1) {
+      std::string others;
+      for (const DosboxConfigPlace& other : candidates) {
+        if (&other != &place) {
+          others += (others.empty() ? "" : ", ") + cutForEcho(other.path);
+        }
+      }
+      warnOfDrives(
+          "TARVELO_DOSBOX_CONF=auto: %s read: %s, the first found in the "
+          "order looked for (DOSBox Staging's, DOSBox 0.74's, DOSBox-X's); "
+          "also found %s",
+          cutForEcho(candidate).c_str(), place.why.c_str(), others.c_str());
+    }
     in.path = candidate;
     in.config = parseDosboxConfig(text, home != nullptr ? home : "",
-                                  dosboxFlavourOf(candidate), probedTarget);
+                                  place.flavour, probedTarget);
     const std::vector<std::string>& warnings = in.config.warnings;
     for (size_t i = 0; i < warnings.size() && i < kMaxConfigWarnings; ++i) {
       warnOfDrives("warning: %s: %s", cutForEcho(candidate).c_str(),
@@ -231,6 +257,16 @@ std::string mediaDriveDirectory(char letter) {
 std::string dosboxConfigInForce() {
   dosboxConfig();
   return configInForce.path;
+}
+
+std::string dosboxCdLetters() {
+  std::string letters;
+  for (const DosboxDrive& drive : dosboxConfig().drives) {
+    if (drive.isCd) {
+      letters += drive.letter;
+    }
+  }
+  return letters;
 }
 
 void forgetMedia() {

@@ -19,3 +19,7 @@ int mediaTakeImage(const std::string& hostPath);
 
 /// The DOSBox configuration the drives were read from, or empty.
 std::string dosboxConfigInForce();
+
+/// The letters of the CD drives that configuration mounts, in the order
+/// mounted; empty without one.
+std::string dosboxCdLetters();

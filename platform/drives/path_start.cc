@@ -6,6 +6,7 @@
 
 #include "platform/codes/dos_codes.h"
 #include "platform/drives/dos_path.h"
+#include "platform/drives/dosbox_config.h"
 #include "platform/drives/drive_settings.h"
 #include "platform/drives/drive_warning.h"
 #include "platform/drives/media.h"
@@ -151,6 +152,32 @@ Start startOfDosCurrentDirectory(const char* dosCwd, const char* path) {
   return start;
 }
 
+}  // namespace
+
+std::string unmappedDriveText(char letter) {
+  letter = upperAscii(letter);
+  const std::string config = dosboxConfigInForce();
+  std::string text = std::string("drive ") + letter + ": is not mapped";
+  if (!config.empty()) {
+    text +=
+        ", nor mounted in the DOSBox configuration " + printableText(config);
+  }
+  text += std::string("; set TARVELO_DRIVE_") + letter +
+          " to the directory that stands for it";
+  const char* setting = std::getenv("TARVELO_DOSBOX_CONF");
+  if (config.empty() && (setting == nullptr || *setting == '\0')) {
+    const std::vector<DosboxConfigPlace> found = defaultDosboxConfigs();
+    if (!found.empty()) {
+      text += ", or read the DOSBox configuration " +
+              printableText(found.front().path) +
+              " with TARVELO_DOSBOX_CONF=auto";
+    }
+  }
+  return text;
+}
+
+namespace {
+
 // Where a path with a drive starts: at the directory that stands for it.
 Start startOfDrive(const char* path, char letter) {
   Start start;
@@ -159,19 +186,7 @@ Start startOfDrive(const char* path, char letter) {
   if (mapping.empty()) {
     if (!unmappedDriveReported[letter - 'A']) {
       unmappedDriveReported[letter - 'A'] = true;
-      const std::string config = dosboxConfigInForce();
-      if (config.empty()) {
-        warnOfDrives(
-            "drive %c: is not mapped; set TARVELO_DRIVE_%c to the "
-            "directory that stands for it",
-            letter, letter);
-      } else {
-        warnOfDrives(
-            "drive %c: is not mapped, nor mounted in the DOSBox "
-            "configuration %s; set TARVELO_DRIVE_%c to the directory that "
-            "stands for it",
-            letter, printableText(config).c_str(), letter);
-      }
+      warnOfDrives("%s", unmappedDriveText(letter).c_str());
     }
     start.error = kPathNotFound;
     return start;

@@ -23,6 +23,9 @@
 #     from the start (a beginning of the finished one). Nothing is left
 #     behind that neither run had, and nothing outside the written area
 #     (the CD, the working files) changes.
+# A failed close of a file the run wrote through that descriptor (COPY's
+# target, a rewritten list) may have lost what was written: the run must
+# then end with a failure, never 0.
 # A call made by the dynamic loader or libc's start-up, before the program
 # touches a standard handle or the drives, may instead stop the run with
 # the loader's status 127 before anything was printed or changed; such runs
@@ -206,7 +209,7 @@ judge() {
   case $name:$status in
     *:0) success=1 ;;
     install-*-fresh:1 | install-*-over:2) ;;
-    install-*:9[6-9] | install-*:100) ;;
+    install-*:9[4-9] | install-*:100) ;;
     install-*:3 | install-*:4 | install-*:1[1-5] | install-*:2[1-3] | install-*:31) ;;
     install-*:4[1-4] | install-*:5[1-3]) ;;
     kit-*:2) ;;
@@ -244,7 +247,7 @@ judge() {
   partial_files "$name" > "$world.partial"
   local declined=0
   # Refusals before the steps change nothing either.
-  case $name:$status in install-*:[12] | install-*:9[6-9] | install-*:100) declined=1 ;; esac
+  case $name:$status in install-*:[12] | install-*:9[4-9] | install-*:100) declined=1 ;; esac
   awk -F'\t' -v area="$area/" -v code="$status" -v declined="$declined" '
     FILENAME == ARGV[1] { split($0, w, " "); partial[w[1]] = w[2] " " w[3]; next }
     FILENAME == ARGV[2] { before[$1] = $0; next }
@@ -289,7 +292,7 @@ judge() {
     done
   if [ "$on_console" = 0 ]; then
     case $name:$status in
-      install-*:[12] | install-*:9[6-9] | install-*:100) ;;
+      install-*:[12] | install-*:9[4-9] | install-*:100) ;;
       install-*)
         tail -n 1 "$out" | grep -qx "Tarvelo terminated with Error Code $status" ||
           echo "no termination line for code $status"
@@ -311,6 +314,40 @@ judge() {
   fi
 }
 
+# The file whose failed close the trace shows, when it was opened for
+# writing and written through that descriptor: the data may not have
+# reached the disk, so a run that exits 0 after it claims what it cannot
+# know. Prints "exit 0 after the failed close of PATH".
+written_close() {
+  local trace=$1 world=$2
+  awk -v world="$world/" '
+    {
+      pid = $1
+      if ($0 ~ / = [0-9]+<.*>$/ && $2 ~ /^(open|openat|creat)\(/) {
+        fd = $0; sub(/.* = /, "", fd); sub(/<.*/, "", fd)
+        writable[pid " " fd] = $0 ~ /O_WRONLY|O_RDWR|^[0-9]+ +creat\(/
+        wrote[pid " " fd] = 0
+        next
+      }
+      if ($2 ~ /^(write|pwrite64|writev|copy_file_range|sendfile)\([0-9]+</) {
+        call = $2; sub(/^[a-z0-9_]+\(/, "", call); fd = call; sub(/<.*/, "", fd)
+        if ($2 ~ /^copy_file_range\(/) {
+          # The descriptor written is the third argument.
+          split($0, argument, ", "); fd = argument[3]; sub(/<.*/, "", fd)
+        }
+        if ($0 !~ / = -1 /) wrote[pid " " fd] = 1
+        next
+      }
+      if ($2 ~ /^close\(/ && $0 ~ /INJECTED/) {
+        fd = $2; sub(/^close\(/, "", fd); path = fd; sub(/<.*/, "", fd)
+        sub(/^[0-9]+</, "", path); sub(/>.*/, "", path)
+        if (writable[pid " " fd] && wrote[pid " " fd] && index(path, world) == 1)
+          print "exit 0 after the failed close of " substr(path, length(world) + 1)
+      }
+    }
+  ' "$trace"
+}
+
 # Runs one case and prints its result line: VERDICT TAB SCENARIO TAB SYSCALL
 # TAB ERRNO TAB N TAB STATUS TAB INJECTED CALL TAB PROBLEMS.
 run_case() {
@@ -318,8 +355,15 @@ run_case() {
   local world
   world=$(mktemp -d "$runs/$name.$syscall.$errno.$n.XXXX")
   rmdir "$world" && cp -a "$base/$name/before" "$world"
-  run_scenario "$name" "$world" strace -f --seccomp-bpf -o "$world.trace" -e trace="$syscall" \
-    -e inject="$syscall:error=$errno:when=$n" > "$world.out" 2> "$world.err"
+  # A failed close is judged by what the descriptor was: the opens and
+  # writes before it are traced too, with the paths of the descriptors.
+  local traced=$syscall paths=()
+  if [ "$syscall" = close ]; then
+    traced=open,openat,creat,close,write,pwrite64,writev,copy_file_range,sendfile
+    paths=(-y)
+  fi
+  run_scenario "$name" "$world" strace -f --seccomp-bpf "${paths[@]}" -o "$world.trace" \
+    -e trace="$traced" -e inject="$syscall:error=$errno:when=$n" > "$world.out" 2> "$world.err"
   local status=$?
   local call on_console=0 startup=0
   call=$(grep -m 1 'INJECTED' "$world.trace" | sed "s/^[0-9]* *//; s|$world/||g" | cut -c 1-100 |
@@ -330,8 +374,12 @@ run_case() {
   esac
   [ "$n" -le "$(awk -v s="$syscall" '$1 == s { print $2 }' "$base/$name/startup")" ] && startup=1
   local problems
-  problems=$(judge "$name" "$world" "$status" "$world.out" "$world.err" "$on_console" "$startup" |
-    sort -u | head -n 8 | paste -s -d ';')
+  problems=$({
+    judge "$name" "$world" "$status" "$world.out" "$world.err" "$on_console" "$startup"
+    if [ "$syscall" = close ] && [ "$status" = 0 ]; then
+      written_close "$world.trace" "$world"
+    fi
+  } | sort -u | head -n 8 | paste -s -d ';')
   local verdict=ok
   if [ -n "$problems" ]; then
     verdict=FAIL
