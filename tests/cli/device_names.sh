@@ -2,6 +2,10 @@
 # any extension) are never given those names: index scan leaves them out
 # with their paths, cd make refuses them, and --dos-names lists each under a
 # name of its own, unique in its folder.
+if [ -n "${TARVELO_EMULATED:-}" ]; then
+  echo "skipped under emulation: Windows holds no file named as a device" >&2
+  exit 77
+fi
 tree=$SCRATCH/tree
 mkdir -p "$tree/UTIL/AUX" "$SCRATCH/out"
 for name in CON.TXT lpt1.doc Nul 'CLOCK$' CONSOLE.TXT CON_.TXT AUX/TOOL.ZIP; do
