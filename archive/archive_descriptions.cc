@@ -1,6 +1,14 @@
 #include "archive/archive_descriptions.h"
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "archive/description_names.h"
+#include "archive/zip_archive.h"
+#include "platform/host_paths.h"
 
 #ifdef TARVELO_HAVE_LIBARCHIVE
 #include <archive.h>
@@ -12,30 +20,71 @@ namespace {
 // A description file larger than this is no description: a listing takes
 // ten lines of it at most.
 constexpr size_t kLargestDescription = 64 * 1024;
+// The first bytes of a file, where every format of the era shows itself
+// (a tar's mark stands at 257).
+constexpr size_t kHeadSize = 512;
 
-[[maybe_unused]] int descriptionRank(const char* path) {
-  if (path == nullptr) {
-    return 0;
+bool startsWith(const uint8_t* head, size_t size, size_t at, const char* bytes,
+                size_t length) {
+  return at + length <= size && std::memcmp(head + at, bytes, length) == 0;
+}
+
+// The format a file's first bytes show; none for anything else.
+ArchiveFormat formatByMagic(const uint8_t* head, size_t size) {
+  if (startsWith(head, size, 0, "PK\3\4", 4) ||
+      startsWith(head, size, 0, "PK\5\6", 4) ||
+      startsWith(head, size, 0, "PK\7\10PK\3\4", 8) ||
+      startsWith(head, size, 0, "PK00PK\3\4", 8)) {
+    return ArchiveFormat::zip;
   }
-  const char* name = path;
-  for (const char* at = path; *at != '\0'; ++at) {
-    if (*at == '/' || *at == '\\') {
-      name = at + 1;
-    }
+  if (size >= 7 && head[2] == '-' && head[3] == 'l' &&
+      (head[4] == 'h' || head[4] == 'z') && head[6] == '-') {
+    return ArchiveFormat::lzh;
   }
-  auto sameName = [](const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-      const char x = (*a >= 'a' && *a <= 'z') ? static_cast<char>(*a - 32) : *a;
-      if (x != *b) {
-        return false;
-      }
-    }
-    return *a == '\0' && *b == '\0';
-  };
-  if (sameName(name, "FILE_ID.DIZ")) {
-    return 2;
+  if (size >= 2 && head[0] == 0x60 && head[1] == 0xEA) {
+    return ArchiveFormat::arj;
   }
-  return sameName(name, "DESC.SDI") ? 1 : 0;
+  if (startsWith(head, size, 0, "ZOO ", 4) &&
+      startsWith(head, size, 20, "\xDC\xA7\xC4\xFD", 4)) {
+    return ArchiveFormat::zoo;
+  }
+  if (startsWith(head, size, 0, "Rar!\x1A\x07", 6)) {
+    return ArchiveFormat::rar;
+  }
+  if (startsWith(head, size, 0, "7z\xBC\xAF\x27\x1C", 6)) {
+    return ArchiveFormat::sevenZip;
+  }
+  if (startsWith(head, size, 0, "MSCF\0\0\0\0", 8)) {
+    return ArchiveFormat::cab;
+  }
+  if (startsWith(head, size, 257, "ustar", 5)) {
+    return ArchiveFormat::tar;
+  }
+  // ARC and PAK: the mark 26, a method of 1 to 20, a name of up to 12
+  // bytes ended by a NUL.
+  if (size >= 15 && head[0] == 0x1A && head[1] >= 1 && head[1] <= 20 &&
+      std::memchr(head + 2, 0, 13) != nullptr && head[2] > ' ') {
+    return ArchiveFormat::arc;
+  }
+  return ArchiveFormat::none;
+}
+
+// The compressions that may wrap an archive (a tar, mostly) for libarchive
+// to take off.
+[[maybe_unused]] bool isCompressed(const uint8_t* head, size_t size) {
+  return startsWith(head, size, 0, "\x1F\x8B", 2) ||  // gzip
+         startsWith(head, size, 0, "\x1F\x9D", 2) ||  // compress
+         startsWith(head, size, 0, "BZh", 3) ||       // bzip2
+         startsWith(head, size, 0,
+                    "\xFD"
+                    "7zXZ",
+                    5) ||                             // xz
+         startsWith(head, size, 0, "\x5D\0\0", 3) ||  // lzma
+         startsWith(head, size, 0, "LZIP", 4) ||
+         startsWith(head, size, 0, "\x04\x22\x4D\x18", 4) ||  // lz4
+         startsWith(head, size, 0, "\x28\xB5\x2F\xFD", 4) ||  // zstd
+         startsWith(head, size, 0, "begin ", 6) ||            // uuencoded
+         startsWith(head, size, 0, "\xED\xAB\xEE\xDB", 4);    // rpm
 }
 
 }  // namespace
@@ -64,6 +113,10 @@ const char* archiveFormatName(ArchiveFormat format) {
       return "TAR";
   }
   return "none";
+}
+
+bool readsArchives() {
+  return true;
 }
 
 #ifdef TARVELO_HAVE_LIBARCHIVE
@@ -118,19 +171,68 @@ ArchiveFormat formatOf(int code) {
   }
 }
 
-}  // namespace
+// The archive file as libarchive reads it: in small blocks, so that
+// between two of them no filter can unpack much, each read first asking
+// whether the search has passed its bounds of bytes and time.
+struct BoundedSource {
+  HostFileReader* file = nullptr;
+  archive* reader = nullptr;
+  int64_t at = 0;
+  uint64_t mostBytes = 0;
+  std::chrono::steady_clock::time_point deadline;
+  const char* stop = nullptr;
+  char block[4096];
 
-bool readsArchives() {
-  return true;
+  bool pastBounds() {
+    if (stop == nullptr &&
+        static_cast<uint64_t>(archive_filter_bytes(reader, 0)) > mostBytes) {
+      stop = "too large to search for a description";
+    }
+    if (stop == nullptr && std::chrono::steady_clock::now() > deadline) {
+      stop = "too slow to search for a description";
+    }
+    return stop != nullptr;
+  }
+};
+
+la_ssize_t readBlock(archive* reader, void* data, const void** buffer) {
+  auto& source = *static_cast<BoundedSource*>(data);
+  if (source.pastBounds()) {
+    archive_set_error(reader, -1, "%s", source.stop);
+    return -1;
+  }
+  const long got =
+      source.file->readAt(source.at, source.block, sizeof source.block);
+  if (got < 0) {
+    archive_set_error(reader, -1, "unreadable");
+    return -1;
+  }
+  source.at += got;
+  *buffer = source.block;
+  return got;
 }
 
-ArchiveReading readArchiveDescription(const std::string& hostPath,
-                                      const ArchiveReadingOptions&) {
-  ArchiveReading reading;
+la_int64_t skipBytes(archive*, void* data, la_int64_t request) {
+  auto& source = *static_cast<BoundedSource*>(data);
+  const int64_t left = source.file->size() - source.at;
+  const int64_t skipped = request < left ? request : left;
+  source.at += skipped > 0 ? skipped : 0;
+  return skipped > 0 ? skipped : 0;
+}
+
+void readThroughLibarchive(HostFileReader& file,
+                           const ArchiveReadingOptions& options,
+                           ArchiveReading& reading) {
+  BoundedSource source;
+  source.file = &file;
   archive* reader = archive_read_new();
   if (reader == nullptr) {
-    return reading;
+    return;
   }
+  source.reader = reader;
+  source.mostBytes = options.mostBytesSearched;
+  source.deadline = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(options.mostMilliseconds);
   supportInProcessFilters(reader);
   archive_read_support_format_zip(reader);
   archive_read_support_format_lha(reader);
@@ -139,56 +241,140 @@ ArchiveReading readArchiveDescription(const std::string& hostPath,
   archive_read_support_format_7zip(reader);
   archive_read_support_format_cab(reader);
   archive_read_support_format_tar(reader);
+  archive_read_set_callback_data(reader, &source);
+  archive_read_set_read_callback(reader, readBlock);
+  archive_read_set_skip_callback(reader, skipBytes);
   int best = 0;
-  if (archive_read_open_filename(reader, hostPath.c_str(), 64 * 1024) ==
-      ARCHIVE_OK) {
+  std::string description;
+  if (archive_read_open1(reader) == ARCHIVE_OK) {
     archive_entry* entry = nullptr;
-    while (best < 2 && archive_read_next_header(reader, &entry) == ARCHIVE_OK) {
+    int status;
+    while (best < 4 &&
+           (status = archive_read_next_header(reader, &entry)) == ARCHIVE_OK) {
       if (reading.format == ArchiveFormat::none) {
         reading.format = formatOf(archive_format(reader));
       }
-      const int rank = descriptionRank(archive_entry_pathname(entry));
+      const char* path = archive_entry_pathname(entry);
+      const int rank =
+          path != nullptr ? descriptionRank(path, std::strlen(path)) : 0;
+      if (source.pastBounds()) {
+        break;
+      }
       if (rank <= best) {
         continue;
       }
       std::string bytes;
       char buffer[16384];
       la_ssize_t got;
-      while ((got = archive_read_data(reader, buffer, sizeof buffer)) > 0 &&
-             bytes.size() < kLargestDescription) {
+      while (bytes.size() < kLargestDescription &&
+             (got = archive_read_data(reader, buffer, sizeof buffer)) > 0) {
         bytes.append(buffer, static_cast<size_t>(got));
       }
-      if (got < 0) {
+      if (bytes.size() < kLargestDescription && got < 0) {
         const char* why = archive_error_string(reader);
-        reading.problem = why != nullptr ? why : "damaged";
+        reading.problem = source.stop != nullptr ? source.stop
+                          : why != nullptr       ? why
+                                                 : "damaged";
         break;
       }
       if (bytes.size() > kLargestDescription) {
         bytes.resize(kLargestDescription);
       }
       best = rank;
-      reading.description = bytes;
-      reading.source = rank == 2 ? "FILE_ID.DIZ" : "DESC.SDI";
+      description = std::move(bytes);
+      reading.source = rank > 2 ? "FILE_ID.DIZ" : "DESC.SDI";
+    }
+    if (reading.problem.empty() && source.stop != nullptr) {
+      reading.problem = source.stop;
+    } else if (reading.problem.empty() && best == 0 &&
+               status == ARCHIVE_FATAL) {
+      reading.problem = "damaged";
     }
   }
   archive_read_free(reader);
   reading.found = best != 0 && reading.problem.empty();
+  if (reading.found) {
+    reading.description = std::move(description);
+  }
+}
+
+}  // namespace
+
+const char* archiveFormatsNotRead() {
+  return "";
+}
+
+#else
+
+const char* archiveFormatsNotRead() {
+  return "LZH, RAR, 7Z, CAB and TAR";
+}
+
+#endif
+
+ArchiveReading readArchiveDescription(const std::string& hostPath,
+                                      const ArchiveReadingOptions& options) {
+  ArchiveReading reading;
+  HostFileReader file;
+  if (file.open(hostPath.c_str()) != 0) {
+    return reading;
+  }
+  uint8_t head[kHeadSize];
+  const long got = file.readAt(0, head, sizeof head);
+  const size_t size = got > 0 ? static_cast<size_t>(got) : 0;
+  const ArchiveFormat format = formatByMagic(head, size);
+  const bool program = size >= 2 && head[0] == 'M' && head[1] == 'Z';
+  if (format == ArchiveFormat::zip || program) {
+    const ZipOutcome outcome = readZipDescription(file, reading);
+    if (outcome == ZipOutcome::notZip) {
+      return ArchiveReading();
+    }
+    if (outcome == ZipOutcome::read) {
+      if (!reading.found) {
+        reading.description.clear();
+        reading.source.clear();
+      }
+      return reading;
+    }
+  }
+  // ARJ, ARC and ZOO archives are no format of libarchive's: their
+  // descriptions are read by the extractor programs, where
+  // options.useExtractors allows them.
+  if (format == ArchiveFormat::arj || format == ArchiveFormat::arc ||
+      format == ArchiveFormat::zoo) {
+    reading.format = format;
+    reading.problem = std::string("this build reads no ") +
+                      archiveFormatName(format) + " archives";
+    return reading;
+  }
+#ifdef TARVELO_HAVE_LIBARCHIVE
+  if (format != ArchiveFormat::none || isCompressed(head, size)) {
+    const std::string method = reading.method;
+    reading.problem.clear();
+    readThroughLibarchive(file, options, reading);
+    if (!method.empty()) {
+      // A ZIP whose description's method libarchive read, or did not.
+      reading.method = method;
+      if (!reading.found && reading.problem.empty()) {
+        reading.problem =
+            "compressed by a method this build cannot read (" + method + ")";
+      }
+    }
+    if (reading.format == ArchiveFormat::none) {
+      reading.format = format;
+    }
+  }
+#else
+  (void)options;
+  if (format != ArchiveFormat::zip && format != ArchiveFormat::none) {
+    reading.format = format;
+    reading.problem = std::string("this build reads no ") +
+                      archiveFormatName(format) + " archives";
+  }
+#endif
   if (!reading.found) {
     reading.description.clear();
     reading.source.clear();
   }
   return reading;
 }
-
-#else
-
-bool readsArchives() {
-  return false;
-}
-
-ArchiveReading readArchiveDescription(const std::string&,
-                                      const ArchiveReadingOptions&) {
-  return ArchiveReading();
-}
-
-#endif

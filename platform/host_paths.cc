@@ -205,3 +205,37 @@ int readHostFile(const char* hostPath, std::string& bytes) {
   mediaClose(handle);
   return error;
 }
+
+HostFileReader::~HostFileReader() {
+  if (handle_ >= 0) {
+    mediaClose(handle_);
+  }
+}
+
+int HostFileReader::open(const char* hostPath) {
+  if (handle_ >= 0) {
+    mediaClose(handle_);
+    handle_ = -1;
+  }
+  HostStatus status;
+  const int handle = mediaOpen(hostPath, kOpenRead, true, &status);
+  if (handle < 0) {
+    return -handle;
+  }
+  if (status.kind != HostKind::regular &&
+      (mediaHandleStatus(handle, &status) != 0 ||
+       status.kind != HostKind::regular)) {
+    mediaClose(handle);
+    return kAccessDenied;
+  }
+  handle_ = handle;
+  size_ = status.size;
+  return 0;
+}
+
+long HostFileReader::readAt(int64_t offset, void* buffer, size_t count) {
+  if (handle_ < 0) {
+    return -kAccessDenied;
+  }
+  return mediaReadAt(handle_, offset, buffer, count);
+}
