@@ -291,6 +291,9 @@ void readThroughLibarchive(HostFileReader& file,
       reading.problem = "damaged";
     }
   }
+  if (reading.problem.empty() && source.stop != nullptr) {
+    reading.problem = source.stop;  // before the format was known
+  }
   archive_read_free(reader);
   reading.found = best != 0 && reading.problem.empty();
   if (reading.found) {

@@ -129,26 +129,30 @@ void applyZip64Extra(const uint8_t* extra, size_t length, Member& member) {
 
 enum class Decoded { done, cut, damaged, notRead };
 
-Decoded inflateMember(const uint8_t* in, size_t inSize, size_t size,
+// Inflates `size` bytes; where they are the whole member (`whole`), the
+// stream must end with them.
+Decoded inflateMember(const uint8_t* in, size_t inSize, size_t size, bool whole,
                       std::string& out) {
   z_stream stream;
   std::memset(&stream, 0, sizeof stream);
   if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
     return Decoded::damaged;
   }
-  out.resize(size);
+  // One byte of room more than wanted, so that the stream's end is read.
+  const size_t room = whole ? size + 1 : size;
+  out.resize(room);
   stream.next_in = const_cast<Bytef*>(in);
   stream.avail_in = static_cast<uInt>(inSize);
   stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(size);
+  stream.avail_out = static_cast<uInt>(room);
   int status = Z_OK;
   while (stream.avail_out > 0 && status == Z_OK) {
     status = inflate(&stream, Z_NO_FLUSH);
   }
-  const size_t made = size - stream.avail_out;
+  const size_t made = room - stream.avail_out;
   inflateEnd(&stream);
   out.resize(made);
-  if (made == size) {
+  if (made == size && (!whole || status == Z_STREAM_END)) {
     return Decoded::done;
   }
   if (status == Z_BUF_ERROR && stream.avail_in == 0) {
@@ -189,7 +193,7 @@ Decoded decodeMember(const Member& member, const uint8_t* in, size_t inSize,
       return legacy(explode(in, inSize, (member.flags & 2) != 0,
                             (member.flags & 4) != 0, size, out));
     case 8:
-      return inflateMember(in, inSize, size, out);
+      return inflateMember(in, inSize, size, size == member.size, out);
     default:
       return Decoded::notRead;
   }
@@ -360,10 +364,9 @@ ZipOutcome walkLocalHeaders(HostFileReader& file, ArchiveReading& reading) {
     at += 30 + nameAndExtra.size() + member.compressedSize;
   }
   if (bestRank == 0) {
-    if (at > 0) {
-      reading.problem = "cut short";
-    }
-    return at > 0 ? ZipOutcome::read : ZipOutcome::notZip;
+    // Where a description might have been, past the end.
+    reading.problem = "cut short";
+    return ZipOutcome::read;
   }
   reading.source = bestRank > 2 ? "FILE_ID.DIZ" : "DESC.SDI";
   return readMember(file, 0, best, reading);
