@@ -55,7 +55,9 @@ find "$tree" -type f -exec touch -d '1991-05-01 12:00' {} +
 
 echo "== cd make"
 mkdir "$SCRATCH/out"
-tarvelo-kit cd make --lines 10 "$tree" "$SCRATCH/out" 2>&1 | sed "s|$SCRATCH|SCRATCH|g"
+# A build without libarchive (Windows) says which formats it cannot read.
+tarvelo-kit cd make --lines 10 "$tree" "$SCRATCH/out" 2>&1 |
+  grep -v 'reads the descriptions of ZIP archives, not' | sed "s|$SCRATCH|SCRATCH|g"
 echo "== exit ${PIPESTATUS[0]}"
 listing=$SCRATCH/out/DIR001
 # The entries' first lines, and the description as the stored one gives it.
