@@ -171,9 +171,11 @@ ArchiveFormat formatOf(int code) {
   }
 }
 
-// The archive file as libarchive reads it: in small blocks, so that
-// between two of them no filter can unpack much, each read first asking
-// whether the search has passed its bounds of bytes and time.
+// The archive file as libarchive reads it, each block read first asking
+// whether the search has passed its bounds of bytes and time. A compressed
+// archive unpacks many bytes from one block (a tar compressed twice, a
+// million from one), so its members are passed through here too, a part
+// at a time, never skipped inside libarchive.
 struct BoundedSource {
   HostFileReader* file = nullptr;
   archive* reader = nullptr;
@@ -183,9 +185,12 @@ struct BoundedSource {
   const char* stop = nullptr;
   char block[4096];
 
+  uint64_t passed = 0;  // the bytes of members passed through here
+
   bool pastBounds() {
-    if (stop == nullptr &&
-        static_cast<uint64_t>(archive_filter_bytes(reader, 0)) > mostBytes) {
+    const uint64_t unpacked =
+        static_cast<uint64_t>(archive_filter_bytes(reader, 0));
+    if (stop == nullptr && (unpacked > mostBytes || passed > mostBytes)) {
       stop = "too large to search for a description";
     }
     if (stop == nullptr && std::chrono::steady_clock::now() > deadline) {
@@ -261,6 +266,22 @@ void readThroughLibarchive(HostFileReader& file,
         break;
       }
       if (rank <= best) {
+        // Only an uncompressed tar or an LZH archive skips a member by
+        // seeking past it; every other skip unpacks it.
+        const bool seeks = archive_filter_count(reader) <= 1 &&
+                           (reading.format == ArchiveFormat::tar ||
+                            reading.format == ArchiveFormat::lzh);
+        const void* block;
+        size_t size;
+        la_int64_t offset;
+        while (!seeks && !source.pastBounds() &&
+               archive_read_data_block(reader, &block, &size, &offset) ==
+                   ARCHIVE_OK) {
+          source.passed += size;
+        }
+        if (source.stop != nullptr) {
+          break;  // the next header would skip the rest unbounded
+        }
         continue;
       }
       std::string bytes;
