@@ -6,7 +6,9 @@
 #   against a loop of `unzip -p ARCHIVE FILE_ID.DIZ` over the same archives
 #   (what the reference tool takes for the descriptions alone), and
 #   against cd make over the same collection deflated.
-# Prints the best of RUNS for each and the two ratios.
+# Prints the best of RUNS for each and the two ratios. KEEP=1 keeps the
+# collections (imploded in WORK/implode, deflated in WORK/deflate) for paired
+# runs of farm-bench, and names WORK.
 #   bash bench/legacy_zip_bench.sh [BUILD_DIR] [RUNS] [FOLDERS] [FILES]
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +17,11 @@ runs=${2:-3}
 folders=${3:-100}
 files=${4:-100}
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvelo-legacy-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+if [ "${KEEP:-0}" = 1 ]; then
+  echo "collections kept in $work"
+else
+  trap 'rm -rf "$work"' EXIT
+fi
 mkdir -p "$work/texts" "$work/out"
 for method in implode deflate; do
   for ((d = 0; d < folders; d++)); do
