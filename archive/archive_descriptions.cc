@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archive/description_names.h"
+#include "archive/extractors.h"
 #include "archive/zip_archive.h"
 #include "platform/host_paths.h"
 
@@ -336,8 +337,12 @@ const char* archiveFormatsNotRead() {
 
 #endif
 
-ArchiveReading readArchiveDescription(const std::string& hostPath,
-                                      const ArchiveReadingOptions& options) {
+namespace {
+
+// What this program reads itself: a ZIP by its own structure, the other
+// formats libarchive knows through it.
+ArchiveReading readInProcess(const std::string& hostPath,
+                             const ArchiveReadingOptions& options) {
   ArchiveReading reading;
   HostFileReader file;
   if (file.open(hostPath.c_str()) != 0) {
@@ -362,8 +367,7 @@ ArchiveReading readArchiveDescription(const std::string& hostPath,
     }
   }
   // ARJ, ARC and ZOO archives are no format of libarchive's: their
-  // descriptions are read by the extractor programs, where
-  // options.useExtractors allows them.
+  // descriptions are the extractors' to read.
   if (format == ArchiveFormat::arj || format == ArchiveFormat::arc ||
       format == ArchiveFormat::zoo) {
     reading.format = format;
@@ -401,4 +405,12 @@ ArchiveReading readArchiveDescription(const std::string& hostPath,
     reading.source.clear();
   }
   return reading;
+}
+
+}  // namespace
+
+ArchiveReading readArchiveDescription(const std::string& hostPath,
+                                      const ArchiveReadingOptions& options) {
+  return readWithExtractors(hostPath, options,
+                            readInProcess(hostPath, options));
 }

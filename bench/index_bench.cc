@@ -111,7 +111,7 @@ void BM_PositionedReads(benchmark::State& state) {
     for (int probe = 0; probe < index.probes[n]; ++probe) {
       const int64_t number = (n * 31 + probe * 4099) % kNames;
       benchmark::DoNotOptimize(fileSystem().readAt(
-          indexHandle, kIndexHeaderSize + kNameRecordSize * number, &record,
+          indexHandle, nameRecordOffset(static_cast<uint32_t>(number)), &record,
           sizeof record));
     }
     n = (n + 7919) % index.names.size();

@@ -32,7 +32,7 @@ _tarvelo_kit() {
       options="--format --record"
       values="--format --record" ;;
     "cd make")
-      options="--areas --keep --lines --prefix --dos-names --conference-dir --iso --label"
+      options="--areas --keep --lines --prefix --dos-names --conference-dir --iso --label --no-extractors"
       values="--lines --prefix --conference-dir --label" ;;
     plan) options="--json --strict" ;;
     verify) options="--fix-guide" ;;

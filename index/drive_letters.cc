@@ -8,8 +8,7 @@
 #include "platform/file_system.h"
 
 bool rewriteDriveLetters(char letter, Progress& progress) {
-  const int64_t base =
-      kIndexHeaderSize + int64_t{kNameRecordSize} * indexHeader.nameCount;
+  const int64_t base = pathRecordOffset(indexHeader.nameCount);
   const int64_t size = fileSystem().seek(indexHandle, 0, SeekFrom::end);
   if (size < 0) {
     return false;

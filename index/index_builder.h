@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 /// Path records added since "OPEN".
 extern uint16_t pathCount;
@@ -23,3 +24,13 @@ bool indexBuildCommand(const char* text);
 /// counted). False without counting when no index is open or the index
 /// already holds 65,535 names.
 bool addIndexName(const char* name);
+
+/// One file of a new index.
+struct IndexedFile {
+  /// Its DOS name, upper case, 8.3.
+  std::string name;
+  /// Its DOS directory with the trailing backslash (`K:\UTIL\`).
+  std::string directory;
+  /// Where it was found, for messages.
+  std::string shown;
+};

@@ -50,8 +50,7 @@ bool openCheckedIndex(const char* path, const char* mode,
     problem = text;
   }
   const int64_t size = indexFileSize();
-  const int64_t namesEnd =
-      kIndexHeaderSize + int64_t{kNameRecordSize} * indexHeader.nameCount;
+  const int64_t namesEnd = pathRecordOffset(indexHeader.nameCount);
   if (problem.empty() && size < 0) {
     problem = "the size of the index cannot be taken";
   } else if (problem.empty() && size < namesEnd) {

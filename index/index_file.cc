@@ -26,9 +26,7 @@ bool imageHeld = false;
 
 // The furthest any record of an index can lie: 65,535 names, and path
 // numbers up to 65,535.
-constexpr int64_t kFurthestRecordEnd = kIndexHeaderSize +
-                                       int64_t{kNameRecordSize} * 65535 +
-                                       int64_t{kPathRecordSize} * 65536;
+constexpr int64_t kFurthestRecordEnd = pathRecordOffset(65535, 65536);
 
 // A positioned read of the open index, from the held image when there is
 // one: the bytes that lie there, fewer at the end, as the file gives them.
@@ -123,7 +121,7 @@ bool closeIndex() {
 }
 
 bool readNameRecord(uint16_t n) {
-  const int64_t offset = kIndexHeaderSize + int64_t{kNameRecordSize} * n;
+  const int64_t offset = nameRecordOffset(n);
   const long got =
       readIndexAt(offset, &nameRecordBuffer, sizeof nameRecordBuffer);
   if (got < 0) {
@@ -140,8 +138,7 @@ bool readNameRecord(uint16_t n) {
 bool readPathRecord(char* text) {
   text[0] = '\0';
   const int64_t offset =
-      kIndexHeaderSize + int64_t{kNameRecordSize} * indexHeader.nameCount +
-      int64_t{kPathRecordSize} * nameRecordBuffer.pathNumber();
+      pathRecordOffset(indexHeader.nameCount, nameRecordBuffer.pathNumber());
   const long got = readIndexAt(offset, &pathBuffer, sizeof pathBuffer);
   if (got < 0) {
     indexError = kPathRecordReadFailed;
@@ -198,8 +195,7 @@ int32_t pathRecordCount() {
   if (size < 0) {
     return -1;
   }
-  const int64_t base =
-      kIndexHeaderSize + int64_t{kNameRecordSize} * indexHeader.nameCount;
+  const int64_t base = pathRecordOffset(indexHeader.nameCount);
   const int64_t count = (size - base) / int64_t{kPathRecordSize};
   if (count <= 0) {
     return 0;

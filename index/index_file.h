@@ -15,6 +15,27 @@ constexpr size_t kNameKeySize = 11;
 /// Header byte that later index layouts use as their layout number (0 here).
 constexpr size_t kLayoutIdOffset = 127;
 
+/// Where name record `number` (from 0) begins in the file.
+constexpr int64_t nameRecordOffset(uint32_t number) {
+  return int64_t{kIndexHeaderSize} + int64_t{kNameRecordSize} * number;
+}
+
+/// Where path record `number` (from 0) begins in an index of `nameCount`
+/// names: the path records follow the last name record.
+constexpr int64_t pathRecordOffset(uint32_t nameCount, uint32_t number = 0) {
+  return nameRecordOffset(nameCount) + int64_t{kPathRecordSize} * number;
+}
+
+/// A key as bytes that memcmp orders as the index is sorted and searched:
+/// the search compares key bytes as signed numbers, so each byte has its top
+/// bit flipped. Flipping a flipped key gives the key back.
+inline void flipKeyOrder(const void* key, unsigned char* flipped) {
+  const unsigned char* bytes = static_cast<const unsigned char*>(key);
+  for (size_t b = 0; b < kNameKeySize; ++b) {
+    flipped[b] = static_cast<unsigned char>(bytes[b] ^ 0x80);
+  }
+}
+
 /// The index header as held in memory; encodeIndexHeader and
 /// decodeIndexHeader turn it into the little-endian bytes of the file.
 struct IndexHeader {

@@ -53,9 +53,7 @@ struct Build {
            uint32_t origin) {
     BuildEntry entry;
     makeNameKey(name.c_str());
-    for (size_t b = 0; b < kNameKeySize; ++b) {
-      entry.key[b] = static_cast<unsigned char>(searchKey[b] ^ 0x80);
-    }
+    flipKeyOrder(searchKey, entry.key);
     // Manifests list a directory's files together: the last directory is
     // tried before the table.
     if (!directories.empty() && directories.back() == directory) {
@@ -83,9 +81,7 @@ struct Build {
 
 std::string nameOf(const BuildEntry& entry) {
   char key[kNameKeySize];
-  for (size_t b = 0; b < kNameKeySize; ++b) {
-    key[b] = static_cast<char>(entry.key[b] ^ 0x80);
-  }
+  flipKeyOrder(entry.key, reinterpret_cast<unsigned char*>(key));
   return keyAsFileName(key);
 }
 
@@ -267,19 +263,9 @@ bool indexableName(const std::string& name, std::string& dosName) {
 }  // namespace
 
 int indexBuild(const KitArguments& arguments) {
-  const std::vector<GivenOption>& options = arguments.options;
-  std::vector<const char*> operands = arguments.operands;
-  if (operands.empty() || operands.size() > 2) {
-    return usageError("expected OUT.IDX and at most one MANIFEST");
-  }
-  bool unique = false;
-  for (const GivenOption& option : options) {
-    if (std::string(option.name) == "--quiet") {
-      setQuietWarnings(true);
-    } else {
-      unique = true;
-    }
-  }
+  const std::vector<const char*>& operands = arguments.operands;
+  const bool unique = arguments.has(KitOptionId::unique);
+  setQuietWarnings(arguments.has(KitOptionId::quiet));
   FileArgument out;
   if (!takeFileArgument(operands[0], out, FileRole::output) ||
       !checkOutput(out)) {
@@ -383,57 +369,17 @@ bool isDosPrefix(const std::string& prefix) {
          prefix[1] == ':' && prefix[2] == '\\';
 }
 
-}  // namespace
-
-int indexScan(const KitArguments& arguments) {
-  const std::vector<GivenOption>& options = arguments.options;
-  std::vector<const char*> operands = arguments.operands;
-  if (operands.size() != 3) {
-    return usageError("expected OUT.IDX, HOSTDIR and DRIVE:\\PREFIX\\");
-  }
-  bool unique = false;
-  std::vector<std::string> excluded;
-  for (const GivenOption& option : options) {
-    if (std::string(option.name) == "--quiet") {
-      setQuietWarnings(true);
-      continue;
-    }
-    if (option.value == nullptr) {
-      unique = true;
-      continue;
-    }
-    std::string pattern;
-    if (!patternForm(option.value, pattern)) {
-      return usageError("--exclude takes a DOS name or wildcard, not %s",
-                        printableText(option.value).c_str());
-    }
-    excluded.push_back(pattern);
-  }
-  const std::string hostDir = operands[1];
-  std::string prefix = operands[2];
-  if (!isDosPrefix(prefix)) {
-    return usageError("the prefix must begin with a drive, e.g. K:\\");
-  }
-  if (prefix.back() != '\\') {
-    prefix += '\\';
-  }
-  FileArgument out;
-  if (!takeFileArgument(operands[0], out, FileRole::output) ||
-      !checkOutput(out)) {
-    return kKitFailure;
-  }
-  std::vector<HostEntry> found;
-  const int error = listHostTree(hostDir.c_str(), found);
-  if (error != 0) {
-    consoleError("%s: the directory tree cannot be read (DOS error %d)",
-                 printableText(hostDir).c_str(), error);
-    return kKitFailure;
-  }
-  Build build;
-  unsigned long skipped = 0;
+// Adds to the build every file of the host tree that a DOS name can show,
+// named under the prefix. What is left out counts in `skipped` with a
+// warning; a directory too long for a path record is said once and kept in
+// `refused`.
+void scanHostTree(const std::string& hostDir, const std::string& prefix,
+                  const std::vector<std::string>& excluded,
+                  const FileArgument& out, const std::vector<HostEntry>& found,
+                  Build& build, unsigned long& skipped,
+                  std::set<std::string>& refused) {
   std::vector<std::string> skippedDirs;  // host directories left out
   std::set<std::string> dosPaths;        // taken DOS names, to catch case twins
-  std::set<std::string> refused;         // directories too long for a record
   WarningKind notDos("names that are no DOS 8.3 names");
   WarningKind takenAlready("names that DOS shows as one taken already");
   for (size_t i = 0; i < found.size(); ++i) {
@@ -511,6 +457,47 @@ int indexScan(const KitArguments& arguments) {
   }
   notDos.finish();
   takenAlready.finish();
+}
+
+}  // namespace
+
+int indexScan(const KitArguments& arguments) {
+  const std::vector<const char*>& operands = arguments.operands;
+  const bool unique = arguments.has(KitOptionId::unique);
+  setQuietWarnings(arguments.has(KitOptionId::quiet));
+  std::vector<std::string> excluded;
+  for (const char* value : arguments.values(KitOptionId::exclude)) {
+    std::string pattern;
+    if (!patternForm(value, pattern)) {
+      return usageError("--exclude takes a DOS name or wildcard, not %s",
+                        printableText(value).c_str());
+    }
+    excluded.push_back(pattern);
+  }
+  const std::string hostDir = operands[1];
+  std::string prefix = operands[2];
+  if (!isDosPrefix(prefix)) {
+    return usageError("the prefix must begin with a drive, e.g. K:\\");
+  }
+  if (prefix.back() != '\\') {
+    prefix += '\\';
+  }
+  FileArgument out;
+  if (!takeFileArgument(operands[0], out, FileRole::output) ||
+      !checkOutput(out)) {
+    return kKitFailure;
+  }
+  std::vector<HostEntry> found;
+  const int error = listHostTree(hostDir.c_str(), found);
+  if (error != 0) {
+    consoleError("%s: the directory tree cannot be read (DOS error %d)",
+                 printableText(hostDir).c_str(), error);
+    return kKitFailure;
+  }
+  Build build;
+  unsigned long skipped = 0;
+  std::set<std::string> refused;  // directories too long for a record
+  scanHostTree(hostDir, prefix, excluded, out, found, build, skipped, refused);
   build.sort();
   const bool noDuplicates =
       reportDuplicates(build, unique, [&](const BuildEntry& entry) {

@@ -115,31 +115,23 @@ int lookupEvery(const char* index, const char* asked, uint8_t length) {
 }  // namespace
 
 int indexLookup(const KitArguments& arguments) {
-  const std::vector<GivenOption>& options = arguments.options;
-  std::vector<const char*> operands = arguments.operands;
+  const std::vector<const char*>& operands = arguments.operands;
   uint8_t length = kNameKeySize;
   std::string drives;
-  bool every = false;
-  for (const GivenOption& option : options) {
-    if (std::strcmp(option.name, "--all") == 0) {
-      every = true;
-    } else if (std::strcmp(option.name, "--compare-length") == 0) {
-      unsigned long value = 0;
-      if (!parseNumber(option.value, 0, kNameKeySize, value)) {
-        return usageError("--compare-length takes a number 0 to 11, not %s",
-                          printableText(option.value).c_str());
-      }
-      length = static_cast<uint8_t>(value);
-    } else {
-      if (option.value[0] == '\0' ||
-          std::strlen(option.value) >= sizeof driveFilter) {
-        return usageError("--drives takes 1 to 26 drive letters");
-      }
-      drives = option.value;
+  const bool every = arguments.has(KitOptionId::all);
+  if (const char* given = arguments.value(KitOptionId::compareLength)) {
+    unsigned long value = 0;
+    if (!parseNumber(given, 0, kNameKeySize, value)) {
+      return usageError("--compare-length takes a number 0 to 11, not %s",
+                        printableText(given).c_str());
     }
+    length = static_cast<uint8_t>(value);
   }
-  if (operands.size() < 2) {
-    return usageError("expected INDEX and at least one NAME");
+  if (const char* given = arguments.value(KitOptionId::drives)) {
+    if (given[0] == '\0' || std::strlen(given) >= sizeof driveFilter) {
+      return usageError("--drives takes 1 to 26 drive letters");
+    }
+    drives = given;
   }
   const char* index = operands[0];
   FileArgument file;
@@ -186,24 +178,20 @@ int indexLookup(const KitArguments& arguments) {
 }
 
 int indexDump(const KitArguments& arguments) {
-  std::vector<const char*> operands = arguments.operands;
-  if (operands.size() != 1) {
-    return usageError("expected INDEX");
-  }
+  const std::vector<const char*>& operands = arguments.operands;
   const char* index = operands[0];
   FileArgument file;
   if (!openIndexArgument(index, "rb", file, false)) {
     return kKitFailure;
   }
   const int32_t pathRecords = pathRecordCount();
-  const int64_t pathBase =
-      kIndexHeaderSize + int64_t{kNameRecordSize} * indexHeader.nameCount;
   std::vector<std::string> paths;
   for (int32_t p = 0; p < pathRecords; ++p) {
     PathRecord record;
     if (fileSystem().readAt(
-            indexHandle, pathBase + int64_t{kPathRecordSize} * p, &record,
-            sizeof record) != static_cast<long>(sizeof record)) {
+            indexHandle,
+            pathRecordOffset(indexHeader.nameCount, static_cast<uint32_t>(p)),
+            &record, sizeof record) != static_cast<long>(sizeof record)) {
       consoleError("%s: path record %d: index error %u (%s)",
                    printableText(index).c_str(), p, kPathRecordShort,
                    indexErrorMeaning(kPathRecordShort));
@@ -252,8 +240,8 @@ int indexDump(const KitArguments& arguments) {
 }
 
 int indexSetDrive(const KitArguments& arguments) {
-  std::vector<const char*> operands = arguments.operands;
-  if (operands.size() != 2 || std::strlen(operands[1]) != 1) {
+  const std::vector<const char*>& operands = arguments.operands;
+  if (std::strlen(operands[1]) != 1) {
     return usageError("expected INDEX and one LETTER");
   }
   const char* shown = operands[0];

@@ -52,10 +52,7 @@ std::string pathText(const LoadedIndex& index, uint16_t number) {
 }  // namespace
 
 int indexDupes(const KitArguments& arguments) {
-  std::vector<const char*> operands = arguments.operands;
-  if (operands.empty()) {
-    return usageError("expected at least one INDEX");
-  }
+  const std::vector<const char*>& operands = arguments.operands;
   if (operands.size() > 65535) {
     return usageError("at most 65,535 indexes at once");
   }
@@ -88,7 +85,7 @@ int indexDupes(const KitArguments& arguments) {
                    problem.c_str());
       return kKitFailure;
     }
-    const size_t pathBase = kIndexHeaderSize + size_t{kNameRecordSize} * names;
+    const size_t pathBase = static_cast<size_t>(pathRecordOffset(names));
     loaded.pathRecords = static_cast<uint32_t>(
         (loaded.bytes.size() - pathBase) / kPathRecordSize);
     // The path records are the whole ones behind the names; a part record at
@@ -97,11 +94,9 @@ int indexDupes(const KitArguments& arguments) {
                         size_t{kPathRecordSize} * loaded.pathRecords);
     for (uint32_t n = 0; n < names; ++n) {
       const unsigned char* record = reinterpret_cast<const unsigned char*>(
-          loaded.bytes.data() + kIndexHeaderSize + size_t{kNameRecordSize} * n);
+          loaded.bytes.data() + nameRecordOffset(n));
       Place place;
-      for (size_t b = 0; b < kNameKeySize; ++b) {
-        place.key[b] = static_cast<unsigned char>(record[b] ^ 0x80);
-      }
+      flipKeyOrder(record, place.key);
       place.index = static_cast<uint16_t>(i);
       place.record = static_cast<uint16_t>(n);
       place.path = static_cast<uint16_t>(record[11] | record[12] << 8);
@@ -126,9 +121,7 @@ int indexDupes(const KitArguments& arguments) {
     if (end - i > 1) {
       ++names;
       char key[kNameKeySize];
-      for (size_t b = 0; b < kNameKeySize; ++b) {
-        key[b] = static_cast<char>(places[i].key[b] ^ 0x80);
-      }
+      flipKeyOrder(places[i].key, reinterpret_cast<unsigned char*>(key));
       const std::string name = printableText(keyAsFileName(key));
       for (size_t j = i; j < end; ++j) {
         const LoadedIndex& index = indexes[places[j].index];

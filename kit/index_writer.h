@@ -3,17 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "index/index_builder.h"
 #include "kit/kit_files.h"
-
-/// One file of a new index.
-struct IndexedFile {
-  /// Its DOS name, upper case, 8.3.
-  std::string name;
-  /// Its DOS directory with the trailing backslash (`K:\UTIL\`).
-  std::string directory;
-  /// Where it was found, for messages.
-  std::string shown;
-};
 
 /// Writes a new index of `files` in the place of `out`, as index scan does:
 /// a name found in two directories is a warning; too many names or a

@@ -33,9 +33,12 @@ const std::vector<KitCommand> kKitCommands = {
      "directories is a warning, and with --unique a refusal; past 20 of a\n"
      "kind, the rest are summed up in one line, and --quiet tells errors\n"
      "only. OUT.IDX is replaced only once the new index is complete.\n",
-     {{"--unique", nullptr, "refuse a name listed in two directories"},
-      {"--quiet", nullptr, "tell errors only, no warnings"}},
-     false,
+     {{"--unique", nullptr, "refuse a name listed in two directories",
+       KitOptionId::unique},
+      {"--quiet", nullptr, "tell errors only, no warnings",
+       KitOptionId::quiet}},
+     {1, 2, "expected OUT.IDX and at most one MANIFEST",
+      "expected OUT.IDX and at most one MANIFEST"},
      indexBuild},
     {"index",
      "scan",
@@ -53,10 +56,14 @@ const std::vector<KitCommand> kKitCommands = {
      "and with --unique a refusal. Past 20 warnings of a kind the rest are\n"
      "summed up in one line; --quiet tells errors only. A summary line ends\n"
      "the run.\n",
-     {{"--unique", nullptr, "refuse a name found in two directories"},
-      {"--exclude", "PATTERN", "leave out files and directories that match"},
-      {"--quiet", nullptr, "tell errors only, no warnings"}},
-     false,
+     {{"--unique", nullptr, "refuse a name found in two directories",
+       KitOptionId::unique},
+      {"--exclude", "PATTERN", "leave out files and directories that match",
+       KitOptionId::exclude, kRepeatable},
+      {"--quiet", nullptr, "tell errors only, no warnings",
+       KitOptionId::quiet}},
+     {3, 3, "expected OUT.IDX, HOSTDIR and DRIVE:\\PREFIX\\",
+      "expected OUT.IDX, HOSTDIR and DRIVE:\\PREFIX\\"},
      indexScan},
     {"index",
      "lookup",
@@ -73,10 +80,13 @@ const std::vector<KitCommand> kKitCommands = {
      "--compare-length N (0 to 11) compares only the first N key positions;\n"
      "--drives accepts only paths on those drives.\n"
      "Exit 0 when all were found, 1 when any was not, 2 on a failure.\n",
-     {{"--all", nullptr, "every name that matches, in index order"},
-      {"--compare-length", "N", "compare only the first N key positions"},
-      {"--drives", "LETTERS", "accept only paths on those drives"}},
-     false,
+     {{"--all", nullptr, "every name that matches, in index order",
+       KitOptionId::all},
+      {"--compare-length", "N", "compare only the first N key positions",
+       KitOptionId::compareLength},
+      {"--drives", "LETTERS", "accept only paths on those drives",
+       KitOptionId::drives}},
+     {2, SIZE_MAX, "expected INDEX and at least one NAME"},
      indexLookup},
     {"index",
      "dump",
@@ -87,7 +97,7 @@ const std::vector<KitCommand> kKitCommands = {
      "as NAME.EXT, its path record and that record's path) and every path\n"
      "record.\n",
      {},
-     false,
+     {1, 1, "expected INDEX", "expected INDEX"},
      indexDump},
     {"index",
      "set-drive",
@@ -97,7 +107,7 @@ const std::vector<KitCommand> kKitCommands = {
      "Writes LETTER, exactly as typed, as the drive of every path record. The\n"
      "index must be writable.\n",
      {},
-     false,
+     {2, 2, "expected INDEX and one LETTER", "expected INDEX and one LETTER"},
      indexSetDrive},
     {"index",
      "dupes",
@@ -109,7 +119,7 @@ const std::vector<KitCommand> kKitCommands = {
      "`NAME.EXT INDEX DIRECTORY`. Exit 0 when there are none, 1 when there\n"
      "are, 2 on a failure.\n",
      {},
-     false,
+     {1, SIZE_MAX, "expected at least one INDEX"},
      indexDupes},
     {"list",
      "dump",
@@ -124,7 +134,7 @@ const std::vector<KitCommand> kKitCommands = {
      "download path shows as an empty field. The list is only read, so a\n"
      "read-only one (on a CD, say) will do.\n",
      {},
-     false,
+     {0, 1, nullptr, "expected at most one DIR.LST or folder"},
      listDump},
     {"listing",
      "lines",
@@ -139,7 +149,7 @@ const std::vector<KitCommand> kKitCommands = {
      "sum of the sizes of the file entries. A line longer than 255 characters\n"
      "is taken by its first 255.\n",
      {},
-     false,
+     {1, 1, "expected one listing FILE", "expected one listing FILE"},
      listingLines},
     {"listing",
      "check",
@@ -166,12 +176,16 @@ const std::vector<KitCommand> kKitCommands = {
      "Exit 0 when nothing is missing, 1 when something is, 2 when DIR.LST, a\n"
      "listing, a download directory or the record cannot be read or an option\n"
      "is wrong, 3 when the walk was stopped from the keyboard.\n",
-     {{"--from", "N", "start at record N and go on to the last"},
-      {"--record", "N", "check only record N"},
-      {"--index", "FILE.IDX", "the index for records without a download path"},
-      {"--sizes", nullptr, "compare each file's size with the listed one"},
-      {"--verbose", nullptr, "show the walker's progress"}},
-     false,
+     {{"--from", "N", "start at record N and go on to the last",
+       KitOptionId::from},
+      {"--record", "N", "check only record N", KitOptionId::record},
+      {"--index", "FILE.IDX", "the index for records without a download path",
+       KitOptionId::index},
+      {"--sizes", nullptr, "compare each file's size with the listed one",
+       KitOptionId::sizes},
+      {"--verbose", nullptr, "show the walker's progress",
+       KitOptionId::verbose}},
+     {0, 1},
      listingCheck},
     {"listing",
      "empty",
@@ -187,8 +201,9 @@ const std::vector<KitCommand> kKitCommands = {
      "else (the list itself, DLPATH.LST, an index, the guide DIR.) is refused\n"
      "and nothing at all is changed; so is a listing file that is read-only,\n"
      "as emptying needs write access.\n",
-     {{"--yes", nullptr, "empty the listing files, not only name them"}},
-     false,
+     {{"--yes", nullptr, "empty the listing files, not only name them",
+       KitOptionId::yes}},
+     {0, 0},
      listingEmpty},
     {"listing",
      "export",
@@ -210,16 +225,16 @@ const std::vector<KitCommand> kKitCommands = {
      "is none as null. Nothing is written to the listings.\n"
      "Exit 0 when every listing was read, 2 when DIR.LST or a listing cannot\n"
      "be read or an option is wrong.\n",
-     {{"--format", "FORMAT", "files.bbs, csv or json"},
-      {"--record", "N", "only the entries of record N"}},
-     false,
+     {{"--format", "FORMAT", "files.bbs, csv or json", KitOptionId::format},
+      {"--record", "N", "only the entries of record N", KitOptionId::record}},
+     {0, 1, nullptr, "expected at most one DIR.LST"},
      listingExport},
     {"cd",
      "make",
      "a conference template from a tree of files",
      "[--areas FILE] [--keep] [--lines N] [--prefix DRIVE:\\PATH\\]\n"
      "        [--dos-names] [--conference-dir NAME] [--iso OUT.ISO]\n"
-     "        [--label LABEL] HOSTDIR OUTDIR\n"
+     "        [--label LABEL] [--no-extractors] HOSTDIR OUTDIR\n"
      "\n"
      "Makes the template a CD's conference is installed from, in OUTDIR (a\n"
      "directory of this machine; HOSTDIR itself, or one of its folders, will\n"
@@ -230,7 +245,10 @@ const std::vector<KitCommand> kKitCommands = {
      "at most 28 characters) and a listing file DIRnnn: one file entry per\n"
      "file (its DOS name, size and date) and its description, continued in\n"
      "the `|` column. A description comes from the archive's FILE_ID.DIZ or\n"
-     "DESC.SDI, else from the folder's FILES.BBS or DESCRIPT.ION, else with\n"
+     "DESC.SDI (ZIP, LZH, RAR, 7Z, CAB and tar read by the program itself;\n"
+     "ARJ by Debian's arj or unar, ARC and PAK by nomarch, arc or unar, ZOO\n"
+     "by unar, LZH and RAR of older methods by lhasa or unar, where they are\n"
+     "installed), else from the folder's FILES.BBS or DESCRIPT.ION, else with\n"
      "--keep from OUTDIR's listing of an earlier run, else none; control\n"
      "bytes are dropped, code page 437 kept, each line cut to the listing's\n"
      "width and the whole to --lines N lines (10). QUORIN02.IDX indexes every\n"
@@ -245,15 +263,24 @@ const std::vector<KitCommand> kKitCommands = {
      "template at its top or in --conference-dir; it installs with\n"
      "TARVELO_DRIVE_K=OUT.ISO. A summary line ends the run.\n"
      "Exit 0 when the template was written, 2 when it was not.\n",
-     {{"--areas", "FILE", "the folders' order and descriptions"},
-      {"--keep", nullptr, "keep the descriptions of an earlier run"},
-      {"--lines", "N", "at most N lines of description (10)"},
-      {"--prefix", "DRIVE:\\PATH\\", "the CD's drive and path of HOSTDIR"},
-      {"--dos-names", nullptr, "give names that are no 8.3 names DOS names"},
-      {"--conference-dir", "NAME", "the CD directory that holds the template"},
-      {"--iso", "OUT.ISO", "also write the CD as an ISO 9660 image"},
-      {"--label", "LABEL", "the image's volume ID"}},
-     false,
+     {{"--areas", "FILE", "the folders' order and descriptions",
+       KitOptionId::areas},
+      {"--keep", nullptr, "keep the descriptions of an earlier run",
+       KitOptionId::keep},
+      {"--lines", "N", "at most N lines of description (10)",
+       KitOptionId::lines},
+      {"--prefix", "DRIVE:\\PATH\\", "the CD's drive and path of HOSTDIR",
+       KitOptionId::prefix},
+      {"--dos-names", nullptr, "give names that are no 8.3 names DOS names",
+       KitOptionId::dosNames},
+      {"--conference-dir", "NAME", "the CD directory that holds the template",
+       KitOptionId::conferenceDir},
+      {"--iso", "OUT.ISO", "also write the CD as an ISO 9660 image",
+       KitOptionId::iso},
+      {"--label", "LABEL", "the image's volume ID", KitOptionId::label},
+      {"--no-extractors", nullptr, "start no program to read an archive",
+       KitOptionId::noExtractors}},
+     {2, 2, "expected HOSTDIR and OUTDIR", "expected HOSTDIR and OUTDIR"},
      cdMake},
     {"",
      "plan",
@@ -278,11 +305,13 @@ const std::vector<KitCommand> kKitCommands = {
      "JSON object.\n"
      "Exit: the installer's code when it would fail, else 0 (1 when there are\n"
      "warnings and --strict is given); 2 for a wrong command line.\n",
-     {{"--json", nullptr, "print the plan as one JSON object"},
-      {"--strict", nullptr, "exit 1 when there are warnings"},
-      {"-D", nullptr, nullptr},
-      {"-d", nullptr, nullptr}},
-     true,
+     {{"--json", nullptr, "print the plan as one JSON object",
+       KitOptionId::json},
+      {"--strict", nullptr, "exit 1 when there are warnings",
+       KitOptionId::strict},
+      {"-D", nullptr, nullptr, KitOptionId::direct},
+      {"-d", nullptr, nullptr, KitOptionId::direct}},
+     {2, 3, "a target and a CD-ROM drive are needed", nullptr, 2},
      runPlan},
     {"",
      "verify",
@@ -302,8 +331,9 @@ const std::vector<KitCommand> kKitCommands = {
      "Exit 0 when the conference is whole, 1 with problems left, 2 when "
      "DIR.LST\n"
      "cannot be read or the command line is wrong.\n",
-     {{"--fix-guide", nullptr, "rewrite a guide that differs"}},
-     false,
+     {{"--fix-guide", nullptr, "rewrite a guide that differs",
+       KitOptionId::fixGuide}},
+     {0, 1},
      runVerify},
     {"",
      "show",
@@ -337,21 +367,26 @@ const std::vector<KitCommand> kKitCommands = {
      "cannot be read, an output cannot be written or an option is wrong, 3 "
      "when\n"
      "stopped at a prompt.\n",
-     {{"--no-pause", nullptr, "run through without stopping"},
-      {"--pause", nullptr, "stop where the BBS would, also into a pipe"},
-      {"--plain", nullptr, "the text alone, codes removed"},
-      {"--color", "WHEN", "colour always, never or auto (a terminal only)"},
-      {"--set", "NAME=VALUE", "what macro @NAME@ shows"},
-      {"--html", "OUT.html", "write the screens as one web page"},
-      {"--png", "OUT.png", "write the screens as a picture"}},
-     true,
+     {{"--no-pause", nullptr, "run through without stopping",
+       KitOptionId::noPause},
+      {"--pause", nullptr, "stop where the BBS would, also into a pipe",
+       KitOptionId::pause},
+      {"--plain", nullptr, "the text alone, codes removed", KitOptionId::plain},
+      {"--color", "WHEN", "colour always, never or auto (a terminal only)",
+       KitOptionId::color},
+      {"--set", "NAME=VALUE", "what macro @NAME@ shows", KitOptionId::set,
+       kRepeatable},
+      {"--html", "OUT.html", "write the screens as one web page",
+       KitOptionId::html},
+      {"--png", "OUT.png", "write the screens as a picture", KitOptionId::png}},
+     {1, 1, "expected one display FILE", "expected one display FILE"},
      runShow},
     {"",
      "version",
      "the toolkit's version",
      "\n\nShows the toolkit's version.\n",
      {},
-     false,
+     {0, 0},
      runVersion},
 };
 
@@ -447,11 +482,7 @@ void sayTry(const std::string& what) {
   console().writeError(text.data(), text.size());
 }
 
-int runVersion(const KitArguments& arguments) {
-  if (!arguments.operands.empty()) {
-    return usageError("unexpected argument %s",
-                      printableText(arguments.operands[0]).c_str());
-  }
+int runVersion(const KitArguments& /*arguments*/) {
   consolePrint("tarvelo-kit %s\n", tarveloVersion());
   return kKitSuccess;
 }
@@ -484,10 +515,7 @@ int runCommand(const KitCommand& command, int argc, char** argv) {
     return kKitSuccess;
   }
   KitArguments arguments;
-  arguments.argc = argc;
-  arguments.argv = argv;
-  if (!command.readsOwnArguments &&
-      !readArguments(argc, argv, command.options, arguments)) {
+  if (!readArguments(argc, argv, command, arguments)) {
     return kKitFailure;
   }
   return command.run(arguments);
@@ -526,8 +554,84 @@ bool parseNumber(const char* text, unsigned long least, unsigned long most,
   return true;
 }
 
-bool readArguments(int argc, char** argv,
-                   const std::vector<KitOption>& accepted,
+bool KitArguments::has(KitOptionId id) const {
+  for (const GivenOption& option : options) {
+    if (option.id == id) {
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* KitArguments::value(KitOptionId id) const {
+  for (const GivenOption& option : options) {
+    if (option.id == id) {
+      return option.value;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<const char*> KitArguments::values(KitOptionId id) const {
+  std::vector<const char*> found;
+  for (const GivenOption& option : options) {
+    if (option.id == id && option.value != nullptr) {
+      found.push_back(option.value);
+    }
+  }
+  return found;
+}
+
+namespace {
+
+// The row's option of that spelling (`--record` of `--record=3`), or null.
+const KitOption* findOption(const std::vector<KitOption>& accepted,
+                            const char* argument, size_t nameLength) {
+  for (const KitOption& candidate : accepted) {
+    if (std::strlen(candidate.name) == nameLength &&
+        std::strncmp(candidate.name, argument, nameLength) == 0) {
+      return &candidate;
+    }
+  }
+  return nullptr;
+}
+
+// Given already: the same identity, or for an option the row names none of,
+// the same spelling.
+bool isGiven(const KitArguments& arguments, const KitOption& option) {
+  for (const GivenOption& given : arguments.options) {
+    if (option.id != KitOptionId::none
+            ? given.id == option.id
+            : std::strcmp(given.name, option.name) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool checkOperandCount(const KitOperands& expected,
+                       const KitArguments& arguments) {
+  const size_t count = arguments.operands.size();
+  if (count < expected.least) {
+    usageError("%s", expected.tooFew != nullptr ? expected.tooFew
+                                                : "an argument is missing");
+    return false;
+  }
+  if (count > expected.most) {
+    if (expected.tooMany != nullptr) {
+      usageError("%s", expected.tooMany);
+    } else {
+      usageError("unexpected argument %s",
+                 printableText(arguments.operands[expected.most]).c_str());
+    }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool readArguments(int argc, char** argv, const KitCommand& command,
                    KitArguments& arguments) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -544,15 +648,18 @@ bool readArguments(int argc, char** argv,
     const size_t nameLength = equals != nullptr
                                   ? static_cast<size_t>(equals - argument)
                                   : std::strlen(argument);
-    const KitOption* known = nullptr;
-    for (const KitOption& candidate : accepted) {
-      if (std::strlen(candidate.name) == nameLength &&
-          std::strncmp(candidate.name, argument, nameLength) == 0) {
-        known = &candidate;
-      }
+    const KitOption* known = findOption(command.options, argument, nameLength);
+    if (known == nullptr &&
+        arguments.operands.size() >= command.operands.anyWordFrom) {
+      arguments.operands.push_back(argument);
+      continue;
     }
     if (known == nullptr) {
       usageError("unexpected argument %s", printableText(argument).c_str());
+      return false;
+    }
+    if (!known->repeatable && isGiven(arguments, *known)) {
+      usageError("%s is given twice", known->name);
       return false;
     }
     if (known->value == nullptr) {
@@ -560,7 +667,7 @@ bool readArguments(int argc, char** argv,
         usageError("%s takes no value", known->name);
         return false;
       }
-      arguments.options.push_back({known->name, nullptr});
+      arguments.options.push_back({known->name, nullptr, known->id});
       continue;
     }
     const char* value = equals != nullptr ? equals + 1
@@ -570,9 +677,9 @@ bool readArguments(int argc, char** argv,
       usageError("%s takes a value", known->name);
       return false;
     }
-    arguments.options.push_back({known->name, value});
+    arguments.options.push_back({known->name, value, known->id});
   }
-  return true;
+  return checkOperandCount(command.operands, arguments);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 /// Exit codes of the toolkit's commands.
@@ -8,6 +9,46 @@ constexpr int kKitSuccess = 0;
 constexpr int kKitNotAll = 1;  ///< a name not found, a file missing
 constexpr int kKitFailure = 2;
 constexpr int kKitAborted = 3;
+
+/// Which option a command was given, whatever spelling it was given by
+/// (`--record 3`, `--record=3`; `-D` and `-d`). Commands ask for their
+/// options by it, never by their text.
+enum class KitOptionId {
+  none,  ///< a row that names no identity yet; the table test refuses it
+  all,
+  areas,
+  color,
+  compareLength,
+  conferenceDir,
+  direct,
+  dosNames,
+  drives,
+  exclude,
+  fixGuide,
+  format,
+  from,
+  html,
+  index,
+  iso,
+  json,
+  keep,
+  label,
+  lines,
+  noExtractors,
+  noPause,
+  pause,
+  plain,
+  png,
+  prefix,
+  quiet,
+  record,
+  set,
+  sizes,
+  strict,
+  unique,
+  verbose,
+  yes,
+};
 
 /// An option a command takes, as its table row gives it.
 struct KitOption {
@@ -19,12 +60,36 @@ struct KitOption {
   /// A few words for the manual's option list; null for a spelling the
   /// command accepts but does not offer (`-D` for `/D`).
   const char* help;
+  KitOptionId id = KitOptionId::none;
+  /// True when it may be given more than once, each value counting
+  /// (`--exclude`); any other option given twice is a usage error.
+  bool repeatable = false;
+};
+
+/// For the rows: an option that may be given more than once.
+constexpr bool kRepeatable = true;
+
+/// How many operands a command takes, and what it says when it gets too few
+/// or too many.
+struct KitOperands {
+  size_t least = 0;
+  size_t most = SIZE_MAX;
+  /// Said when fewer than `least` are given.
+  const char* tooFew = nullptr;
+  /// Said when more than `most` are given; null names the first one too many
+  /// as an unexpected argument.
+  const char* tooMany = nullptr;
+  /// From this many operands on, a word beginning with `-` that is none of
+  /// the command's options is an operand too: plan's third argument, which
+  /// the installer takes as it comes.
+  size_t anyWordFrom = SIZE_MAX;
 };
 
 /// An option found on a command line, in the order given.
 struct GivenOption {
   const char* name;   ///< the option's name, as the table spells it
   const char* value;  ///< null for an option without a value
+  KitOptionId id = KitOptionId::none;
 };
 
 /// A command line as the toolkit hands it to a command, options apart from
@@ -32,15 +97,19 @@ struct GivenOption {
 struct KitArguments {
   std::vector<GivenOption> options;
   std::vector<const char*> operands;
-  /// The words after the command's name, as typed, for a command that reads
-  /// its own.
-  int argc = 0;
-  char** argv = nullptr;
+
+  /// True when the option was given.
+  bool has(KitOptionId id) const;
+  /// The value the option was given; null when it was not given or takes no
+  /// value.
+  const char* value(KitOptionId id) const;
+  /// Every value a repeatable option was given, in order.
+  std::vector<const char*> values(KitOptionId id) const;
 };
 
 /// One command of the toolkit. Its help, its group's list of commands and
-/// the parsing of its options are made from this row; the manual, the
-/// completion and the README are held to it by a test.
+/// the parsing of its options and operands are made from this row; the
+/// manual, the completion and the README are held to it by a test.
 struct KitCommand {
   /// `index`, `list`, `listing` or `cd`; empty for a command that stands alone.
   const char* group;
@@ -51,9 +120,7 @@ struct KitCommand {
   /// none), then a blank line and what the command does.
   const char* usage;
   std::vector<KitOption> options;
-  /// Reads its own command line from KitArguments::argv (its messages keep
-  /// a form of their own); the options above only describe it then.
-  bool readsOwnArguments;
+  KitOperands operands;
   /// Runs the command: the exit code.
   int (*run)(const KitArguments& arguments);
 };
@@ -85,12 +152,13 @@ int usageError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool parseNumber(const char* text, unsigned long least, unsigned long most,
                  unsigned long& value);
 
-/// The words after a command's name, options apart from operands, by the
-/// options the command accepts. `-` alone is an operand; `--` ends the
-/// options. False after a usage error has been said (an unknown option, a
-/// value missing or given to an option that takes none).
-bool readArguments(int argc, char** argv,
-                   const std::vector<KitOption>& accepted,
+/// The words after a command's name (argv[0]), options apart from operands,
+/// by the options and operands of the command's row. `-` alone is an
+/// operand; `--` ends the options. False after a usage error has been said
+/// (an unknown option, a value missing or given to an option that takes
+/// none, an option given twice that is not repeatable, too few or too many
+/// operands).
+bool readArguments(int argc, char** argv, const KitCommand& command,
                    KitArguments& arguments);
 
 /// The commands, one file per job.

@@ -60,9 +60,6 @@ TEST_F(KitTable, HelpAndUsageErrorsComeFromTheTable) {
                                      "\n"));
     EXPECT_EQ("", screen.errorOutput);
 
-    if (command.readsOwnArguments) {
-      continue;
-    }
     words.back() = "--bogus";
     EXPECT_EQ(kKitFailure, run(words));
     EXPECT_EQ("", screen.output);
@@ -96,8 +93,18 @@ TEST_F(KitTable, HelpAndUsageErrorsComeFromTheTable) {
 // in the next word, `--` ending the options, `-` an operand, and help asked
 // for before `--` only.
 TEST_F(KitTable, OptionsAreReadByTheRow) {
-  const std::vector<KitOption> accepted = {{"--from", "N", "first"},
-                                           {"--yes", nullptr, "do it"}};
+  const KitCommand command = {
+      "",
+      "cmd",
+      "",
+      "",
+      {{"--from", "N", "first", KitOptionId::from},
+       {"--exclude", "PATTERN", "leave out", KitOptionId::exclude, kRepeatable},
+       {"--yes", nullptr, "do it", KitOptionId::yes},
+       {"-D", nullptr, nullptr, KitOptionId::direct},
+       {"-d", nullptr, nullptr, KitOptionId::direct}},
+      {1, 3, "too few", nullptr, 2},
+      nullptr};
   const struct {
     std::vector<const char*> words;
     bool read;
@@ -107,9 +114,22 @@ TEST_F(KitTable, OptionsAreReadByTheRow) {
       {{"--from", "3", "A"}, true, "--from=3", "A"},
       {{"--from=4", "-", "--yes"}, true, "--from=4 --yes", "-"},
       {{"--", "--yes", "B"}, true, "", "--yes B"},
+      {{"--exclude=A", "X", "--exclude", "B"},
+       true,
+       "--exclude=A --exclude=B",
+       "X"},
+      // From the third operand on, a word that is no option is taken as it
+      // comes; one that is stays an option.
+      {{"A", "B", "-x"}, true, "", "A B -x"},
+      {{"A", "B", "--yes"}, true, "--yes", "A B"},
+      {{"-x", "A", "B"}, false, "", ""},
       {{"--from"}, false, "", ""},
-      {{"--yes=1"}, false, "", ""},
-      {{"--fro", "3"}, false, "", ""},
+      {{"--yes=1", "A"}, false, "", ""},
+      {{"--fro", "3", "A"}, false, "", ""},
+      {{"--from", "1", "--from=2", "A"}, false, "", ""},
+      {{"-D", "-d", "A"}, false, "", ""},  // one identity, two spellings
+      {{"--yes"}, false, "", ""},          // too few operands
+      {{"A", "B", "C", "D"}, false, "", ""},
   };
   for (const auto& c : cases) {
     std::vector<char*> argv = {const_cast<char*>("cmd")};
@@ -121,7 +141,7 @@ TEST_F(KitTable, OptionsAreReadByTheRow) {
     SCOPED_TRACE(trace);
     KitArguments arguments;
     ASSERT_EQ(c.read, readArguments(static_cast<int>(argv.size()), argv.data(),
-                                    accepted, arguments));
+                                    command, arguments));
     if (!c.read) {
       continue;
     }
@@ -142,6 +162,24 @@ TEST_F(KitTable, OptionsAreReadByTheRow) {
   EXPECT_EQ(0u, screen.output.find("usage: tarvelo-kit index dump INDEX\n"));
   EXPECT_EQ(kKitFailure, run({"index", "dump", "--", "--help"}));
   EXPECT_EQ("", screen.output);
+}
+
+// Each option of the table is asked for by its identity: every row's
+// options have one, and two spellings share one only where they are one
+// option (-D and -d).
+TEST(KitTableRows, EveryOptionHasItsIdentity) {
+  for (const KitCommand& command : kKitCommands) {
+    SCOPED_TRACE(command.name);
+    for (const KitOption& option : command.options) {
+      SCOPED_TRACE(option.name);
+      EXPECT_NE(KitOptionId::none, option.id);
+      for (const KitOption& other : command.options) {
+        if (&other != &option && other.id == option.id) {
+          EXPECT_TRUE(option.help == nullptr || other.help == nullptr);
+        }
+      }
+    }
+  }
 }
 
 TEST(ParseNumber, TakesDigitsWithinTheRangeOnly) {

@@ -31,10 +31,7 @@ std::string shownField(const char* field, size_t width, bool cut) {
 }  // namespace
 
 int listDump(const KitArguments& arguments) {
-  std::vector<const char*> operands = arguments.operands;
-  if (operands.size() > 1) {
-    return usageError("expected at most one DIR.LST or folder");
-  }
+  const std::vector<const char*>& operands = arguments.operands;
   FileArgument list;
   if (!takeListArgument(operands.empty() ? nullptr : operands[0], list) ||
       !openListForReading(list)) {

@@ -445,35 +445,27 @@ void reportListingCheck(const ListingCheckCounts& counts, bool sizes) {
 
 int listingCheck(const KitArguments& arguments) {
   ListingCheckRequest request;
-  bool fromGiven = false;
+  if (arguments.has(KitOptionId::from) && arguments.has(KitOptionId::record)) {
+    return usageError("--from and --record cannot both be given");
+  }
   for (const GivenOption& option : arguments.options) {
-    const std::string name = option.name;
-    if (name == "--from" || name == "--record") {
-      const bool record = name == "--record";
-      if (record ? fromGiven : request.oneRecord) {
-        return usageError("--from and --record cannot both be given");
-      }
+    if (option.id == KitOptionId::from || option.id == KitOptionId::record) {
       if (!parseNumber(option.value, 1, 65535, request.first)) {
         return usageError("%s takes a record number 1 to 65535, not %s",
                           option.name, printableText(option.value).c_str());
       }
-      (record ? request.oneRecord : fromGiven) = true;
-    } else if (name == "--index") {
-      if (option.value[0] == '\0') {
-        return usageError("--index takes an index file");
-      }
-      request.indexOption = option.value;
-    } else if (name == "--sizes") {
-      request.sizes = true;
-    } else {
-      request.verbose = true;
+      request.oneRecord = option.id == KitOptionId::record;
     }
   }
-  const std::vector<const char*>& operands = arguments.operands;
-  if (operands.size() > 1) {
-    return usageError("unexpected argument %s",
-                      printableText(operands[1]).c_str());
+  if (const char* index = arguments.value(KitOptionId::index)) {
+    if (index[0] == '\0') {
+      return usageError("--index takes an index file");
+    }
+    request.indexOption = index;
   }
+  request.sizes = arguments.has(KitOptionId::sizes);
+  request.verbose = arguments.has(KitOptionId::verbose);
+  const std::vector<const char*>& operands = arguments.operands;
   if (!takeListArgument(operands.empty() ? nullptr : operands[0],
                         request.list)) {
     return kKitFailure;

@@ -94,13 +94,7 @@ std::string trulyAnother(const char* path, const FinalEntry& listEntry,
 }  // namespace
 
 int listingEmpty(const KitArguments& arguments) {
-  const std::vector<GivenOption>& options = arguments.options;
-  std::vector<const char*> operands = arguments.operands;
-  if (!operands.empty()) {
-    return usageError("unexpected argument %s",
-                      printableText(operands[0]).c_str());
-  }
-  const bool yes = !options.empty();
+  const bool yes = arguments.has(KitOptionId::yes);
   // The list is only read; it is the listing files that need write access.
   FileArgument list;
   if (!takeListArgument(nullptr, list) || !openListForReading(list)) {

@@ -122,10 +122,7 @@ class LinesReport {
 }  // namespace
 
 int listingLines(const KitArguments& arguments) {
-  std::vector<const char*> operands = arguments.operands;
-  if (operands.size() != 1) {
-    return usageError("expected one listing FILE");
-  }
+  const std::vector<const char*>& operands = arguments.operands;
   FileArgument file;
   if (!takeFileArgument(operands[0], file)) {
     return kKitFailure;

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "export/json_text.h"
 #include "index/index_check.h"
 #include "index/index_file.h"
 #include "installer/installer.h"
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
-#include "kit/kit_json.h"
 #include "lists/conference_files.h"
 #include "lists/list_paths.h"
 #include "lists/record_store.h"
@@ -246,7 +246,7 @@ void noteIndex(Plan& plan, const std::string& indexPath) {
     decodeIndexHeader(reinterpret_cast<const unsigned char*>(before.data()),
                       header);
   }
-  const size_t base = kIndexHeaderSize + kNameRecordSize * header.nameCount;
+  const size_t base = static_cast<size_t>(pathRecordOffset(header.nameCount));
   const size_t count =
       before.size() > base ? (before.size() - base) / kPathRecordSize : 0;
   plan.indexDone = true;
@@ -279,7 +279,7 @@ void noteIndex(Plan& plan, const std::string& indexPath) {
   }
   std::map<std::string, std::set<std::string>> held;
   for (uint32_t n = 0; n < header.nameCount; ++n) {
-    const size_t at = kIndexHeaderSize + kNameRecordSize * n;
+    const size_t at = static_cast<size_t>(nameRecordOffset(n));
     if (at + kNameRecordSize > after.size()) {
       break;
     }
@@ -612,48 +612,17 @@ void writeJson(const Plan& plan, int exitCode) {
 }  // namespace
 
 // The command line is read as the installer reads its own: a target, a
-// drive and whatever comes third, which is /D or ignored with a warning.
-// Only --json and --strict are plan's own, and only before a --.
+// drive and whatever comes third, which is /D or ignored with a warning (the
+// table takes any word there as an operand). -D given before the target
+// stands for that third word.
 int runPlan(const KitArguments& arguments) {
-  bool asJson = false;
-  bool strict = false;
-  bool optionsEnded = false;
-  const char* direct = nullptr;
-  std::vector<const char*> operands;
-  for (int i = 1; i < arguments.argc; ++i) {
-    const char* argument = arguments.argv[i];
-    const std::string word = argument;
-    if (!optionsEnded && word == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && word == "--json") {
-      asJson = true;
-    } else if (!optionsEnded && word == "--strict") {
-      strict = true;
-    } else if (!optionsEnded && (word.rfind("--json=", 0) == 0 ||
-                                 word.rfind("--strict=", 0) == 0)) {
-      return usageError("%s takes no value",
-                        word.substr(0, word.find('=')).c_str());
-    } else if (!optionsEnded && operands.size() < 2 &&
-               (word == "-D" || word == "-d")) {
-      // Given before the target, as `plan -D TARGET DRIVE`.
-      direct = argument;
-    } else if (!optionsEnded && operands.size() < 2 && argument[0] == '-' &&
-               argument[1] != '\0') {
-      return usageError("unexpected argument %s",
-                        printableText(argument).c_str());
-    } else {
-      operands.push_back(argument);
+  const bool asJson = arguments.has(KitOptionId::json);
+  const bool strict = arguments.has(KitOptionId::strict);
+  std::vector<const char*> operands = arguments.operands;
+  for (const GivenOption& option : arguments.options) {
+    if (option.id == KitOptionId::direct && operands.size() == 2) {
+      operands.push_back(option.name);
     }
-  }
-  if (direct != nullptr && operands.size() == 2) {
-    operands.push_back(direct);
-  }
-  if (operands.size() < 2) {
-    return usageError("a target and a CD-ROM drive are needed");
-  }
-  if (operands.size() > 3) {
-    return usageError("unexpected argument %s",
-                      printableText(operands[3]).c_str());
   }
   Plan plan;
   plan.command = readInstallCommand(

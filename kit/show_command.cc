@@ -280,67 +280,162 @@ void reportReadFault(const char* path, int error) {
 
 }  // namespace
 
-int runShow(const KitArguments& arguments) {
-  const int argc = arguments.argc;
-  char** argv = arguments.argv;
+namespace {
+
+// What the command line asks of show.
+struct ShowRequest {
   bool pausing = true;
   bool pauseChosen = false;
   bool plain = false;
   std::string color = "auto";
+  const char* path = nullptr;
   const char* htmlPath = nullptr;
   const char* pngPath = nullptr;
-  const char* path = nullptr;
   MacroValues values = sampleMacroValues();
   bool numdirSet = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    const bool takesValue = std::strcmp(argument, "--set") == 0 ||
-                            std::strcmp(argument, "--html") == 0 ||
-                            std::strcmp(argument, "--png") == 0 ||
-                            std::strcmp(argument, "--color") == 0;
-    if (takesValue && i + 1 >= argc) {
-      return showError((std::string(argument) + " needs a value").c_str());
-    }
-    if (std::strcmp(argument, "--no-pause") == 0) {
-      pausing = false;
-      pauseChosen = true;
-    } else if (std::strcmp(argument, "--pause") == 0) {
-      pausing = true;
-      pauseChosen = true;
-    } else if (std::strcmp(argument, "--plain") == 0) {
-      plain = true;
-    } else if (std::strcmp(argument, "--color") == 0 ||
-               std::strncmp(argument, "--color=", 8) == 0) {
-      color = argument[7] == '=' ? argument + 8 : argv[++i];
-      if (color != "always" && color != "never" && color != "auto") {
-        return showError("--color takes always, never or auto");
-      }
-    } else if (std::strcmp(argument, "--html") == 0) {
-      htmlPath = argv[++i];
-    } else if (std::strcmp(argument, "--png") == 0) {
-      pngPath = argv[++i];
-    } else if (std::strcmp(argument, "--set") == 0) {
-      const std::string setting = argv[++i];
-      const size_t equals = setting.find('=');
-      if (equals == std::string::npos || equals == 0) {
-        return showError("--set takes NAME=VALUE");
-      }
-      std::string name = setting.substr(0, equals);
-      name = upperAsciiText(name);
-      numdirSet = numdirSet || name == "NUMDIR";
-      values[name] = setting.substr(equals + 1);
-    } else if (argument[0] == '-' && argument[1] != '\0') {
-      return showError(
-          ("unexpected argument " + printableText(argument)).c_str());
-    } else if (path == nullptr) {
-      path = argument;
-    } else {
-      return showError("expected one display FILE");
+};
+
+// False after a usage error has been said.
+bool readShowRequest(const KitArguments& arguments, ShowRequest& request) {
+  for (const GivenOption& option : arguments.options) {
+    // Of --pause and --no-pause, the one given last stands.
+    if (option.id == KitOptionId::pause || option.id == KitOptionId::noPause) {
+      request.pausing = option.id == KitOptionId::pause;
+      request.pauseChosen = true;
     }
   }
-  if (path == nullptr) {
-    return showError("expected one display FILE");
+  request.plain = arguments.has(KitOptionId::plain);
+  if (const char* color = arguments.value(KitOptionId::color)) {
+    request.color = color;
+    if (request.color != "always" && request.color != "never" &&
+        request.color != "auto") {
+      showError("--color takes always, never or auto");
+      return false;
+    }
   }
+  request.htmlPath = arguments.value(KitOptionId::html);
+  request.pngPath = arguments.value(KitOptionId::png);
+  for (const char* given : arguments.values(KitOptionId::set)) {
+    const std::string setting = given;
+    const size_t equals = setting.find('=');
+    if (equals == std::string::npos || equals == 0) {
+      showError("--set takes NAME=VALUE");
+      return false;
+    }
+    const std::string name = upperAsciiText(setting.substr(0, equals));
+    request.numdirSet = request.numdirSet || name == "NUMDIR";
+    request.values[name] = setting.substr(equals + 1);
+  }
+  request.path = arguments.operands[0];
+  return true;
+}
+
+// --html and --png: the screens written to a web page, a picture or both,
+// nothing shown.
+int writePictures(const ShowRequest& request, Stream& input,
+                  const FileArgument& htmlFile, const FileArgument& pngFile) {
+  const char* path = request.path;
+  const char* htmlPath = request.htmlPath;
+  const char* pngPath = request.pngPath;
+  OutputFile html(htmlFile);
+  if (htmlPath != nullptr && !html.open()) {
+    return kKitFailure;
+  }
+  PictureSink sink(htmlPath != nullptr ? &html : nullptr, pngPath != nullptr);
+  ShownFiles directives(path, false);
+  DisplayPlayer player(request.values, sink, &directives);
+  if (htmlPath != nullptr) {
+    html.write(htmlStart(path));
+  }
+  const int error = playFile(input, player);
+  if (error != 0) {
+    reportReadFault(path, error);
+    if (htmlPath != nullptr) {
+      html.remove();
+    }
+    return kKitFailure;
+  }
+  directives.report(path);
+  if (htmlPath != nullptr) {
+    html.write(htmlEnd());
+    if (!html.close()) {
+      return kKitFailure;
+    }
+  }
+  if (pngPath != nullptr) {
+    if (sink.overLimit()) {
+      consoleError(
+          "%s: the picture stops after %d rows (%d pixels), as tall as "
+          "--png draws; --html shows any length",
+          printableText(path).c_str(), kPictureRowLimit, kPictureRowLimit * 16);
+    }
+    std::string png;
+    if (!pngPicture(sink.display(), png)) {
+      consoleError("%s: libansilove could not draw the picture",
+                   printableText(pngPath).c_str());
+      return kKitFailure;
+    }
+    OutputFile picture(pngFile);
+    if (!picture.open()) {
+      return kKitFailure;
+    }
+    picture.write(png);
+    if (!picture.close()) {
+      return kKitFailure;
+    }
+  }
+  return kKitSuccess;
+}
+
+// The screens shown on the console, as the BBS shows them to a caller.
+int showOnScreen(const ShowRequest& request, Stream& input) {
+  const char* path = request.path;
+  bool pausing = request.pausing;
+  bool plain = request.plain;
+  const std::string& color = request.color;
+  // Pauses are for an operator at a terminal; into a pipe or a file they
+  // would wait for keys nobody sees asked for.
+  if (!request.pauseChosen) {
+    pausing = console().outputIsTerminal();
+  }
+  // Colour is for a terminal too, and off wherever NO_COLOR is set, unless
+  // asked for: without it the text is shown alone.
+  const char* noColor = std::getenv("NO_COLOR");
+  if (color == "never" ||
+      (color == "auto" && (!console().outputIsTerminal() ||
+                           (noColor != nullptr && noColor[0] != '\0')))) {
+    plain = true;
+  }
+  ScreenSink sink(plain, pausing);
+  ShownFiles directives(path, plain);
+  DisplayPlayer player(request.values, sink, &directives);
+  const int error = playFile(input, player);
+  if (error != 0) {
+    reportReadFault(path, error);
+    return kKitFailure;
+  }
+  console().flush();
+  directives.report(path);
+  if (player.stopped()) {
+    return kKitAborted;
+  }
+  if (player.hungUp() && !plain) {
+    write("\x1B[0m-- the BBS hangs up here --\n");
+  }
+  console().flush();
+  return kKitSuccess;
+}
+
+}  // namespace
+
+int runShow(const KitArguments& arguments) {
+  ShowRequest request;
+  if (!readShowRequest(arguments, request)) {
+    return kKitFailure;
+  }
+  const char* path = request.path;
+  const char* htmlPath = request.htmlPath;
+  const char* pngPath = request.pngPath;
   // Host files keep the names typed: guide.html is read and written as
   // guide.html.
   FileArgument display;
@@ -375,91 +470,10 @@ int runShow(const KitArguments& arguments) {
     reportReadFault(path, error);
     return kKitFailure;
   }
-  if (!numdirSet) {
-    countDirectories(source, values["NUMDIR"]);
+  if (!request.numdirSet) {
+    countDirectories(source, request.values["NUMDIR"]);
   }
-
-  if (htmlPath != nullptr || pngPath != nullptr) {
-    OutputFile html(htmlFile);
-    if (htmlPath != nullptr && !html.open()) {
-      return kKitFailure;
-    }
-    PictureSink sink(htmlPath != nullptr ? &html : nullptr, pngPath != nullptr);
-    ShownFiles directives(path, false);
-    DisplayPlayer player(values, sink, &directives);
-    if (htmlPath != nullptr) {
-      html.write(htmlStart(path));
-    }
-    error = playFile(*input, player);
-    if (error != 0) {
-      reportReadFault(path, error);
-      if (htmlPath != nullptr) {
-        html.remove();
-      }
-      return kKitFailure;
-    }
-    directives.report(path);
-    if (htmlPath != nullptr) {
-      html.write(htmlEnd());
-      if (!html.close()) {
-        return kKitFailure;
-      }
-    }
-    if (pngPath != nullptr) {
-      if (sink.overLimit()) {
-        consoleError(
-            "%s: the picture stops after %d rows (%d pixels), as tall as "
-            "--png draws; --html shows any length",
-            printableText(path).c_str(), kPictureRowLimit,
-            kPictureRowLimit * 16);
-      }
-      std::string png;
-      if (!pngPicture(sink.display(), png)) {
-        consoleError("%s: libansilove could not draw the picture",
-                     printableText(pngPath).c_str());
-        return kKitFailure;
-      }
-      OutputFile picture(pngFile);
-      if (!picture.open()) {
-        return kKitFailure;
-      }
-      picture.write(png);
-      if (!picture.close()) {
-        return kKitFailure;
-      }
-    }
-    return kKitSuccess;
-  }
-
-  // Pauses are for an operator at a terminal; into a pipe or a file they
-  // would wait for keys nobody sees asked for.
-  if (!pauseChosen) {
-    pausing = console().outputIsTerminal();
-  }
-  // Colour is for a terminal too, and off wherever NO_COLOR is set, unless
-  // asked for: without it the text is shown alone.
-  const char* noColor = std::getenv("NO_COLOR");
-  if (color == "never" ||
-      (color == "auto" && (!console().outputIsTerminal() ||
-                           (noColor != nullptr && noColor[0] != '\0')))) {
-    plain = true;
-  }
-  ScreenSink sink(plain, pausing);
-  ShownFiles directives(path, plain);
-  DisplayPlayer player(values, sink, &directives);
-  error = playFile(*input, player);
-  if (error != 0) {
-    reportReadFault(path, error);
-    return kKitFailure;
-  }
-  console().flush();
-  directives.report(path);
-  if (player.stopped()) {
-    return kKitAborted;
-  }
-  if (player.hungUp() && !plain) {
-    write("\x1B[0m-- the BBS hangs up here --\n");
-  }
-  console().flush();
-  return kKitSuccess;
+  return htmlPath != nullptr || pngPath != nullptr
+             ? writePictures(request, *input, htmlFile, pngFile)
+             : showOnScreen(request, *input);
 }

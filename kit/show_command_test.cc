@@ -18,15 +18,16 @@ namespace {
 
 class ShowCommand : public ListTest {
  protected:
+  void TearDown() override { setProgramName("tarvelo"); }
+
   int run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "tarvelo-kit");
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
       argv.push_back(argument.data());
     }
-    KitArguments given;
-    given.argc = static_cast<int>(argv.size());
-    given.argv = argv.data();
-    return runShow(given);
+    argv.push_back(nullptr);
+    return runKit(static_cast<int>(arguments.size()), argv.data());
   }
 };
 

@@ -96,8 +96,7 @@ void checkIndex(const std::string& folder) {
     return;
   }
   const int32_t count = pathRecordCount();
-  const int64_t base =
-      kIndexHeaderSize + int64_t{kNameRecordSize} * indexHeader.nameCount;
+  const int64_t base = pathRecordOffset(indexHeader.nameCount);
   std::string records(
       static_cast<size_t>(count > 0 ? count : 0) * kPathRecordSize, '\0');
   const long got = records.empty()
@@ -159,13 +158,8 @@ void checkGuide(const std::string& folder, bool fix) {
 int runVerify(const KitArguments& arguments) {
   problems = 0;
   fixes = 0;
-  const std::vector<GivenOption>& options = arguments.options;
-  std::vector<const char*> operands = arguments.operands;
-  const bool fix = !options.empty();
-  if (operands.size() > 1) {
-    return usageError("unexpected argument %s",
-                      printableText(operands[1]).c_str());
-  }
+  const std::vector<const char*>& operands = arguments.operands;
+  const bool fix = arguments.has(KitOptionId::fixGuide);
   FileArgument list;
   if (!takeListArgument(operands.empty() ? nullptr : operands[0], list)) {
     return kKitFailure;

@@ -1,5 +1,6 @@
 #include "listing/listing_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -136,6 +137,26 @@ bool formatFileEntry(const std::string& name, int64_t size, int year, int month,
     lines += '\n';
   }
   return true;
+}
+
+std::string formatFilesBbsEntry(const std::string& name,
+                                const std::vector<std::string>& description) {
+  std::string line = name;
+  line.append(kFilesBbsColumn - std::min(name.size(), kFilesBbsColumn - 1),
+              ' ');
+  if (!description.empty()) {
+    line += description[0];
+  }
+  while (!line.empty() && line.back() == ' ') {
+    line.pop_back();
+  }
+  std::string lines = line + "\n";
+  for (size_t i = 1; i < description.size(); ++i) {
+    if (!description[i].empty()) {
+      lines += std::string(kFilesBbsColumn, ' ') + description[i] + "\n";
+    }
+  }
+  return lines;
 }
 
 std::map<std::string, std::string> readFilesBbs(const std::string& bytes) {

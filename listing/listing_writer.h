@@ -36,6 +36,17 @@ bool formatFileEntry(const std::string& name, int64_t size, int year, int month,
                      int day, const std::vector<std::string>& description,
                      std::string& lines);
 
+/// The width of a FILES.BBS name column: 8.3 and a blank.
+constexpr size_t kFilesBbsColumn = 13;
+
+/// The lines of one FILES.BBS entry, each ending in a line feed: the name
+/// padded to the name column (a longer one keeps one blank), the first line
+/// of the description beside it, and each further line indented to that
+/// column. A blank line is left out: readers of the form take it as the end
+/// of the entry.
+std::string formatFilesBbsEntry(const std::string& name,
+                                const std::vector<std::string>& description);
+
 /// The descriptions of a FILES.BBS: a line that begins with a name starts
 /// its description (the rest of the line); a line that begins with a blank
 /// continues it, a '|' or '+' before its text dropped. Lines whose first

@@ -6,7 +6,8 @@
 # unit and whole-program test in both, and checks the house rules:
 # formatting, no trailing blanks or CR bytes in the sources, POSIX headers
 # only in platform/host/posix/ and Windows headers only in
-# platform/host/windows/, manual pages that lint clean. Builds the release
+# platform/host/windows/, programs started only by the POSIX host's
+# posix_programs.cc, manual pages that lint clean. Builds the release
 # preset as a user would, without the test libraries, and installs and runs
 # its .deb, which lintian must pass (tests/package/deb_test.sh). Cross-builds
 # the Windows programs with MinGW-w64, runs their tests under wine (unit tests
@@ -69,6 +70,16 @@ fi
 not_windows=$(echo "$sources" | tr ' ' '\n' | grep -v '^platform/host/windows/' || true)
 if [ -n "$not_windows" ] && grep -n -i -E "$windows_headers" $not_windows; then
   echo "Windows headers outside platform/host/windows/ in the lines above"; exit 1
+fi
+# Programs are started in one place: the POSIX host's posix_programs.cc,
+# which the extractor table alone calls. No other source of the programs
+# (tests, benchmarks and fuzzers aside) forks, execs, spawns or hands a
+# command line to a shell.
+starting_calls='(^|[^A-Za-z0-9_])(fork|vfork|clone|exec[lv]p?e?|fexecve|posix_spawnp?|system|popen|_popen|_wpopen|_wsystem|_w?spawn[lv]p?e?|CreateProcess(AsUser)?[AW]?|ShellExecute(Ex)?[AW]?|WinExec)\('
+program_sources=$(echo "$sources" | tr ' ' '\n' |
+  grep -v -E '(_test\.cc$|^bench/|^fuzz/|^platform/testing/|^platform/host/posix/posix_programs\.cc$)' || true)
+if [ -n "$program_sources" ] && grep -n -E "$starting_calls" $program_sources; then
+  echo "a program started outside platform/host/posix/posix_programs.cc in the lines above"; exit 1
 fi
 
 echo "== manual pages"

@@ -17,6 +17,8 @@ if tarvelo-kit cd make --iso "$SCRATCH/EMPTY.ISO" "$SCRATCH/empty" "$SCRATCH/emp
   echo "this build reads no archives or writes no images" >&2
   exit 77
 fi
+# The leak checker of a sanitizer build cannot run under a tracer.
+export ASAN_OPTIONS=detect_leaks=0
 exec 2>&1
 hide() { sed "s|$SCRATCH|SCRATCH|g"; }
 tree=$SCRATCH/tree

@@ -66,6 +66,16 @@ for dependency in $(echo "$depends" | sed 's/([^)]*)//g' | tr ',|' '  '); do
   fi
 done
 
+# The extractors that cd make starts are suggested, not depended on.
+suggests=$(dpkg-deb -f "$deb" Suggests)
+echo "suggests: $suggests"
+for extractor in arj nomarch arc lhasa unar; do
+  if [[ ", $suggests, " != *[\ \|,]"$extractor"[\ ,]* ]]; then
+    echo "the package does not suggest $extractor"
+    failed=1
+  fi
+done
+
 root=$work/root
 dpkg -x "$deb" "$root"
 for program in tarvelo tarvelo-kit; do

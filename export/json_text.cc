@@ -1,4 +1,4 @@
-#include "kit/kit_json.h"
+#include "export/json_text.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "kit/image_writer.h"
+#include "cdmake/image_writer.h"
 
 #ifdef TARVELO_HAVE_LIBISOFS
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+/// True for a character an ISO 9660 level-1 name may hold: an upper-case
+/// letter, a digit or '_'.
+bool isIsoCharacter(char c);
+
+/// True for a DOS 8.3 name that is no device name and holds neither a blank
+/// nor a byte past ASCII: a name every DOS tool shows as it is.
+bool isPlainDosName(const std::string& name);
+
+/// True for a plain DOS name that a level-1 image shows as it is: of
+/// letters, digits and '_' (in any case) with one dot before a file's
+/// extension; a directory has none.
+bool isLevelOneName(const std::string& name, bool isDirectory);
+
+/// The level-1 name an image gives a host name: upper case, every character
+/// but letters, digits and '_' made '_', the part before the last dot cut to
+/// 8 and the part after it to 3 (a directory has no extension). A name in
+/// `taken` gets a number at the end of its name part instead (~1, ~2 ...);
+/// when all of those up to ~9999 are taken, the last is given, taken or not.
+std::string levelOneName(const std::string& name, bool isDirectory,
+                         const std::set<std::string>& taken);
