@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -226,6 +227,21 @@ la_int64_t skipBytes(archive*, void* data, la_int64_t request) {
   return skipped > 0 ? skipped : 0;
 }
 
+// Seeking lets libarchive read a ZIP by its central directory, as the
+// fallback for a method of libarchive's alone needs.
+la_int64_t seekTo(archive*, void* data, la_int64_t offset, int whence) {
+  auto& source = *static_cast<BoundedSource*>(data);
+  const int64_t from = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? source.at
+                                            : source.file->size();
+  const int64_t to = from + offset;
+  if (to < 0) {
+    return ARCHIVE_FATAL;
+  }
+  source.at = to;
+  return to;
+}
+
 void readThroughLibarchive(HostFileReader& file,
                            const ArchiveReadingOptions& options,
                            ArchiveReading& reading) {
@@ -250,8 +266,29 @@ void readThroughLibarchive(HostFileReader& file,
   archive_read_set_callback_data(reader, &source);
   archive_read_set_read_callback(reader, readBlock);
   archive_read_set_skip_callback(reader, skipBytes);
+  archive_read_set_seek_callback(reader, seekTo);
   int best = 0;
   std::string description;
+  // Passes over the rest of the member at hand; false when the search has
+  // passed its bounds, where the next header would skip the rest unbounded.
+  // Only an uncompressed tar, an LZH archive or a ZIP (read by its central
+  // directory) skips a member by seeking past it; every other skip unpacks
+  // it.
+  auto passOver = [&] {
+    const bool seeks = archive_filter_count(reader) <= 1 &&
+                       (reading.format == ArchiveFormat::tar ||
+                        reading.format == ArchiveFormat::lzh ||
+                        reading.format == ArchiveFormat::zip);
+    const void* block;
+    size_t size;
+    la_int64_t offset;
+    while (!seeks && !source.pastBounds() &&
+           archive_read_data_block(reader, &block, &size, &offset) ==
+               ARCHIVE_OK) {
+      source.passed += size;
+    }
+    return !source.pastBounds();
+  };
   if (archive_read_open1(reader) == ARCHIVE_OK) {
     archive_entry* entry = nullptr;
     int status;
@@ -267,27 +304,14 @@ void readThroughLibarchive(HostFileReader& file,
         break;
       }
       if (rank <= best) {
-        // Only an uncompressed tar or an LZH archive skips a member by
-        // seeking past it; every other skip unpacks it.
-        const bool seeks = archive_filter_count(reader) <= 1 &&
-                           (reading.format == ArchiveFormat::tar ||
-                            reading.format == ArchiveFormat::lzh);
-        const void* block;
-        size_t size;
-        la_int64_t offset;
-        while (!seeks && !source.pastBounds() &&
-               archive_read_data_block(reader, &block, &size, &offset) ==
-                   ARCHIVE_OK) {
-          source.passed += size;
-        }
-        if (source.stop != nullptr) {
-          break;  // the next header would skip the rest unbounded
+        if (!passOver()) {
+          break;
         }
         continue;
       }
       std::string bytes;
       char buffer[16384];
-      la_ssize_t got;
+      la_ssize_t got = 0;
       while (bytes.size() < kLargestDescription &&
              (got = archive_read_data(reader, buffer, sizeof buffer)) > 0) {
         bytes.append(buffer, static_cast<size_t>(got));
@@ -305,6 +329,9 @@ void readThroughLibarchive(HostFileReader& file,
       best = rank;
       description = std::move(bytes);
       reading.source = rank > 2 ? "FILE_ID.DIZ" : "DESC.SDI";
+      if (best < 4 && !passOver()) {
+        break;
+      }
     }
     if (reading.problem.empty() && source.stop != nullptr) {
       reading.problem = source.stop;
@@ -317,6 +344,10 @@ void readThroughLibarchive(HostFileReader& file,
     reading.problem = source.stop;  // before the format was known
   }
   archive_read_free(reader);
+  if (best != 0 && source.stop != nullptr && reading.problem == source.stop) {
+    // A DESC.SDI read whole before the search for a FILE_ID.DIZ stopped.
+    reading.problem.clear();
+  }
   reading.found = best != 0 && reading.problem.empty();
   if (reading.found) {
     reading.description = std::move(description);
