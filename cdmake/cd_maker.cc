@@ -112,6 +112,22 @@ bool nameEntries(const std::vector<HostEntry>& found,
                  CdProblems& problems) {
   std::map<std::string, std::set<std::string>> takenNames;
   bool refused = false;
+  auto fits = [&settings](const std::string& name, bool isDirectory) {
+    return settings.forImage ? isLevelOneName(name, isDirectory)
+                             : isPlainDosName(name);
+  };
+  // A name that fits keeps it: a name given under dosNames is chosen apart
+  // from every one of them in its folder, not only those before it.
+  std::map<std::string, std::set<std::string>> fitNames;
+  for (const HostEntry& entry : found) {
+    const size_t slash = entry.path.rfind('/');
+    const std::string name =
+        slash == std::string::npos ? entry.path : entry.path.substr(slash + 1);
+    if (settings.dosNames && fits(name, entry.isDirectory)) {
+      fitNames[slash == std::string::npos ? "" : entry.path.substr(0, slash)]
+          .insert(upperAsciiText(name));
+    }
+  }
   for (const HostEntry& entry : found) {
     const size_t slash = entry.path.rfind('/');
     const std::string parent =
@@ -125,10 +141,17 @@ bool nameEntries(const std::vector<HostEntry>& found,
     const std::string hostPath = settings.hostDir + "/" + entry.path;
     std::set<std::string>& taken = takenNames[parent];
     std::string dosName = upperAsciiText(name);
-    const bool isFit = settings.forImage
-                           ? isLevelOneName(name, entry.isDirectory)
-                           : isPlainDosName(name);
+    const bool isFit = fits(name, entry.isDirectory);
     if (!isFit) {
+      std::string asTyped;
+      if (!settings.dosNames &&
+          hostNameFit(name, &asTyped) == HostNameFit::deviceName) {
+        problems.push_back(printableText(hostPath) +
+                           ": the name of a DOS device, which DOS opens in "
+                           "place of any file");
+        refused = true;
+        continue;
+      }
       if (!settings.dosNames) {
         problems.push_back(
             printableText(hostPath) + ": not a DOS 8.3 name" +
@@ -136,7 +159,7 @@ bool nameEntries(const std::vector<HostEntry>& found,
         refused = true;
         continue;
       }
-      dosName = levelOneName(name, entry.isDirectory, taken);
+      dosName = levelOneName(name, entry.isDirectory, taken, fitNames[parent]);
     } else if (taken.count(dosName) != 0) {
       problems.push_back(printableText(hostPath) + ": DOS shows it as " +
                          printableText(dosName) + ", taken already");

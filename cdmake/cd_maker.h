@@ -82,9 +82,10 @@ struct NamedTree {
 };
 
 /// Name: gives every entry of `found` (listHostTree's list of HOSTDIR) its
-/// DOS name. A name that is no 8.3 name (no level-1 name for an image) is
-/// refused, or with dosNames given the name an image gives it, unique in its
-/// folder; a name DOS shows as one taken already is refused. What lies below
+/// DOS name. A name that is no 8.3 name (no level-1 name for an image), or a
+/// DOS device's, is refused, or with dosNames given the name an image gives
+/// it, unique in its folder among the names given and those that fit; a name
+/// DOS shows as one taken already is refused. What lies below
 /// a refused folder is left out. False when any was refused.
 bool nameEntries(const std::vector<HostEntry>& found,
                  const CdMakeSettings& settings, NamedTree& tree,

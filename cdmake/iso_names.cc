@@ -10,10 +10,8 @@ bool isIsoCharacter(char c) {
 }
 
 bool isPlainDosName(const std::string& name) {
-  return isDosName(name) && !isDosDeviceName(name) &&
-         std::none_of(name.begin(), name.end(), [](char c) {
-           return c == ' ' || static_cast<unsigned char>(c) >= 0x7F;
-         });
+  std::string dosName;
+  return hostNameFit(name, &dosName) == HostNameFit::dosName;
 }
 
 // Any other name would be shown by the image under another name than the
@@ -27,7 +25,8 @@ bool isLevelOneName(const std::string& name, bool isDirectory) {
 }
 
 std::string levelOneName(const std::string& name, bool isDirectory,
-                         const std::set<std::string>& taken) {
+                         const std::set<std::string>& taken,
+                         const std::set<std::string>& kept) {
   const std::string upper = upperAsciiText(name);
   const size_t dot = isDirectory ? std::string::npos : upper.rfind('.');
   auto mapped = [](const std::string& part, size_t most) {
@@ -47,11 +46,14 @@ std::string levelOneName(const std::string& name, bool isDirectory,
   if (base.empty()) {
     base = "_";
   }
+  base = dosNameApartFromDevices(base);
   auto joined = [&](const std::string& b) {
     return extension.empty() ? b : b + "." + extension;
   };
   std::string candidate = joined(base);
-  for (int number = 1; taken.count(candidate) != 0 && number < 10000;
+  for (int number = 1;
+       (taken.count(candidate) != 0 || kept.count(candidate) != 0) &&
+       number < 10000;
        ++number) {
     const std::string tail = "~" + std::to_string(number);
     candidate =

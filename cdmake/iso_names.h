@@ -18,8 +18,11 @@ bool isLevelOneName(const std::string& name, bool isDirectory);
 
 /// The level-1 name an image gives a host name: upper case, every character
 /// but letters, digits and '_' made '_', the part before the last dot cut to
-/// 8 and the part after it to 3 (a directory has no extension). A name in
-/// `taken` gets a number at the end of its name part instead (~1, ~2 ...);
-/// when all of those up to ~9999 are taken, the last is given, taken or not.
+/// 8 and the part after it to 3 (a directory has no extension), a device's
+/// name part (CON, COM1) given a '_' behind it. A name in `taken` or `kept`
+/// (the DOS names the folder's other files keep) gets a number at the end of
+/// its name part instead (~1, ~2 ...); when all of those up to ~9999 are
+/// taken, the last is given, taken or not.
 std::string levelOneName(const std::string& name, bool isDirectory,
-                         const std::set<std::string>& taken);
+                         const std::set<std::string>& taken,
+                         const std::set<std::string>& kept = {});

@@ -1,5 +1,7 @@
 #include "export/export_area.h"
 
+#include "platform/names/dos_path_parts.h"
+
 namespace {
 
 // A record's text ends at a zero byte, as the walker and the installer read
@@ -30,6 +32,5 @@ std::vector<ExportArea> exportAreasOf(const std::vector<ListRecord>& records) {
 }
 
 std::string listingNameOf(const std::string& listingPath) {
-  const size_t cut = listingPath.find_last_of("\\:");
-  return cut == std::string::npos ? listingPath : listingPath.substr(cut + 1);
+  return std::string(dosPathParts(listingPath).name);
 }

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "version/version.h"
 
 namespace {
@@ -86,26 +87,32 @@ InstallResult installConference(const InstallCommand& command,
   installation.directAccess = command.directAccess;
   for (size_t i = 0; i < kInstallationStepCount; ++i) {
     const Step& step = kInstallationSteps[i];
+    if (watcher != nullptr) {
+      watcher->stepStarted(step);
+    }
     const ExitCode code = step.run(installation, step);
     if (watcher != nullptr) {
       watcher->stepEnded(step, code);
     }
     if (code != kInstalled) {
       showFailure(terminationLine(code));
-      return {code, takeFailureMessages(), takeFailureReasons()};
+      return {code, takeFailureMessages(), takeFailureReasons(),
+              installation.guidePages};
     }
   }
   consoleWrite("Installation Complete!\n");
   if (!dosboxConfigurationInForce().empty()) {
     // DOSBox reads a drive's directories once and keeps them: a running
     // DOSBox sees the new conference only once told to look again.
-    const char letter = upperAscii(targetPath[0]);
+    const char letter = dosPathParts(targetPath).drive;
     consoleError(
         "DOSBox keeps its own picture of drive %c:; at the DOSBox prompt type "
         "%c: and then RESCAN before the BBS looks at the files",
         letter, letter);
   }
-  return {};
+  InstallResult done;
+  done.guidePages = installation.guidePages;
+  return done;
 }
 
 uint16_t runInstallation(int16_t argc, char** argv) {

@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/host_paths.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 
 const char* const kThirdIgnoredWarning = "WARNING - Parameter 3 ignored\n";
@@ -35,8 +36,7 @@ bool isAsciiLetter(char c) {
 // C:\PCB\CONF0010 unquoted as C:PCBCONF0010, which names the drive's current
 // directory. The trailing backslash has been added by now.
 bool isFullDosPath(const std::string& path) {
-  if (path.size() < 3 || !isAsciiLetter(path[0]) || path[1] != ':' ||
-      path[2] != '\\') {
+  if (dosPathParts(path).drive == 0 || path.size() < 3 || path[2] != '\\') {
     return false;
   }
   size_t at = 3;
@@ -81,8 +81,8 @@ std::string targetReason(const InstallCommand& command) {
                                       "folder of drive C:")
                         : ": type '" + printableText(dos) + "'");
   }
-  if (typed.size() >= 2 && isAsciiLetter(typed[0]) && typed[1] == ':' &&
-      typed.find_first_of("\\/") == std::string::npos && typed.size() > 2) {
+  if (const DosPathParts parts = dosPathParts(typed);
+      parts.drive != 0 && parts.directory.empty() && !parts.name.empty()) {
     return "the target arrived as " + printableText(typed) +
            ", without backslashes: an unquoted shell word loses them; put "
            "DOS paths in single quotes, as 'C:\\PCB\\CONF0010'";
@@ -148,7 +148,7 @@ InstallRefusal refuseCommand(const InstallCommand& command) {
   // The CD's own files would be overwritten, or a read-only CD fail the
   // first copy after the target was made.
   const char cdDrive = upperAscii(command.cdDriveLetter);
-  if (upperAscii(targetPath[0]) == cdDrive ||
+  if (dosPathParts(targetPath).drive == cdDrive ||
       isInsideDrive(targetPath.c_str(), cdDrive)) {
     return {kTargetOnCdDrive,
             std::string("ERROR - Target must not be on the CD-ROM Drive ") +

@@ -34,10 +34,7 @@ struct Options {
 
 bool readPrefix(const char* value, std::string& prefix) {
   prefix = value;
-  const char drive = prefix.empty() ? '\0' : prefix[0];
-  if (prefix.size() < 3 ||
-      !((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')) ||
-      prefix[1] != ':' || prefix[2] != '\\') {
+  if (!isDosPrefix(prefix)) {
     usageError("the prefix must begin with a drive, e.g. K:\\");
     return false;
   }

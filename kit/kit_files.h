@@ -39,6 +39,10 @@ bool warnOfHostName(const FileArgument& file, const char* what);
 /// DOS path; a host path has no drive letter and no backslash)".
 const char* takenAs(const FileArgument& file);
 
+/// True when a prefix typed for the DOS paths of files (`K:\`, `K:\UTIL\`)
+/// begins with a drive and the backslash of its root.
+bool isDosPrefix(const std::string& prefix);
+
 /// The DOS path of `name` in the directory that holds `path`.
 std::string besidePath(const std::string& path, const char* name);
 

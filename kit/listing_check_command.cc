@@ -21,6 +21,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -134,8 +135,9 @@ bool isReachable(const std::string& directory) {
   }
   bool reached = fileSystem().isDirectory(directory.c_str());
   if (!reached) {
-    const bool hasDrive = directory.size() >= 2 && directory[1] == ':';
-    const std::string root = hasDrive ? directory.substr(0, 2) + "\\" : "";
+    const char drive = dosPathParts(directory).drive;
+    const bool hasDrive = drive != 0;
+    const std::string root = hasDrive ? std::string(1, drive) + ":\\" : "";
     const auto rootKnown = check.reachable.find(root);
     const bool rootReached =
         !hasDrive || (rootKnown != check.reachable.end()

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -27,9 +28,7 @@ int showError(const char* problem) {
 // The directory part of a DOS path, with its separator: `C:\PCB\` for
 // `C:\PCB\DIR`, `C:` for `C:DIR`, empty for `DIR`.
 std::string directoryOf(const char* path) {
-  const std::string text = path;
-  const size_t cut = text.find_last_of("\\/:");
-  return cut == std::string::npos ? std::string() : text.substr(0, cut + 1);
+  return std::string(dosPathParts(path).folder);
 }
 
 // What @NUMDIR@ shows: the records of the directory list beside the file,
@@ -60,11 +59,10 @@ class ShownFiles : public DisplayDirectives {
 
   std::unique_ptr<Stream> openShown(std::string_view name) override {
     const std::string given(name);
-    const size_t cut = given.find_last_of("\\/:");
     const std::string candidates[] = {
         given,
         folder_ + given,
-        folder_ + (cut == std::string::npos ? given : given.substr(cut + 1)),
+        folder_ + std::string(dosPathParts(given).name),
     };
     for (const std::string& candidate : candidates) {
       // A pipe or a device would hold the read for ever.

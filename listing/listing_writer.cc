@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/names/dos_names.h"
+
 namespace {
 
 constexpr size_t kLineRoom = kListingWidth - kDescriptionColumn;
-
-std::string upperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return text;
-}
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
@@ -186,7 +179,7 @@ std::map<std::string, std::string> readFilesBbs(const std::string& bytes) {
     while (end < line.size() && !isBlank(line[end])) {
       ++end;
     }
-    last = &descriptions[upperAscii(line.substr(0, end))];
+    last = &descriptions[upperAsciiText(line.substr(0, end))];
     *last = trimmed(line.substr(end));
   }
   return descriptions;
@@ -213,7 +206,7 @@ std::map<std::string, std::string> readDescriptIon(const std::string& bytes) {
     if (name.empty()) {
       continue;
     }
-    descriptions[upperAscii(name)] = trimmed(line.substr(rest));
+    descriptions[upperAsciiText(name)] = trimmed(line.substr(rest));
   }
   return descriptions;
 }

@@ -2,13 +2,8 @@
 
 #include <cstddef>
 
-#include "platform/printf_format.h"
-
-/// Key codes as DOS delivers them.
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyExtended = 0;  ///< first half of an extended key
+#include "platform/codes/dos_codes.h"  // IWYU pragma: export
+#include "platform/codes/printf_format.h"
 
 /// Keyboard and screen as DOS offers them. Output is code page 437 bytes.
 struct Console {

@@ -6,25 +6,10 @@
 #include "platform/dos_error.h"
 #include "platform/host/host.h"
 #include "platform/host/host_programs.h"
+#include "platform/names/dos_names.h"
 #include "platform/names/printable_text.h"
 
 namespace {
-
-char upperAscii(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool sameNameAnyCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upperAscii(a[i]) != upperAscii(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Takes the first of the names asked for that lies at the folder's top as a
 // regular file. A member the program left as a link (to /etc/passwd, say)
@@ -39,7 +24,7 @@ void collectFile(const std::string& folder, const ProgramCall& call,
   }
   for (const std::string& wanted : call.collect) {
     for (const std::string& name : names) {
-      if (!sameNameAnyCase(name, wanted)) {
+      if (!equalsIgnoringCase(name, wanted)) {
         continue;
       }
       HostStatus status;

@@ -7,7 +7,8 @@
 # formatting, no trailing blanks or CR bytes in the sources, POSIX headers
 # only in platform/host/posix/ and Windows headers only in
 # platform/host/windows/, programs started only by the POSIX host's
-# posix_programs.cc, manual pages that lint clean. Builds the release
+# posix_programs.cc, the platform's floors neither included from above its
+# face nor including it, manual pages that lint clean. Builds the release
 # preset as a user would, without the test libraries, and installs and runs
 # its .deb, which lintian must pass (tests/package/deb_test.sh). Cross-builds
 # the Windows programs with MinGW-w64, runs their tests under wine (unit tests
@@ -80,6 +81,27 @@ program_sources=$(echo "$sources" | tr ' ' '\n' |
   grep -v -E '(_test\.cc$|^bench/|^fuzz/|^platform/testing/|^platform/host/posix/posix_programs\.cc$)' || true)
 if [ -n "$program_sources" ] && grep -n -E "$starting_calls" $program_sources; then
   echo "a program started outside platform/host/posix/posix_programs.cc in the lines above"; exit 1
+fi
+
+# The platform's floors (platform/codes, names, keys, host, drives) are its
+# own: code above the face (every folder but platform/) includes none of
+# platform/keys, host or drives, and no floor includes the face
+# (platform/*.h) or the test doubles (platform/testing/). The platform's own
+# tests (platform/**/*_test.cc) may include any of it, and the doubles in
+# platform/testing/ the floors beneath the face they stand in for.
+include_of='^[[:blank:]]*#[[:blank:]]*include[[:blank:]]*"platform/'
+above_face=$(echo "$sources" | tr ' ' '\n' | grep -v '^platform/' || true)
+if [ -n "$above_face" ] &&
+  grep -n -E "$include_of(drives|host|keys)/" $above_face; then
+  echo "a floor of the platform included from above its face in the lines above"
+  exit 1
+fi
+floors=$(echo "$sources" | tr ' ' '\n' |
+  grep -E '^platform/(codes|names|keys|host|drives)/' | grep -v '_test\.cc$' ||
+  true)
+if [ -n "$floors" ] &&
+  grep -n -E "$include_of([^/\"]*\.h|testing/)" $floors; then
+  echo "the platform's face included from a floor in the lines above"; exit 1
 fi
 
 echo "== manual pages"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/host/host.h"
-#include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 
 namespace {
 
@@ -66,11 +66,8 @@ bool takesValue(const std::string& option) {
 
 // A drive letter as a mount line gives it (`K` or `k:`), or 0.
 char letterOf(const std::string& word) {
-  if (word.empty() || word.size() > 2 || (word.size() == 2 && word[1] != ':')) {
-    return 0;
-  }
-  const char letter = upperAscii(word[0]);
-  return letter >= 'A' && letter <= 'Z' ? letter : 0;
+  const std::string drive = word.size() == 1 ? word + ":" : word;
+  return drive.size() == 2 ? dosPathParts(drive).drive : 0;
 }
 
 std::string expandedHome(const std::string& path, const std::string& home) {
@@ -98,8 +95,8 @@ bool isAbsolute(const std::string& path) {
     return true;
   }
   // A Windows path with its drive: C:\ or C:/.
-  return path.size() > 2 && path[1] == ':' &&
-         (path[2] == '\\' || path[2] == '/');
+  const DosPathParts parts = dosPathParts(path);
+  return parts.drive != 0 && parts.isRooted();
 }
 
 // A version's numbers and the separators between them, compared part by
@@ -305,9 +302,7 @@ DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home,
 }
 
 DosboxFlavour dosboxFlavourOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  const std::string name =
-      lowerAsciiOf(slash == std::string::npos ? path : path.substr(slash + 1));
+  const std::string name = lowerAsciiOf(dosPathParts(path).name);
   return name == "dosbox-staging.conf" ? DosboxFlavour::staging
                                        : DosboxFlavour::classic;
 }

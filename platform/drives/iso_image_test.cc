@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 
 namespace {
 

@@ -4,12 +4,13 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/drives/dos_path.h"
+#include "platform/drives/drive_settings.h"
 #include "platform/drives/drive_warning.h"
 #include "platform/drives/media.h"
 #include "platform/drives/path_parts.h"
-#include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 // be told to lie inside a drive whatever spelling the drive setting uses.
 std::string canonicalHostDir(const std::string& dir) {
   std::string canonical;
-  if (mediaCanonicalPath(dir, &canonical) == 0) {
+  if (media().canonicalPath(dir, &canonical) == 0) {
     return canonical;
   }
   std::string plain = dir;
@@ -43,7 +44,7 @@ std::map<std::string, CanonicalDir> canonicalCache;
 // directory; *info is the directory's status when it can be had.
 std::string canonicalDriveDir(const std::string& dir, HostStatus* info,
                               bool* infoKnown) {
-  *infoKnown = mediaStatus(dir, true, info) == 0;
+  *infoKnown = media().status(dir, true, info) == 0;
   if (!*infoKnown) {
     canonicalCache.erase(dir);
     return canonicalHostDir(dir);
@@ -95,13 +96,12 @@ bool dosCwdReported = false;
 // drive and directory: as `K:` and then `CD \QUORIN02` would have left it.
 Start startOfDosCurrentDirectory(const char* dosCwd, const char* path) {
   Start start;
-  const bool hasDrive = ((dosCwd[0] >= 'A' && dosCwd[0] <= 'Z') ||
-                         (dosCwd[0] >= 'a' && dosCwd[0] <= 'z')) &&
-                        dosCwd[1] == ':';
+  const DosPathParts parts = dosPathParts(dosCwd);
+  const bool hasDrive = parts.drive != 0;
   HostPath cwd;
   if (hasDrive) {
     const std::string rooted =
-        dosCwd[2] == '\\' || dosCwd[2] == '/'
+        parts.isRooted()
             ? std::string(dosCwd)
             : std::string(dosCwd, 2) + "\\" + std::string(dosCwd + 2);
     cwd = resolveDosPath(rooted.c_str());
@@ -152,9 +152,8 @@ Start startOfDosCurrentDirectory(const char* dosCwd, const char* path) {
 }
 
 // Where a path with a drive starts: at the directory that stands for it.
-Start startOfDrive(const char* path) {
+Start startOfDrive(const char* path, char letter) {
   Start start;
-  char letter = upperAscii(path[0]);
   start.drive = letter;
   const std::string mapping = mediaDriveDirectory(letter);
   if (mapping.empty()) {
@@ -253,10 +252,8 @@ Start startOfWorkingDirectory(const char* path) {
 }  // namespace
 
 Start startOf(const char* path) {
-  if (((path[0] >= 'A' && path[0] <= 'Z') ||
-       (path[0] >= 'a' && path[0] <= 'z')) &&
-      path[1] == ':') {
-    return startOfDrive(path);
+  if (const char drive = dosPathParts(path).drive; drive != 0) {
+    return startOfDrive(path, drive);
   }
   if (const char* dosCwd = std::getenv("TARVELO_CWD");
       dosCwd != nullptr && *dosCwd != '\0') {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/codes/dos_codes.h"
 
 /// What a host entry is.
 enum class HostKind { missing, regular, directory, link, other };

@@ -2,7 +2,7 @@
 // extractors the toolkit knows are Debian's programs; a Windows build says
 // that it runs none.
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/host/host_programs.h"
 
 int hostMakePrivateFolder(std::string*) {
