@@ -366,6 +366,12 @@ int cdMake(const KitArguments& arguments) {
     consoleError(
         "warning: this build reads no archives: descriptions come from "
         "FILES.BBS, DESCRIPT.ION and earlier listings only");
+  } else if (*archiveFormatsNotRead() != '\0') {
+    consoleError(
+        "warning: this build reads the descriptions of ZIP archives, not "
+        "those of %s archives: theirs come from FILES.BBS, DESCRIPT.ION and "
+        "earlier listings only",
+        archiveFormatsNotRead());
   }
   Made made;
   int result = planAreas(options, root, outDir, image, found, made);

@@ -233,3 +233,37 @@ bool isWindowsHost() {
   // Only Windows names its roots with a drive.
   return hostRootSize("C:/") == 3;
 }
+
+HostFileReader::~HostFileReader() {
+  if (handle_ >= 0) {
+    media().close(handle_);
+  }
+}
+
+int HostFileReader::open(const char* hostPath) {
+  if (handle_ >= 0) {
+    media().close(handle_);
+    handle_ = -1;
+  }
+  HostStatus status;
+  const int handle = media().open(hostPath, kOpenRead, true, &status);
+  if (handle < 0) {
+    return -handle;
+  }
+  if (status.kind != HostKind::regular &&
+      (media().handleStatus(handle, &status) != 0 ||
+       status.kind != HostKind::regular)) {
+    media().close(handle);
+    return kAccessDenied;
+  }
+  handle_ = handle;
+  size_ = status.size;
+  return 0;
+}
+
+long HostFileReader::readAt(int64_t offset, void* buffer, size_t count) {
+  if (handle_ < 0) {
+    return -kAccessDenied;
+  }
+  return media().readAt(handle_, offset, buffer, count);
+}

@@ -95,3 +95,25 @@ bool finalEntryOf(const char* dosPath, FinalEntry& entry);
 /// Reads a whole host file, byte for byte. 0, or a DOS error number with
 /// what arrived so far in bytes.
 int readHostFile(const char* hostPath, std::string& bytes);
+
+/// A host file opened to be read at chosen offsets, as a reader of a
+/// container that begins at the file's end needs it (a ZIP's central
+/// directory). Only a regular file opens; it is closed with the reader.
+class HostFileReader {
+ public:
+  HostFileReader() = default;
+  ~HostFileReader();
+  HostFileReader(const HostFileReader&) = delete;
+  HostFileReader& operator=(const HostFileReader&) = delete;
+  /// 0, or a DOS error number (5 for a directory, a device or a pipe).
+  int open(const char* hostPath);
+  /// The file's size in bytes as it was opened.
+  int64_t size() const { return size_; }
+  /// Reads up to count bytes at offset: the bytes read (fewer at the end),
+  /// or -error.
+  long readAt(int64_t offset, void* buffer, size_t count);
+
+ private:
+  int handle_ = -1;
+  int64_t size_ = 0;
+};

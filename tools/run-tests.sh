@@ -159,7 +159,8 @@ CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/clang -j "$jobs"
 
 echo "== fuzzers, $fuzz_seconds s each"
-fuzzers="listing_line_fuzz lookup_fuzz iso_image_fuzz description_readers_fuzz"
+fuzzers="listing_line_fuzz lookup_fuzz iso_image_fuzz description_readers_fuzz
+  archive_description_fuzz"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVELO_WERROR=ON -DTARVELO_FUZZ=ON > /dev/null
 cmake --build build/fuzz -j "$jobs" --target $fuzzers
@@ -169,7 +170,7 @@ root=$PWD
 run=$root/build/fuzz/run
 rm -rf "$run"
 mkdir -p "$run/cd" "$run/listing_line_fuzz" "$run/lookup_fuzz" "$run/iso_image_fuzz" \
-  "$run/description_readers_fuzz"
+  "$run/description_readers_fuzz" "$run/archive_description_fuzz"
 (cd "$run/cd" && "$root/build/ci/tarvelo-mkcd" < "$root/examples/sample-cd.txt" > /dev/null)
 cp "$run"/cd/DIR[0-9][0-9][0-9] "$run/listing_line_fuzz/"
 { printf '\010'; cat "$run/cd/QUORIN02.IDX"; } > "$run/lookup_fuzz/sample"
@@ -188,6 +189,17 @@ if command -v genisoimage > /dev/null; then
   cp "$run/cd/DIR003" "$run/small/GAMES/NEW/"
   genisoimage -quiet -o "$run/iso_image_fuzz/small.iso" "$run/small"
 fi
+# Archives of every ZIP method the description reader decodes, made by the
+# tests' compressor, a ZIP cut before its central directory, and a tar.
+printf 'QWKPACK 2.1\r\nQWK mail door \x90\x90 for PCBoard\r\nQWK mail door\r\n' \
+  > "$run/FILE_ID.DIZ"
+for method in store shrink reduce1 reduce2 reduce3 reduce4 implode implode8k \
+  implode-bare implode8k-bare deflate; do
+  build/ci/tarvelo-testzip "$run/archive_description_fuzz/$method.zip" "$method" \
+    "$run/FILE_ID.DIZ"
+done
+head -c 60 "$run/archive_description_fuzz/implode.zip" > "$run/archive_description_fuzz/cut.zip"
+(cd "$run" && tar -cf archive_description_fuzz/desc.tar FILE_ID.DIZ)
 # Side by side: each fuzzer is one process.
 declare -A fuzzing
 for fuzzer in $fuzzers; do
