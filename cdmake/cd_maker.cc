@@ -234,12 +234,19 @@ bool nameEntries(const std::vector<HostEntry>& found,
     const std::string hostPath = settings.hostDir + "/" + entry.path;
     std::string dosName = upperAsciiText(name);
     if (!fits(entry, name)) {
+      std::string asTyped;
+      if (!settings.dosNames &&
+          hostNameFit(name, &asTyped) == HostNameFit::deviceName) {
+        problems.push_back(printableHostText(hostPath) +
+                           ": the name of a DOS device, which DOS opens in "
+                           "place of any file");
+        refused = true;
+        continue;
+      }
       if (!settings.dosNames) {
         problems.push_back(
             printableHostText(hostPath) + ": not a DOS 8.3 name" +
-            (isDosDeviceName(name)  ? " (a device's)"
-             : isPlainDosName(name) ? " that a level-1 image can hold"
-                                    : ""));
+            (isPlainDosName(name) ? " that a level-1 image can hold" : ""));
         refused = true;
         continue;
       }
@@ -304,7 +311,7 @@ std::map<std::string, Area> collectAreas(const NamedTree& tree,
         std::find(place.folders.begin(), place.folders.end(), entry.parent) !=
         place.folders.end();
     if ((inTemplate &&
-         (isTemplateName(entry.dosName) ||
+         (isTemplateName(entry.dosName) || entry.dosName == place.page ||
           (!place.image.empty() &&
            isSameHostFile(place.image.c_str(), hostPath.c_str())))) ||
         (place.isTempName != nullptr && place.isTempName(entry.dosName))) {

@@ -130,6 +130,9 @@ struct TemplatePlace {
   std::string image;
   /// True for a name of the toolkit's temporary files.
   bool (*isTempName)(const std::string& dosName) = nullptr;
+  /// The DOS name of the catalogue page written beside the template; empty
+  /// for none.
+  std::string page;
 };
 
 /// The folders of HOSTDIR that are OUTDIR (`root`, its drive's root), by

@@ -10,7 +10,7 @@
 #include "listing/listing_writer.h"
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
-#include "platform/forwarding_file_system.h"
+#include "platform/testing/forwarding_file_system.h"
 #include "platform/testing/temp_drive.h"
 
 namespace {
@@ -70,7 +70,8 @@ TEST(CdMakerNames, RefusesOrRenamesNamesDosCannotShow) {
                           "already",
                           "h/aaaaaaaa1.zip: not a DOS 8.3 name",
                           "h/aaaaaaaa2.zip: not a DOS 8.3 name",
-                          "h/con.txt: not a DOS 8.3 name (a device's)",
+                          "h/con.txt: the name of a DOS device, which DOS "
+                          "opens in place of any file",
                           "h/long folder: not a DOS 8.3 name"}),
               problems);
   }
@@ -93,7 +94,7 @@ TEST(CdMakerNames, RefusesOrRenamesNamesDosCannotShow) {
     EXPECT_EQ(
         (std::vector<std::string>{
             "_X_1.ZIP", "GOOD.ZIP", "READ_ME.TXT", "_X.ZIP", "AAAAAAAA.ZIP",
-            "AAAAAA_1.ZIP", "CON_1.TXT", "LONG_FOL", "A.TXT", "READ_M_1.TXT"}),
+            "AAAAAA_1.ZIP", "CON_.TXT", "LONG_FOL", "A.TXT", "READ_M_1.TXT"}),
         names);
     EXPECT_EQ("LONG_FOL\\", tree.dosFolders.at("long folder"));
   }

@@ -10,10 +10,8 @@ bool isIsoCharacter(char c) {
 }
 
 bool isPlainDosName(const std::string& name) {
-  return isDosName(name) && !isDosDeviceName(name) &&
-         std::none_of(name.begin(), name.end(), [](char c) {
-           return c == ' ' || static_cast<unsigned char>(c) >= 0x7F;
-         });
+  std::string dosName;
+  return hostNameFit(name, &dosName) == HostNameFit::dosName;
 }
 
 // Any other name would be shown by the image under another name than the
@@ -48,6 +46,7 @@ std::string levelOneName(const std::string& name, bool isDirectory,
   if (base.empty()) {
     base = "_";
   }
+  base = dosNameApartFromDevices(base);
   auto joined = [&](const std::string& b) {
     return extension.empty() ? b : b + "." + extension;
   };

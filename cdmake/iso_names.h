@@ -18,7 +18,8 @@ bool isLevelOneName(const std::string& name, bool isDirectory);
 
 /// The level-1 name an image gives a host name: upper case, every character
 /// but letters, digits and '_' made '_', the part before the last dot cut to
-/// 8 and the part after it to 3 (a directory has no extension). A name in
+/// 8 and the part after it to 3 (a directory has no extension), a device's
+/// name part (CON, COM1) given a '_' behind it. A name in
 /// `taken`, or a device name, gets a number at the end of its name part
 /// instead, after `mark` (`~1`, `~2` ... for DOS; an image, which holds no
 /// `~`, takes `_`). Empty when every such name is taken. Numbers are tried

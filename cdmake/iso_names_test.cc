@@ -44,11 +44,16 @@ TEST(IsoNames, GivesOtherNamesTheirLevelOneForm) {
       {"longfilename.text", false, "LONGFI~2.TEX"},  // ~1 is taken too
       {"my.dir", true, "MY_DIR~1"},  // a directory keeps its dots as '_'
       {".profile", false, "_.PRO"},
+      {"con.text", false, "CON_.TEX"},  // off the device CON
+      {"Lpt1", true, "LPT1_"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.expected, levelOneName(c.name, c.isDirectory, taken));
   }
+  // Apart from a name that another file of the folder keeps, though it
+  // comes later.
+  EXPECT_EQ("A_B~1.ZIP", levelOneName("a-b.zip", false, {"A_B.ZIP"}));
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ _tarvelo_kit() {
   # The groups and commands that stand alone, then each group's commands.
   local words=""
   case $COMP_CWORD:$command in
-    1:*) words="index list listing cd plan verify show version --help --version" ;;
+    1:*) words="index list listing cd plan verify show version help --help --version" ;;
+    2:help) words="index list listing cd plan verify show version" ;;
     2:"index "*) words="build scan lookup dump set-drive dupes --help" ;;
     2:"list "*) words="dump --help" ;;
     2:"listing "*) words="lines check empty export --help" ;;
@@ -29,10 +30,10 @@ _tarvelo_kit() {
       values="--from --record" ;;
     "listing empty") options="--yes" ;;
     "listing export")
-      options="--format --record"
-      values="--format --record" ;;
+      options="--format --record --title"
+      values="--format --record --title" ;;
     "cd make")
-      options="--areas --keep --replace --lines --prefix --dos-names --conference-dir --iso --label"
+      options="--areas --keep --replace --lines --prefix --dos-names --conference-dir --iso --label --no-extractors --html"
       values="--lines --prefix --conference-dir --label" ;;
     plan) options="--json --strict" ;;
     verify) options="--fix-guide" ;;

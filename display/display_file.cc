@@ -167,6 +167,12 @@ class DisplayPlayer::Player {
            std::to_string(kDeepestShownFile) + " deep --");
       return;
     }
+    if (shownFiles_ >= kMostShownFiles || shownBytes_ >= kMostShownBytes) {
+      shownFilesCut_ = true;
+      note("-- " + std::string(name) + " is not shown: " + shownBound() +
+           " shown already --");
+      return;
+    }
     std::unique_ptr<Stream> stream =
         directives_ != nullptr ? directives_->openShown(name) : nullptr;
     if (!stream) {
@@ -174,18 +180,33 @@ class DisplayPlayer::Player {
       return;
     }
     ++depth_;
+    ++shownFiles_;
     const bool outerEnded = fileEnded_;
     fileEnded_ = false;
     lineStart_ = true;
     std::string kept;
     char block[16 * 1024];
     size_t got = 0;
+    bool cut = false;
     while (!ended() && (got = stream->read(block, sizeof block)) > 0) {
+      if (got > kMostShownBytes - shownBytes_) {
+        got = kMostShownBytes - shownBytes_;
+        cut = true;
+      }
+      shownBytes_ += got;
       kept.append(block, got);
       kept.erase(0, play(kept, false));
+      if (shownBytes_ >= kMostShownBytes) {
+        break;
+      }
     }
     if (!ended()) {
       play(kept, true);
+    }
+    if (cut) {
+      shownFilesCut_ = true;
+      note("-- " + std::string(name) + " is cut short: " + shownBound() +
+           " shown --");
     }
     stream->close();
     fileEnded_ = outerEnded;
@@ -194,6 +215,12 @@ class DisplayPlayer::Player {
 
   bool hungUp() const { return hungUp_; }
   bool stopped() const { return stopped_; }
+  bool shownFilesCut() const { return shownFilesCut_; }
+
+  static std::string shownBound() {
+    return std::to_string(kMostShownFiles) + " files or " +
+           std::to_string(kMostShownBytes / 1024) + " KiB";
+  }
 
  private:
   // --- the screen -------------------------------------------------------
@@ -467,6 +494,7 @@ class DisplayPlayer::Player {
     }
     const auto value = values_.find(name);
     if (value == values_.end()) {
+      noteUnknown(name);
       return 0;
     }
     // A value is text, never codes: its control bytes (an ESC that would
@@ -487,6 +515,30 @@ class DisplayPlayer::Player {
     return end + 2;
   }
 
+  // A name spelled as a macro is (a letter, then letters and digits, in
+  // upper case) that is none stays as text, as the BBS prints it; it is
+  // noted, each name once, since a misspelt macro looks like no mistake.
+  void noteUnknown(std::string_view name) {
+    if (name.empty() || name[0] < 'A' || name[0] > 'Z') {
+      return;
+    }
+    for (const char c : name) {
+      if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+        return;
+      }
+    }
+    if (std::find(unknownMacros_.begin(), unknownMacros_.end(), name) ==
+        unknownMacros_.end()) {
+      unknownMacros_.emplace_back(name);
+    }
+  }
+
+ public:
+  const std::vector<std::string>& unknownMacros() const {
+    return unknownMacros_;
+  }
+
+ private:
   static bool parseNumber(std::string_view digits, long& number) {
     if (digits.empty() || digits.size() > 4) {
       return false;
@@ -702,9 +754,14 @@ class DisplayPlayer::Player {
   }
 
   const MacroValues values_;  // a copy: the player may outlive the caller's
+  std::vector<std::string> unknownMacros_;
   PageSink& sink_;
   DisplayDirectives* directives_;
   int depth_ = 0;  // how deep in `%` files the player is
+  // What the `%` lines have played in all, and whether a bound stopped one.
+  int shownFiles_ = 0;
+  size_t shownBytes_ = 0;
+  bool shownFilesCut_ = false;
   bool lineStart_ = true;
   // The page being played: the rows not yet handed on, and what is known of
   // it so far.
@@ -808,8 +865,16 @@ bool DisplayPlayer::hungUp() const {
   return player_->hungUp();
 }
 
+bool DisplayPlayer::shownFilesCut() const {
+  return player_->shownFilesCut();
+}
+
 bool DisplayPlayer::stopped() const {
   return player_->stopped();
+}
+
+const std::vector<std::string>& DisplayPlayer::unknownMacros() const {
+  return player_->unknownMacros();
 }
 
 bool DisplayCollector::pageRows(const DisplayPage& rows, bool first,
@@ -853,5 +918,6 @@ Display playDisplayFile(std::string_view bytes, const MacroValues& values,
   player.play(bytes);
   player.finish();
   collector.display.hungUp = player.hungUp();
+  collector.display.unknownMacros = player.unknownMacros();
   return std::move(collector.display);
 }

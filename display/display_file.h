@@ -72,6 +72,8 @@ struct Display {
   std::vector<DisplayPage> pages;  ///< at least one
   /// True when @HANGUP@ ended the display: the caller is disconnected there.
   bool hungUp = false;
+  /// As DisplayPlayer::unknownMacros.
+  std::vector<std::string> unknownMacros;
 };
 
 /// Values for the macros (`USER` -> "JOHN DOE"): the sample values unless
@@ -111,6 +113,11 @@ class DisplayDirectives {
 /// How deep `%` lines are followed: a file shown from a file shown from the
 /// played one is two deep.
 constexpr int kDeepestShownFile = 8;
+/// How much one playing follows `%` lines in all: files that show each
+/// other a few times at each depth would otherwise multiply the page past
+/// any size. Past either bound a `%` line is a note.
+constexpr int kMostShownFiles = 256;
+constexpr size_t kMostShownBytes = 1024 * 1024;
 /// The colour of the notes the player writes in the place of a line it does
 /// not play: dark grey on black.
 constexpr uint8_t kNoteAttribute = 0x08;
@@ -140,6 +147,14 @@ class DisplayPlayer {
   bool hungUp() const;
   /// True when the sink stopped the display.
   bool stopped() const;
+  /// True when a `%` line was left unplayed, or a shown file cut short,
+  /// because the files shown had reached kMostShownFiles or
+  /// kMostShownBytes.
+  bool shownFilesCut() const;
+  /// The names spelled as macros (`@NUMCALLS@`: a letter, then upper-case
+  /// letters and digits) that are none, each once, in the order met; they
+  /// were shown as text, as the BBS shows them.
+  const std::vector<std::string>& unknownMacros() const;
 
  private:
   class Player;

@@ -87,6 +87,9 @@ TEST(PlayDisplayFile, ShowsTextAndColoursAsTheBbsDoes) {
       {"a macro padded to its field", "@FIRST:6@!", 0, 6, '!', 0x07, "John  !"},
       {"a right-justified macro", "@FIRST:6R@!", 0, 2, 'J', 0x07, "  John!"},
       {"a centred macro", "@FIRST:8C@!", 0, 8, '!', 0x07, "  John  !"},
+      // An odd spare column goes after the value.
+      {"a centred macro, odd spare columns", "@FIRST:9C@!", 0, 9, '!', 0x07,
+       "  John   !"},
       {"a macro in colour", "@X1E@FIRST@", 0, 3, 'n', 0x1E, "John"},
       {"an unknown macro stays text", "@NOPE@", 0, 0, '@', 0x07, "@NOPE@"},
       {"a macro in lower case stays text", "@user@", 0, 0, '@', 0x07, "@user@"},
@@ -119,6 +122,22 @@ TEST(PlayDisplayFile, ShowsTextAndColoursAsTheBbsDoes) {
     if (*c.text != '\0') {
       EXPECT_EQ(c.text, pageText(page));
     }
+  }
+}
+
+TEST(PlayDisplayFile, NotesEachUnknownMacroOnce) {
+  const struct {
+    const char* bytes;
+    std::vector<std::string> unknown;
+  } cases[] = {
+      {"@NUMCALLS@ @USER@ @NUMCALLS@ @BOGUS:5@", {"NUMCALLS", "BOGUS"}},
+      // Codes, actions, lower case and text between two @ are no macros.
+      {"@X1F@CLS@@user@ a@b.c d@ @POS:3@ @ 5 @", {}},
+      {"@USER:X@", {}},  // a known macro with a bad width
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(c.unknown, play(c.bytes).unknownMacros);
   }
 }
 
@@ -436,6 +455,43 @@ TEST_F(DirectiveTest, PlaysShownFilesAndPassesProgramsBy) {
   playDisplayFile("!ONE.PPE\r\n%C:\\INC\r\n!TWO.PPE a b\r\n",
                   sampleMacroValues(), this);
   EXPECT_EQ((std::vector<std::string>{"ONE.PPE", "TWO.PPE a b"}), programs);
+}
+
+// Files that show each other twice at every depth, or at length, are
+// followed up to a bound in all: past it a `%` line is a note.
+TEST_F(DirectiveTest, ShownFilesAreBoundedInAll) {
+  writeFile("TWICE", "x\r\n%C:\\TWICE\r\n%C:\\TWICE\r\n");
+  // Lines of 'b' and their line ends: the bound counts every byte.
+  const size_t bigLines = kMostShownBytes - 2;
+  writeFile("BIG", std::string(kMostShownBytes * 3 / 4, 'b') + "\r\n");
+  const struct {
+    const char* name;
+    const char* bytes;
+    size_t shown;  // lines of text played from the shown files
+  } cases[] = {
+      {"twice at each depth", "%C:\\TWICE\r\n%C:\\TWICE\r\n", kMostShownFiles},
+      {"one file of length, twice", "%C:\\BIG\r\n%C:\\BIG\r\n", bigLines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DisplayCollector collector;
+    DisplayPlayer player(sampleMacroValues(), collector, this);
+    player.play(c.bytes);
+    player.finish();
+    EXPECT_TRUE(player.shownFilesCut());
+    std::string text;
+    size_t bytes = 0;
+    for (const DisplayPage& page : collector.display.pages) {
+      text += pageText(page) + "|";
+    }
+    for (const char ch : text) {
+      bytes += ch == 'x' || ch == 'b' ? 1 : 0;
+    }
+    EXPECT_NE(
+        std::string::npos,
+        text.find(c.shown == bigLines ? " is cut short: " : " is not shown: "));
+    EXPECT_EQ(c.shown, bytes);
+  }
 }
 
 class PlayGuide : public GuideTest {};

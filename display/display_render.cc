@@ -339,41 +339,50 @@ int pictureRows(const Display& display) {
   return rows;
 }
 
-std::string htmlStart(std::string_view title) {
-  std::string out =
-      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
-  appendHtmlText(title.data(), title.size(), out);
+std::string htmlScreenStyle(std::string_view scope) {
+  const std::string in = scope.empty() ? "" : std::string(scope) + " ";
   // 13.3 pixels of DejaVu Sans Mono (or another monospace face) advance
   // close to 8 pixels a character; each run of one colour is given its exact
   // width, so the colours sit on the grid whatever the font.
-  out +=
-      "</title><style>\n"
-      "body{margin:0;background:#000}\n"
-      ".s{width:640px}\n"
-      ".r{height:16px;white-space:pre;overflow:hidden;"
-      "font:13.3px/16px \"DejaVu Sans Mono\",monospace}\n"
-      ".r span{display:inline-block;height:16px;overflow:hidden;"
-      "vertical-align:top}\n"
-      ".k{animation:k 1.07s step-end infinite}\n"
-      "@keyframes k{50%{color:transparent}}\n"
-      ".b{width:640px;height:16px;background:#2a2a2a;color:#aaa;"
-      "font:11px/16px sans-serif;text-align:center}\n";
+  std::string out = in + ".s{width:640px}\n" + in +
+                    ".r{height:16px;white-space:pre;overflow:hidden;"
+                    "font:13.3px/16px \"DejaVu Sans Mono\",monospace}\n" +
+                    in +
+                    ".r span{display:inline-block;height:16px;overflow:hidden;"
+                    "vertical-align:top}\n" +
+                    in +
+                    ".k{animation:k 1.07s step-end infinite}\n"
+                    "@keyframes k{50%{color:transparent}}\n" +
+                    in +
+                    ".b{width:640px;height:16px;background:#2a2a2a;color:#aaa;"
+                    "font:11px/16px sans-serif;text-align:center}\n";
   for (int i = 0; i < 16; ++i) {
     char rule[64];
     std::snprintf(rule, sizeof rule, ".f%x{color:%s}", i, kPalette[i]);
-    out += rule;
+    out += in + rule;
     if (i < 8) {
       std::snprintf(rule, sizeof rule, ".g%x{background-color:%s}", i,
                     kPalette[i]);
-      out += rule;
+      out += in + rule;
     }
     out += '\n';
   }
   for (int c = 0xB0; c <= 0xDF; ++c) {
     if (isDrawnByPage(static_cast<uint8_t>(c))) {
-      out += glyphRule(static_cast<uint8_t>(c));
+      out += in + glyphRule(static_cast<uint8_t>(c));
     }
   }
+  return out;
+}
+
+std::string htmlStart(std::string_view title) {
+  std::string out =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
+  appendHtmlText(title.data(), title.size(), out);
+  out +=
+      "</title><style>\n"
+      "body{margin:0;background:#000}\n";
+  out += htmlScreenStyle("");
   out += "</style></head><body>\n";
   return out;
 }
@@ -476,12 +485,25 @@ const Ansilove& ansilove() {
 }  // namespace
 #endif
 
-bool pngAvailable() {
+PngSupport pngSupport() {
 #ifdef TARVELO_HAVE_ANSILOVE
-  return ansilove().init != nullptr;
+  return ansilove().init != nullptr ? PngSupport::drawn
+                                    : PngSupport::libraryMissing;
 #else
-  return false;
+  return PngSupport::notBuilt;
 #endif
+}
+
+const char* pngLibraryName() {
+#ifdef TARVELO_HAVE_ANSILOVE
+  return TARVELO_ANSILOVE_LIBRARY;
+#else
+  return "";
+#endif
+}
+
+bool pngAvailable() {
+  return pngSupport() == PngSupport::drawn;
 }
 
 bool pngPicture(const Display& display, std::string& png) {

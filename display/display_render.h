@@ -26,6 +26,11 @@ std::string plainText(const DisplayPage& page);
 /// page 437.
 std::string htmlPage(const Display& display, std::string_view title);
 
+/// The style rules that draw htmlRows's screens, each selector under
+/// `scope` (a selector such as `#guide`, or empty for the whole page), for
+/// a page that draws screens among content of its own.
+std::string htmlScreenStyle(std::string_view scope);
+
 /// The web page of htmlPage in parts, for pages played a piece at a time:
 /// its start, before the first page;
 std::string htmlStart(std::string_view title);
@@ -40,7 +45,19 @@ std::string htmlEnd();
 /// draws in 21 MB (a byte a pixel) and common viewers take.
 constexpr int kPictureRowLimit = 2048;
 
-/// True when the program was built with libansilove, which draws the PNG.
+/// Whether a PNG can be drawn: libansilove draws it, loaded when wanted.
+enum class PngSupport {
+  drawn,           ///< built with libansilove, and the library loads
+  notBuilt,        ///< the program was built without libansilove
+  libraryMissing,  ///< built with it, but the library cannot be loaded here
+};
+PngSupport pngSupport();
+
+/// The file name libansilove is loaded by (`libansilove.so.1`); empty in a
+/// build without it.
+const char* pngLibraryName();
+
+/// True when a PNG can be drawn here.
 bool pngAvailable();
 
 /// The pages as one PNG picture drawn by libansilove: 640 pixels wide, 16

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/names/dos_names.h"
 
 const PagePrompt kPagePrompts[3] = {
     // The more prompt reads a line: the caller's habitual NS is one
@@ -43,7 +44,7 @@ PromptAnswer answerPrompt(const PagePrompt& prompt, bool mayStop,
           line.pop_back();
         }
       } else if (c != ' ') {
-        line += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        line += upperAscii(static_cast<char>(c));
       }
       continue;
     }

@@ -14,7 +14,11 @@ if [ -n "${TARVELO_BIN:-}" ]; then
 else
   echo "== building the release preset into build/release"
   log=$(mktemp "${TMPDIR:-/tmp}/tarvelo-build.XXXXXX")
-  jobs=$(nproc 2>/dev/null || echo 2)
+  # TARVELO_JOBS asks for fewer build jobs than one a core.
+  jobs=${TARVELO_JOBS:-$(nproc 2>/dev/null || echo 2)}
+  case $jobs in
+    '' | *[!0-9]* | 0) echo "TARVELO_JOBS must be a number of jobs, 1 or more" >&2; exit 2 ;;
+  esac
   if ! { cmake --preset release && cmake --build --preset release -j "$jobs" \
       --target tarvelo tarvelo-kit tarvelo-mkcd; } > "$log" 2>&1; then
     cat "$log"

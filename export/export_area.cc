@@ -1,5 +1,12 @@
 #include "export/export_area.h"
 
+#include <cstring>
+
+#include "index/index_file.h"
+#include "index/lookup.h"
+#include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
+
 namespace {
 
 // A record's text ends at a zero byte, as the walker and the installer read
@@ -30,6 +37,28 @@ std::vector<ExportArea> exportAreasOf(const std::vector<ListRecord>& records) {
 }
 
 std::string listingNameOf(const std::string& listingPath) {
-  const size_t cut = listingPath.find_last_of("\\:");
-  return cut == std::string::npos ? listingPath : listingPath.substr(cut + 1);
+  return std::string(dosPathParts(listingPath).name);
+}
+
+bool placeEntries(ExportArea& area, bool indexOpen) {
+  area.directories.assign(area.entries.size(), area.downloadPath);
+  if (!area.downloadPath.empty() || !indexOpen) {
+    return true;
+  }
+  bool read = true;
+  for (size_t i = 0; i < area.entries.size(); ++i) {
+    const std::string name = upperAsciiText(area.entries[i].name);
+    // The wildcards of a lookup are no part of a listed name.
+    if (name.find_first_of("?*") != std::string::npos) {
+      continue;
+    }
+    indexError = 0;
+    char path[kPathRecordSize + 1];
+    if (lookupName(name.c_str()) && readPathRecord(path)) {
+      area.directories[i] = path;
+    } else if (indexError != 0 && indexError != kIndexNameNotAscii) {
+      read = false;
+    }
+  }
+  return read;
 }

@@ -22,11 +22,22 @@ struct ExportArea {
   /// The record's listing path cut at its first space.
   std::string listingPath;
   std::vector<ListingEntry> entries;
+  /// Where each entry's file lies, one for each of `entries` once
+  /// placeEntries has run: the download path, or in an area without one
+  /// the directory the conference's index gives its name; empty where the
+  /// index lacks the name or none is open.
+  std::vector<std::string> directories;
 };
 
 /// The areas of DIR.LST's records, numbered from 1 in their order, without
 /// their entries.
 std::vector<ExportArea> exportAreasOf(const std::vector<ListRecord>& records);
+
+/// Fills the area's `directories`. An area without a download path has each
+/// name looked up in the index open now (openIndex), when `indexOpen`. False
+/// when a record of the index could not be read; the names not placed then
+/// have an empty directory.
+bool placeEntries(ExportArea& area, bool indexOpen);
 
 /// The file name a listing path ends in (`DIR001` of `K:\CD\DIR001`); empty
 /// when it ends in a separator.

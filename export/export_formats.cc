@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+const char* const kExportFields[8] = {
+    "record",    "area", "downloadPath", "name",
+    "directory", "size", "date",         "description",
+};
+
 bool exportFormatNamed(const char* name, ExportFormat& format) {
   const struct {
     const char* name;
@@ -22,21 +27,33 @@ bool exportFormatNamed(const char* name, ExportFormat& format) {
 }
 
 std::string exportStart(ExportFormat format) {
-  return format == ExportFormat::csv
-             ? "record,area,download_path,name,size,date,description\r\n"
-             : "";
+  if (format != ExportFormat::csv) {
+    return "";
+  }
+  std::string header;
+  for (const char* field : kExportFields) {
+    header += (header.empty() ? "" : ",") + std::string(field);
+  }
+  return header + "\r\n";
 }
 
-std::string exportArea(ExportFormat format, const ExportArea& area) {
+std::string exportArea(ExportFormat format, const ExportArea& area,
+                       ExportTarget target) {
   switch (format) {
     case ExportFormat::filesBbs:
       return filesBbsArea(area);
     case ExportFormat::csv:
-      return csvArea(area);
+      return csvArea(area, target);
     case ExportFormat::json:
       return jsonArea(area);
   }
   return "";
+}
+
+const std::string& directoryOf(const ExportArea& area, size_t index) {
+  return area.directories.size() == area.entries.size()
+             ? area.directories[index]
+             : area.downloadPath;
 }
 
 std::string isoDateOf(PackedDate date) {

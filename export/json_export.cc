@@ -15,15 +15,25 @@ std::string jsonText(const std::string& cp437) {
 
 std::string jsonArea(const ExportArea& area) {
   std::string out;
-  for (const ListingEntry& entry : area.entries) {
+  for (size_t i = 0; i < area.entries.size(); ++i) {
+    const ListingEntry& entry = area.entries[i];
+    const std::string& directory = directoryOf(area, i);
     const std::string date = isoDateOf(entry.date);
-    out += "{\"record\":" + std::to_string(area.record) +
-           ",\"area\":" + jsonText(area.area) +
-           ",\"downloadPath\":" + jsonText(area.downloadPath) +
-           ",\"name\":" + jsonText(entry.name) +
-           ",\"size\":" + std::to_string(entry.size) +
-           ",\"date\":" + (date.empty() ? "null" : "\"" + date + "\"") +
-           ",\"description\":" + jsonText(wholeDescription(entry)) + "}\n";
+    const std::string values[8] = {
+        std::to_string(area.record),
+        jsonText(area.area),
+        jsonText(area.downloadPath),
+        jsonText(entry.name),
+        directory.empty() ? "null" : jsonText(directory),
+        std::to_string(entry.size),
+        date.empty() ? "null" : "\"" + date + "\"",
+        jsonText(wholeDescription(entry)),
+    };
+    for (size_t f = 0; f < 8; ++f) {
+      out += (f == 0 ? "{\"" : ",\"") + std::string(kExportFields[f]) +
+             "\":" + values[f];
+    }
+    out += "}\n";
   }
   return out;
 }

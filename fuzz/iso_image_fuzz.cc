@@ -8,10 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
-#include "platform/drives/media.h"
-#include "platform/host_files.h"
+#include "platform/testing/media_testing.h"
 
 namespace {
 
@@ -37,27 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   forgetMedia();
-  std::vector<HostEntry> entries;
-  if (listHostTree(path.c_str(), entries) == 0) {
-    for (const HostEntry& entry : entries) {
-      if (entry.isDirectory) {
-        continue;
-      }
-      const int handle = mediaOpen(path + "/" + entry.path, kOpenRead, true);
-      if (handle < 0) {
-        continue;
-      }
-      char block[4096];
-      for (int i = 0; i < 64 && mediaRead(handle, block, sizeof block) > 0;
-           ++i) {
-      }
-      HostStatus status;
-      if (mediaHandleStatus(handle, &status) == 0) {
-        mediaReadAt(handle, 1, block, sizeof block);
-      }
-      mediaClose(handle);
-    }
-  }
+  readImageTree(path);
   forgetMedia();
   return 0;
 }

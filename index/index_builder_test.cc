@@ -8,8 +8,8 @@
 
 #include "index/index_fixture.h"
 #include "platform/dos_error.h"
-#include "platform/forwarding_file_system.h"
 #include "platform/testing/faulty_file_system.h"
+#include "platform/testing/forwarding_file_system.h"
 
 namespace {
 

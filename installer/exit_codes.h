@@ -2,7 +2,7 @@
 
 // The installer's exit codes, as batch files and the operator see them. The
 // tens digit names the step that failed. Codes 3 to 53 come with the
-// termination line; 95 to 99 refuse the command line before anything is
+// termination line; 94 to 99 refuse the command line before anything is
 // asked or created, and 100 ends the run before anything is done at all.
 
 #include <cstdint>
@@ -37,6 +37,7 @@ enum ExitCode : uint16_t {
   kGuideListNotOpened = 52,  ///< the guide's DIR.LST not opened
   kGuideNotWritten = 53,  ///< guide not written or closed, or a record unread
 
+  kDriveNotMapped = 94,      ///< the target's or the CD-ROM's drive not mapped
   kTargetOnCdDrive = 95,     ///< the target lies on the CD-ROM drive
   kTargetIsFile = 96,        ///< the target exists as a file
   kDriveNotLetter = 97,      ///< the CD-ROM drive does not begin with A-Z

@@ -8,14 +8,16 @@
 #include "installer/target_dir.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/host_paths.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "version/version.h"
 
 namespace {
 
 // What `tarvelo --help` prints: plain text for a terminal, a pager or a
 // script, unlike the paged screens shown for fewer than two arguments.
-const char kUsage[] =
+const char kUsageHead[] =
     "usage: tarvelo TARGET CDDRIVE [/D]\n"
     "       tarvelo --version | --help\n"
     "\n"
@@ -26,13 +28,27 @@ const char kUsage[] =
     "access: the download paths point at the CD instead of being found\n"
     "through the index. A missing target is created after asking, an\n"
     "existing one is overwritten after asking.\n"
-    "\n"
+    "\n";
+
+// How a DOS path is typed where the program runs: a POSIX shell takes the
+// backslashes of an unquoted word, cmd passes quotes on.
+const char kPosixTyping[] =
     "Quote DOS paths in a shell: tarvelo 'C:\\PCB\\CONF0010' K\n"
-    "Drive X: is the host directory named by TARVELO_DRIVE_X.\n"
+    "Drive X: is the host directory named by TARVELO_DRIVE_X.\n";
+const char kWindowsTyping[] =
+    "In cmd, type DOS paths without quotes, which cmd passes on:\n"
+    "  tarvelo C:\\PCB\\CONF0010 K\n"
+    "In PowerShell, with single quotes or without:\n"
+    "  tarvelo 'C:\\PCB\\CONF0010' K\n"
+    "Drive X: is the host folder named by TARVELO_DRIVE_X, where it is set\n"
+    "(cmd: set TARVELO_DRIVE_K=D:\\CDROM; PowerShell:\n"
+    "$env:TARVELO_DRIVE_K = 'D:\\CDROM'), else Windows's own drive X:.\n";
+
+const char kUsageTail[] =
     "\n"
     "Exit 0 when the conference is installed; 1 and 2 when creating or\n"
     "overwriting the target was declined; 3 to 53 for the step that failed\n"
-    "(the tens digit); 95 to 100 when the command line or the standard\n"
+    "(the tens digit); 94 to 100 when the command line or the standard\n"
     "handles are refused. See tarvelo(1).\n";
 
 // The question before an existing target's files are overwritten; false,
@@ -69,16 +85,22 @@ InstallResult installConference(const InstallCommand& command,
     if (!refusal.reason.empty()) {
       noteReason(refusal.reason);
     }
-    return {refusal.code, takeFailureMessages(), takeFailureReasons()};
+    return {refusal.code, takeFailureMessages(), takeFailureReasons(), 0, {}};
   }
   const std::string& targetPath = command.targetPath;
   if (directoryExists(targetPath.c_str())) {
     if (!overwriteAccepted(targetPath)) {
-      return {kOverwriteDeclined, takeFailureMessages(), takeFailureReasons()};
+      return {kOverwriteDeclined,
+              takeFailureMessages(),
+              takeFailureReasons(),
+              0,
+              {}};
     }
   } else if (!createDirectoryPath(targetPath.c_str())) {
-    return {kTargetNotCreated, takeFailureMessages(), takeFailureReasons()};
+    return {
+        kTargetNotCreated, takeFailureMessages(), takeFailureReasons(), 0, {}};
   }
+  std::vector<std::string> notes = targetNameNotes(targetPath);
   Installation installation;
   installation.targetPath = targetPath;
   installation.targetDir = targetPath.substr(0, targetPath.size() - 1);
@@ -86,26 +108,36 @@ InstallResult installConference(const InstallCommand& command,
   installation.directAccess = command.directAccess;
   for (size_t i = 0; i < kInstallationStepCount; ++i) {
     const Step& step = kInstallationSteps[i];
+    if (watcher != nullptr) {
+      watcher->stepStarted(step);
+    }
     const ExitCode code = step.run(installation, step);
     if (watcher != nullptr) {
       watcher->stepEnded(step, code);
     }
     if (code != kInstalled) {
       showFailure(terminationLine(code));
-      return {code, takeFailureMessages(), takeFailureReasons()};
+      return {code, takeFailureMessages(), takeFailureReasons(),
+              installation.guidePages, notes};
     }
   }
   consoleWrite("Installation Complete!\n");
   if (!dosboxConfigurationInForce().empty()) {
     // DOSBox reads a drive's directories once and keeps them: a running
     // DOSBox sees the new conference only once told to look again.
-    const char letter = upperAscii(targetPath[0]);
+    const char letter = dosPathParts(targetPath).drive;
     consoleError(
         "DOSBox keeps its own picture of drive %c:; at the DOSBox prompt type "
         "%c: and then RESCAN before the BBS looks at the files",
         letter, letter);
   }
-  return {};
+  if (const std::string note = cdLetterNote(command); !note.empty()) {
+    notes.push_back(note);
+  }
+  InstallResult done;
+  done.guidePages = installation.guidePages;
+  done.notes = notes;
+  return done;
 }
 
 uint16_t runInstallation(int16_t argc, char** argv) {
@@ -114,7 +146,9 @@ uint16_t runInstallation(int16_t argc, char** argv) {
     return kInstalled;
   }
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    consoleWrite(kUsage);
+    consoleWrite(kUsageHead);
+    consoleWrite(isWindowsHost() ? kWindowsTyping : kPosixTyping);
+    consoleWrite(kUsageTail);
     return kInstalled;
   }
   showBanner();
@@ -127,6 +161,9 @@ uint16_t runInstallation(int16_t argc, char** argv) {
   const InstallResult result = installConference(command, nullptr);
   for (const std::string& reason : result.reasons) {
     consoleError("%s", reason.c_str());
+  }
+  for (const std::string& note : result.notes) {
+    consoleError("warning: %s", note.c_str());
   }
   return result.code;
 }

@@ -10,6 +10,8 @@
 /// Told of each step of an installation as it ends.
 struct StepWatcher {
   virtual ~StepWatcher() = default;
+  /// The step is about to run; nothing of it has reached the disk.
+  virtual void stepStarted(const Step&) {}
   /// The step has run and given that code (kInstalled when it did its part).
   virtual void stepEnded(const Step& step, uint16_t code) = 0;
 };
@@ -24,6 +26,13 @@ struct InstallResult {
   /// Why, for the operator of a host, one line each without its line feed:
   /// the runner tells them on standard error after the console's text.
   std::vector<std::string> reasons;
+  /// The pages of the guide, when the guide step wrote it (0 before).
+  unsigned guidePages = 0;
+  /// What the operator should know although the run went on (a level of
+  /// the target cut to 8.3, a CD-ROM drive other than the DOSBox
+  /// configuration's), one line each, told on standard error after the
+  /// reasons.
+  std::vector<std::string> notes;
 };
 
 /// Installs the conference for a command line already taken: the refusals,

@@ -383,6 +383,55 @@ TEST_F(InstallationTest, InstallConferenceTellsEachStepAndTheFailureShown) {
   }
 }
 
+// Notes each step as it begins, with the files it names, and as it ends.
+struct NotedStepFiles : StepWatcher {
+  void stepStarted(const Step& step) override {
+    steps.push_back(std::string("start ") + step.name + " copies " +
+                    (step.copies != nullptr ? step.copies : "-") + " writes " +
+                    (step.writes != nullptr ? step.writes : "-"));
+  }
+  void stepEnded(const Step& step, uint16_t) override {
+    steps.push_back(std::string("end ") + step.name);
+  }
+  std::vector<std::string> steps;
+};
+
+// Each step is told as it begins, naming what it copies from the CD or
+// writes itself, and the result counts the guide's pages as they were shown.
+TEST_F(InstallationTest, InstallConferenceNamesEachStepsFilesAndTheGuidePages) {
+  RecordingInterpreter interpreter;
+  ScopedCommandInterpreter useInterpreter(interpreter);
+  placeCopies(c.hostPath("PCB"));
+  screen.addKeys("y");
+  NotedStepFiles watcher;
+  const InstallResult result =
+      installConference(readInstallCommand("C:\\PCB", "K", nullptr), &watcher);
+  ASSERT_EQ(0, result.code);
+  const std::vector<std::string> expected = {
+      "start templates copies - writes -",
+      "end templates",
+      "start list copies DIR.LST writes -",
+      "end list",
+      "start index copies QUORIN02.IDX writes -",
+      "end index",
+      "start listings copies DIR???. writes -",
+      "end listings",
+      "start download paths copies - writes DLPATH.LST",
+      "end download paths",
+      "start guide copies - writes DIR.",
+      "end guide",
+  };
+  EXPECT_EQ(expected, watcher.steps);
+  size_t pages = 0;
+  for (size_t at = screen.output.find("Building Quick Reference Guide Page");
+       at != std::string::npos;
+       at = screen.output.find("Building Quick Reference Guide Page", at + 1)) {
+    ++pages;
+  }
+  EXPECT_NE(0u, pages);
+  EXPECT_EQ(pages, result.guidePages);
+}
+
 // The DOS text of each refusal stays; the reason beside it says what the
 // host did to the command line, and a target on the CD's drive is refused
 // before anything is asked.

@@ -6,9 +6,11 @@
 #include "installer/target_dir.h"
 #include "lists/conference_files.h"
 #include "platform/copy_sources.h"
+#include "platform/dos_error.h"
 #include "platform/file_system.h"
 #include "platform/host_paths.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 
 const char* const kThirdIgnoredWarning = "WARNING - Parameter 3 ignored\n";
@@ -35,8 +37,7 @@ bool isAsciiLetter(char c) {
 // C:\PCB\CONF0010 unquoted as C:PCBCONF0010, which names the drive's current
 // directory. The trailing backslash has been added by now.
 bool isFullDosPath(const std::string& path) {
-  if (path.size() < 3 || !isAsciiLetter(path[0]) || path[1] != ':' ||
-      path[2] != '\\') {
+  if (dosPathParts(path).drive == 0 || path.size() < 3 || path[2] != '\\') {
     return false;
   }
   size_t at = 3;
@@ -62,6 +63,21 @@ std::string formatted(const char* format, unsigned long value) {
   return text;
 }
 
+// A DOS path as the operator types it here: in single quotes for a POSIX
+// shell; bare for cmd, which would pass the quotes on.
+std::string typedDosPath(const std::string& dosPath) {
+  return isWindowsHost() ? dosPath : "'" + dosPath + "'";
+}
+
+// Setting an environment variable, as typed where the program runs.
+std::string settingExample(const std::string& name, const std::string& value) {
+  if (isWindowsHost()) {
+    return "in cmd set " + name + "=" + value + ", in PowerShell $env:" + name +
+           " = '" + value + "'";
+  }
+  return name + "='" + value + "'";
+}
+
 // A target typed as the shell sees a host path, or with its backslashes
 // taken by an unquoted shell word: the refusal's DOS text stays, and this
 // says what went wrong and what to type.
@@ -76,13 +92,23 @@ std::string targetReason(const InstallCommand& command) {
     const std::string dos = dosPathOfHostPath(host);
     return printableText(typed) +
            " is a host path; the target is a DOS path on a drive" +
-           (dos.empty() ? std::string(", such as 'C:\\PCB\\CONF0010' with "
-                                      "TARVELO_DRIVE_C naming the host "
-                                      "folder of drive C:")
-                        : ": type '" + printableText(dos) + "'");
+           (dos.empty() ? ", such as " + typedDosPath("C:\\PCB\\CONF0010") +
+                              " with TARVELO_DRIVE_C naming the host folder "
+                              "of drive C:"
+                        : ": type " + typedDosPath(printableText(dos)));
   }
-  if (typed.size() >= 2 && isAsciiLetter(typed[0]) && typed[1] == ':' &&
-      typed.find_first_of("\\/") == std::string::npos && typed.size() > 2) {
+  // cmd hands single quotes on as part of the word; PowerShell and the
+  // POSIX shells take them away.
+  if (typed.size() >= 2 && typed.front() == '\'' && typed.back() == '\'') {
+    return "the target arrived as " + printableText(typed) +
+           ", quotes and all, as cmd passes them on: in cmd type the path "
+           "without quotes (tarvelo C:\\PCB\\CONF0010 K); PowerShell takes "
+           "it in single quotes or without";
+  }
+  // A POSIX shell (MSYS's bash on Windows too) takes the backslashes of
+  // an unquoted word.
+  if (const DosPathParts parts = dosPathParts(typed);
+      parts.drive != 0 && parts.directory.empty() && !parts.name.empty()) {
     return "the target arrived as " + printableText(typed) +
            ", without backslashes: an unquoted shell word loses them; put "
            "DOS paths in single quotes, as 'C:\\PCB\\CONF0010'";
@@ -90,7 +116,135 @@ std::string targetReason(const InstallCommand& command) {
   return "";
 }
 
+InstallRefusal targetOnCdDrive(const InstallCommand& command, char cdDrive) {
+  return {kTargetOnCdDrive,
+          std::string("ERROR - Target must not be on the CD-ROM Drive ") +
+              cdDrive + ":\n",
+          printableText(command.typedTarget) + " lies on the CD-ROM in drive " +
+              cdDrive +
+              ":, which the files are copied from; give a target on the "
+              "BBS's hard disk, as " +
+              typedDosPath("C:\\PCB\\CONF0010")};
+}
+
+// The command line again, with the CD-ROM drive given as `letter`.
+std::string commandWithDrive(const InstallCommand& command, char letter) {
+  return "tarvelo " + typedDosPath(printableText(command.typedTarget)) + " " +
+         letter + (command.directAccess ? " /D" : "");
+}
+
+std::string unmappedReason(const InstallCommand& command, char drive) {
+  std::string reason = unmappedDriveLine(drive);
+  const std::string cdLetters = dosboxCdDriveLetters();
+  if (drive == upperAscii(command.cdDriveLetter) && !cdLetters.empty()) {
+    reason += std::string("; the CD-ROM is drive ") + cdLetters[0] +
+              ": in that DOSBox configuration: type " +
+              commandWithDrive(command, cdLetters[0]);
+  }
+  return reason;
+}
+
 }  // namespace
+
+std::vector<std::string> targetNameNotes(const std::string& targetPath) {
+  std::vector<std::string> notes;
+  std::string typed = targetPath.substr(0, 3);
+  std::string cut = typed;
+  bool isCut = false;
+  size_t at = 3;
+  while (at < targetPath.size()) {
+    size_t end = targetPath.find('\\', at);
+    if (end == std::string::npos) {
+      end = targetPath.size();
+    }
+    const std::string name = targetPath.substr(at, end - at);
+    std::string dosName;
+    if (!name.empty() && name != "." && name != ".." && !isDosName(name) &&
+        dosNameOf(name, &dosName, false)) {
+      isCut = true;
+    } else {
+      dosName = name;
+    }
+    const bool last = end + 1 >= targetPath.size();
+    typed += name + (last ? "" : "\\");
+    cut += dosName + (last ? "" : "\\");
+    at = end + 1;
+  }
+  if (isCut) {
+    const std::string host = hostPathOf(cut.c_str());
+    notes.push_back(printableText(typed) +
+                    " has a name longer than DOS's 8.3, which DOS cuts: the "
+                    "folder made is " +
+                    printableText(cut) +
+                    (host.empty() ? "" : " (" + printableText(host) + ")") +
+                    "; to have the BBS's paths name the folder as made, type " +
+                    typedDosPath(printableText(cut)));
+  }
+  return notes;
+}
+
+std::string cdLetterNote(const InstallCommand& command) {
+  const std::string config = dosboxConfigurationInForce();
+  const std::string cdLetters = dosboxCdDriveLetters();
+  const char typed = upperAscii(command.cdDriveLetter);
+  if (config.empty() || cdLetters.empty() ||
+      cdLetters.find(typed) != std::string::npos) {
+    return "";
+  }
+  // Where the templates were read from says which of the CDs it is.
+  char cd = cdLetters[0];
+  const std::string templates = dosPathOfHostPath(hostPathOf(kListName));
+  if (!templates.empty() &&
+      cdLetters.find(upperAscii(templates[0])) != std::string::npos) {
+    cd = upperAscii(templates[0]);
+  }
+  return std::string("the CD-ROM is drive ") + cd +
+         ": in the DOSBox configuration " + printableText(config) +
+         (templates.empty() || upperAscii(templates[0]) != cd
+              ? std::string()
+              : std::string(", where the templates were read from")) +
+         ", but the index and download paths now name drive " + typed +
+         ":, which the BBS in that DOSBox cannot read; type " +
+         commandWithDrive(command, cd);
+}
+
+std::string copyDeniedReason(const char* source,
+                             const std::string& targetPath) {
+  std::vector<std::string> names;
+  copySourceNames(source, names);
+  FileSystem& disk = fileSystem();
+  for (const std::string& name : names) {
+    const std::string destination = targetPath + name;
+    if (!disk.exists(destination.c_str())) {
+      continue;
+    }
+    const std::string host = printableText(hostPathOf(destination.c_str()));
+    if (disk.isDirectory(destination.c_str())) {
+      return printableText(destination) + " is the host folder " + host +
+             ", where COPY would write a file: move it away";
+    }
+    if (!disk.isReadWrite(destination.c_str())) {
+      return printableText(destination) + " is the host file " + host +
+             ", which is read-only (no write permission for this user): "
+             "make it writable or remove it, then run again";
+    }
+  }
+  const DriveFolder drive = driveFolderOf(targetPath[0]);
+  if (drive.isImage) {
+    return std::string("drive ") + upperAscii(targetPath[0]) +
+           ": is the CD image " + printableText(drive.host) +
+           ", which cannot be written: give the target on a drive that is a "
+           "host folder";
+  }
+  const std::string folder = hostPathOf(targetPath.c_str());
+  if (!folder.empty() && !isHostDirectoryWritable(folder)) {
+    return printableText(targetPath) + " is the host folder " +
+           printableText(folder) +
+           ", which this user may not write (no write permission): make it "
+           "writable, then run again";
+  }
+  return "";
+}
 
 InstallCommand readInstallCommand(const char* target, const char* drive,
                                   const char* option) {
@@ -138,6 +292,23 @@ InstallRefusal refuseCommand(const InstallCommand& command) {
     return {kDriveNotLetter,
             "ERROR - CD-ROM Drive must be a letter from A to Z\n", ""};
   }
+  // The CD's own files would be overwritten, or a read-only CD fail the
+  // first copy after the target was made.
+  const char cdDrive = upperAscii(command.cdDriveLetter);
+  const char targetDrive = dosPathParts(targetPath).drive;
+  if (targetDrive == cdDrive) {
+    return targetOnCdDrive(command, cdDrive);
+  }
+  // Found before the first question and the first folder: a target drive
+  // that is not there would be asked about and then fail, and a CD drive
+  // that is not there leaves the BBS an index that names nothing.
+  for (const char drive : {targetDrive, cdDrive}) {
+    if (driveFolderOf(drive).host.empty()) {
+      return {kDriveNotMapped,
+              std::string("ERROR - Drive ") + drive + ": is not mapped\n",
+              unmappedReason(command, drive)};
+    }
+  }
   // A file of the target's name would be replaced by DIR.LST.
   if (directoryExists(targetPath.c_str()) &&
       !fileSystem().isDirectory(
@@ -145,18 +316,8 @@ InstallRefusal refuseCommand(const InstallCommand& command) {
     return {kTargetIsFile, "ERROR - " + targetPath + " is not a directory\n",
             ""};
   }
-  // The CD's own files would be overwritten, or a read-only CD fail the
-  // first copy after the target was made.
-  const char cdDrive = upperAscii(command.cdDriveLetter);
-  if (upperAscii(targetPath[0]) == cdDrive ||
-      isInsideDrive(targetPath.c_str(), cdDrive)) {
-    return {kTargetOnCdDrive,
-            std::string("ERROR - Target must not be on the CD-ROM Drive ") +
-                cdDrive + ":\n",
-            printableText(command.typedTarget) +
-                " lies on the CD-ROM in drive " + cdDrive +
-                ":, which the files are copied from; give a target on the "
-                "BBS's hard disk, as 'C:\\PCB\\CONF0010'"};
+  if (isInsideDrive(targetPath.c_str(), cdDrive)) {
+    return targetOnCdDrive(command, cdDrive);
   }
   return {};
 }
@@ -170,7 +331,8 @@ std::string templateReason(const char* name) {
                        : "as " + printableText(host)) +
          "; the installer runs from the CD's conference folder, the one "
          "that holds DIR.LST and QUORIN02.IDX: cd there first, or name it "
-         "in TARVELO_CWD (TARVELO_CWD='K:\\QUORIN02')";
+         "in TARVELO_CWD (" +
+         settingExample("TARVELO_CWD", "K:\\QUORIN02") + ")";
 }
 
 }  // namespace

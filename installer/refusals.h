@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "installer/exit_codes.h"
 
@@ -42,15 +43,31 @@ struct InstallRefusal {
 
 /// The checks of the command line, in the installer's order, before
 /// anything is asked or created: a target too long (99), not a full DOS path
-/// of DOS names (98), a drive that is no letter (97), a target that exists
-/// as something other than a directory (96), a target on the CD-ROM drive
-/// (95). Code kInstalled and no message when the command line is taken.
+/// of DOS names (98), a drive that is no letter (97), a target on the
+/// CD-ROM drive's letter (95), the target's or the CD-ROM's drive not
+/// mapped (94), a target that exists as something other than a directory
+/// (96), a target inside the CD-ROM drive's folder (95). Code kInstalled and
+/// no message when the command line is taken.
 InstallRefusal refuseCommand(const InstallCommand& command);
 
 /// The first step: DIR.LST (3), then QUORIN02.IDX (4), not readable in the
 /// working directory, with where it was looked for as the reason. Code
 /// kInstalled when both are.
 InstallRefusal refuseTemplates();
+
+/// What the operator should know of an installation that goes on, one line
+/// each: a level of the target longer than DOS's 8.3, cut as DOS cuts it,
+/// with the folder made or used.
+std::vector<std::string> targetNameNotes(const std::string& targetPath);
+
+/// When the DOSBox configuration in force mounts the CD at other letters
+/// than the one typed: a line that says so and what to type; else empty.
+std::string cdLetterNote(const InstallCommand& command);
+
+/// Why a COPY into the target failed with access denied (5): the host file
+/// there that is read-only, or the host folder that cannot be written, in
+/// one line; empty when neither is found.
+std::string copyDeniedReason(const char* source, const std::string& targetPath);
 
 /// The line that says which kind of installation is being built.
 std::string buildingLine(bool directAccess);

@@ -12,6 +12,7 @@
 #include "lists/list_paths.h"
 #include "platform/command_interpreter.h"
 #include "platform/console.h"
+#include "platform/dos_error.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -32,9 +33,11 @@ struct GuidePages : Progress {
   void reached(long page, const char*) override {
     consolePrint("Building Quick Reference Guide Page %3u\r",
                  static_cast<unsigned>(page));
+    ++begun;
   }
   // The guide's line is ended by the step, after the file is closed.
   void ended() override {}
+  unsigned begun = 0;
 };
 
 }  // namespace
@@ -95,7 +98,7 @@ ExitCode writeDownloadPathList(const char* targetPath, bool directAccess) {
   return kDownloadPathsNotWritten;
 }
 
-ExitCode writeGuide(const char* targetPath) {
+ExitCode writeGuide(const char* targetPath, unsigned* pages) {
   char workPath[64];
   std::snprintf(workPath, sizeof workPath, "%s%s", targetPath, kGuideName);
   std::unique_ptr<Stream> guide = openStream(workPath, "wt");
@@ -105,6 +108,9 @@ ExitCode writeGuide(const char* targetPath) {
   }
   GuidePages shown;
   const GuideResult result = buildGuide(*guide, targetPath, shown);
+  if (pages != nullptr) {
+    *pages = shown.begun;
+  }
   // The pages are buffered and reach the disk at the close, so a full disk
   // shows there.
   const bool closed = guide->close() == 0;
@@ -140,12 +146,21 @@ bool copyToTarget(const Installation& installation, const char* source) {
   const int status = commandInterpreter().run(commandLine.c_str());
   if (status != 0) {
     showFailure(copyFailedMessage(status));
+    // DOS says only "access denied"; the host file or folder behind it is
+    // where the operator can put it right.
+    if (status == kAccessDenied) {
+      const std::string reason =
+          copyDeniedReason(source, installation.targetPath);
+      if (!reason.empty()) {
+        noteReason(reason);
+      }
+    }
     return false;
   }
   return true;
 }
 
-ExitCode checkTemplates(const Installation&, const Step&) {
+ExitCode checkTemplates(Installation&, const Step&) {
   const InstallRefusal refusal = refuseTemplates();
   showFailure(refusal.message);
   if (!refusal.reason.empty()) {
@@ -154,7 +169,7 @@ ExitCode checkTemplates(const Installation&, const Step&) {
   return static_cast<ExitCode>(refusal.code);
 }
 
-ExitCode installList(const Installation& installation, const Step& step) {
+ExitCode installList(Installation& installation, const Step& step) {
   consolePrint("Copy %s Template file to BBS SubDirectory...\n", kListName);
   if (!copyToTarget(installation, kListName)) {
     return step.exitCode;
@@ -172,7 +187,7 @@ struct PathNumbers : Progress {
   void ended() override { consoleWrite("\n"); }
 };
 
-ExitCode installIndex(const Installation& installation, const Step& step) {
+ExitCode installIndex(Installation& installation, const Step& step) {
   consolePrint("Copy %s Template file to BBS SubDirectory...\n", kIndexName);
   if (!copyToTarget(installation, kIndexName)) {
     return step.exitCode;
@@ -196,9 +211,9 @@ ExitCode installIndex(const Installation& installation, const Step& step) {
   return kDriveLetterNotWritten;
 }
 
-ExitCode installListings(const Installation& installation, const Step& step) {
+ExitCode installListings(Installation& installation, const Step& step) {
   consoleWrite("Copy DIR???. Text Files to BBS SubDirectory...\n");
-  if (!copyToTarget(installation, "DIR???.")) {
+  if (!copyToTarget(installation, kListingSources)) {
     return step.exitCode;
   }
   consolePrint("Text Files have been Copied to %s\n",
@@ -206,24 +221,25 @@ ExitCode installListings(const Installation& installation, const Step& step) {
   return kInstalled;
 }
 
-ExitCode installDownloadPaths(const Installation& installation, const Step&) {
+ExitCode installDownloadPaths(Installation& installation, const Step&) {
   return writeDownloadPathList(installation.targetPath.c_str(),
                                installation.directAccess);
 }
 
-ExitCode installGuide(const Installation& installation, const Step&) {
-  return writeGuide(installation.targetPath.c_str());
+ExitCode installGuide(Installation& installation, const Step&) {
+  return writeGuide(installation.targetPath.c_str(), &installation.guidePages);
 }
 
 }  // namespace
 
 const Step kInstallationSteps[] = {
-    {"templates", kListTemplateMissing, checkTemplates},
-    {"list", kListNotCopied, installList},
-    {"index", kIndexNotCopied, installIndex},
-    {"listings", kListingsNotCopied, installListings},
-    {"download paths", kDownloadPathsNotCreated, installDownloadPaths},
-    {"guide", kGuideNotCreated, installGuide},
+    {"templates", kListTemplateMissing, nullptr, nullptr, checkTemplates},
+    {"list", kListNotCopied, kListName, nullptr, installList},
+    {"index", kIndexNotCopied, kIndexName, nullptr, installIndex},
+    {"listings", kListingsNotCopied, kListingSources, nullptr, installListings},
+    {"download paths", kDownloadPathsNotCreated, nullptr, kDownloadPathList,
+     installDownloadPaths},
+    {"guide", kGuideNotCreated, nullptr, kGuideName, installGuide},
 };
 const size_t kInstallationStepCount =
     sizeof kInstallationSteps / sizeof kInstallationSteps[0];

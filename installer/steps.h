@@ -22,7 +22,12 @@ struct Installation {
   char cdDriveLetter = 0;
   /// True when option /D asked for direct access to the CD.
   bool directAccess = false;
+  /// The pages of the guide, once the guide step has written it.
+  unsigned guidePages = 0;
 };
+
+/// The listings the listings step copies from the CD, as COPY takes them.
+constexpr char kListingSources[] = "DIR???.";
 
 /// One step of the installation.
 struct Step {
@@ -31,8 +36,14 @@ struct Step {
   /// The code of the step's first failure; its tens digit names the step,
   /// and the step's later failures give codes after it.
   ExitCode exitCode;
+  /// The files the step copies from the CD into the target, as COPY takes
+  /// them (DIR.LST, DIR???.), or null for a step that copies none.
+  const char* copies;
+  /// The file the step writes into the target itself (DLPATH.LST, DIR.), or
+  /// null.
+  const char* writes;
   /// Runs the step: kInstalled, or the code of the failure that ended it.
-  ExitCode (*run)(const Installation& installation, const Step& step);
+  ExitCode (*run)(Installation& installation, const Step& step);
 };
 
 /// The steps in the order an installation runs them, and their number.
@@ -57,5 +68,5 @@ ExitCode writeDownloadPathList(const char* targetPath, bool directAccess);
 /// Creates targetPath + "DIR.", builds the guide into it with a progress
 /// line per page, closes it and ends the progress line. kInstalled, or
 /// kGuideNotCreated, kGuideListNotOpened or kGuideNotWritten, each with its
-/// message.
-ExitCode writeGuide(const char* targetPath);
+/// message. With pages, the pages begun are counted there.
+ExitCode writeGuide(const char* targetPath, unsigned* pages = nullptr);

@@ -7,7 +7,7 @@
 #include "platform/copy_sources.h"
 #include "platform/file_system.h"
 #include "platform/host_paths.h"
-#include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 
 const char* const kCreateFailedMessage = "ERROR - Failed to Create Directory\n";
@@ -19,8 +19,8 @@ namespace {
 // told why already (a drive not mapped, a link that leads out).
 std::string createFailedReason(const std::string& level) {
   const std::string shown = printableText(level);
-  if (level.size() >= 2 && level[1] == ':') {
-    const char drive = upperAscii(level[0]);
+  const DosPathParts parts = dosPathParts(level);
+  if (const char drive = parts.drive; drive != 0) {
     const DriveFolder folder = driveFolderOf(drive);
     if (folder.host.empty()) {
       return "";
@@ -31,12 +31,11 @@ std::string createFailedReason(const std::string& level) {
              ", which does not exist; create it first (mkdir -p)";
     }
   }
-  const size_t cut = level.find_last_of('\\');
-  if (cut == std::string::npos) {
+  if (parts.directory.empty()) {
     return "";
   }
-  const std::string parent = level.substr(0, cut + 1);
-  const std::string parentDir = level.substr(0, cut);
+  const std::string parent(parts.folder);
+  const std::string parentDir = parent.substr(0, parent.size() - 1);
   if (parentDir.size() > 2 && fileSystem().exists(parentDir.c_str()) &&
       !fileSystem().isDirectory(parentDir.c_str())) {
     return shown + " cannot be created: " + printableText(parentDir) +

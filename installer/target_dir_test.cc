@@ -4,7 +4,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
-#include "platform/forwarding_file_system.h"
+#include "platform/testing/forwarding_file_system.h"
 #include "platform/testing/scripted_console.h"
 #include "platform/testing/temp_drive.h"
 

@@ -16,6 +16,7 @@
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
 #include "kit/kit_warnings.h"
+#include "kit/listing_export.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
@@ -33,14 +34,12 @@ struct Options {
   bool replace = false;
   const char* iso = nullptr;
   std::string label = "TARVELO";
+  const char* html = nullptr;  // the catalogue page's name in OUTDIR
 };
 
 bool readPrefix(const char* value, std::string& prefix) {
   prefix = value;
-  const char drive = prefix.empty() ? '\0' : prefix[0];
-  if (prefix.size() < 3 ||
-      !((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')) ||
-      prefix[1] != ':' || prefix[2] != '\\') {
+  if (!isDosPrefix(prefix)) {
     usageError("the prefix must begin with a drive, e.g. K:\\");
     return false;
   }
@@ -96,6 +95,12 @@ bool readOptions(const KitArguments& arguments, Options& options) {
       case KitOptionId::dosNames:
         settings.dosNames = true;
         break;
+      case KitOptionId::noExtractors:
+        settings.archives.useExtractors = false;
+        break;
+      case KitOptionId::html:
+        options.html = option.value;
+        break;
       case KitOptionId::conferenceDir:
         if (!isLevelOneName(option.value, true)) {
           usageError("--conference-dir takes a DOS directory name, not %s",
@@ -125,6 +130,16 @@ bool readOptions(const KitArguments& arguments, Options& options) {
   }
   if (options.keep && options.replace) {
     usageError("--keep and --replace cannot be given together");
+    return false;
+  }
+  // The page lies beside the template, on the CD too: a DOS name, and on an
+  // image one of level 1.
+  if (options.html != nullptr &&
+      !(options.iso != nullptr ? isLevelOneName(options.html, false)
+                               : isPlainDosName(options.html))) {
+    usageError("--html takes a DOS file name for the page%s, not %s",
+               options.iso != nullptr ? " (letters, digits and _)" : "",
+               printableText(options.html).c_str());
     return false;
   }
   return true;
@@ -269,6 +284,9 @@ int planAreas(const Options& options, const std::vector<HostEntry>& found,
   place.folders = templateFoldersOf(tree, settings.hostDir, made.root);
   place.image = made.image.path;
   place.isTempName = isKitTempName;
+  if (options.html != nullptr) {
+    place.page = upperAsciiText(options.html);
+  }
   std::vector<std::pair<std::string, std::string>> listed;
   if (options.areas != nullptr && !readAreasFile(options.areas, listed)) {
     return kKitFailure;
@@ -390,8 +408,10 @@ int writeTemplate(const Options& options, Made& made) {
 }
 
 // The image, in a temporary file beside its place, made of the listed files
-// and the new template's temporary files.
+// and the new template's files: their temporary ones, or with a catalogue
+// page (made of the template in place) those in place and the page.
 int writeImage(const Options& options, Made& made) {
+  const bool fromTemps = options.html == nullptr;
   const std::string hostTop = wholeHostPath(options.settings.hostDir);
   if (hostTop.empty()) {
     consoleError("%s: the folders' own host paths cannot be had",
@@ -405,7 +425,7 @@ int writeImage(const Options& options, Made& made) {
       continue;
     }
     // The image library takes whole host paths only.
-    const std::string host = hostPathOf(file.temp);
+    const std::string host = hostPathOf(fromTemps ? file.temp : file.path);
     if (host.empty()) {
       consoleError("%s: the folders' own host paths cannot be had",
                    printableHostText(options.iso).c_str());
@@ -416,6 +436,11 @@ int writeImage(const Options& options, Made& made) {
   // DIR.LST first, then the index and the listings, as they were placed.
   std::rotate(templateFiles.rbegin(), templateFiles.rbegin() + 1,
               templateFiles.rend());
+  if (!fromTemps) {
+    templateFiles.push_back(
+        {upperAsciiText(options.html), hostPathOf(made.root + options.html)});
+    made.set.clear();
+  }
   CdProblems problems;
   std::vector<ImageEntry> entries;
   if (!imageEntries(made.ordered, templateFiles, options.settings, hostTop,
@@ -429,8 +454,9 @@ int writeImage(const Options& options, Made& made) {
                  printableHostText(options.iso).c_str(), error);
     return kKitFailure;
   }
-  // It goes in place before DIR.LST.
-  made.set.insert(made.set.end() - 1, {temp, made.image.path, options.iso});
+  // It goes in place before DIR.LST, or alone after the page.
+  made.set.insert(fromTemps ? made.set.end() - 1 : made.set.end(),
+                  {temp, made.image.path, options.iso});
   std::string error;
   if (!writeIsoImage(temp, options.label, entries, error)) {
     consoleError("%s: %s", printableHostText(options.iso).c_str(),
@@ -526,6 +552,12 @@ int makeAll(const Options& options, const std::string& hostDir, Made& made) {
     consoleError(
         "warning: this build reads no archives: descriptions come from "
         "FILES.BBS, DESCRIPT.ION and earlier listings only");
+  } else if (*archiveFormatsNotRead() != '\0') {
+    consoleError(
+        "warning: this build reads the descriptions of ZIP archives, not "
+        "those of %s archives: theirs come from FILES.BBS, DESCRIPT.ION and "
+        "earlier listings only",
+        archiveFormatsNotRead());
   }
   std::map<std::string, KeptDescription> kept;
   CdProblems problems;
@@ -544,7 +576,9 @@ int makeAll(const Options& options, const std::string& hostDir, Made& made) {
   if (int result = writeTemplate(options, made); result != kKitSuccess) {
     return result;
   }
-  return options.iso != nullptr ? writeImage(options, made) : kKitSuccess;
+  return options.iso != nullptr && options.html == nullptr
+             ? writeImage(options, made)
+             : kKitSuccess;
 }
 
 // Puts the new files in place, DIR.LST last; the exit code.
@@ -564,6 +598,49 @@ int commit(Made& made) {
                  printableHostText(made.outDir).c_str());
   }
   return done && leftBehind.empty() ? kKitSuccess : kKitFailure;
+}
+
+// The catalogue page of the template just put in place, in OUTDIR by the
+// name typed; it replaces an earlier one only once it is whole.
+int writePage(const Options& options, const Made& made) {
+  FileArgument list;
+  list.path = made.root + "DIR.LST";
+  list.shown = made.outDir + "/DIR.LST";
+  list.isHost = true;
+  list.exists = true;
+  std::vector<std::string> pieces;
+  if (makeCataloguePage(list, 0, nullptr, pieces) != kKitSuccess) {
+    return kKitFailure;
+  }
+  std::string page;
+  for (std::string& piece : pieces) {
+    page += piece;
+    piece = std::string();
+  }
+  const std::string path = made.root + options.html;
+  const std::string shown = made.outDir + "/" + options.html;
+  std::string temp;
+  if (const int error = createTempBeside(path.c_str(), page, temp);
+      error != 0) {
+    consoleError("%s: cannot be written (DOS error %d)",
+                 printableHostText(shown).c_str(), error);
+    return kKitFailure;
+  }
+  return replaceWithTemp(temp, path.c_str(), "catalogue page");
+}
+
+// With a catalogue page, the page and then the image follow the template
+// in place, each replacing its earlier file only once it is whole.
+int writePageAndImage(const Options& options, Made& made) {
+  if (options.html == nullptr) {
+    return kKitSuccess;
+  }
+  int result = writePage(options, made);
+  if (result == kKitSuccess && options.iso != nullptr) {
+    result = writeImage(options, made);
+    result = result == kKitSuccess ? commit(made) : (dropTemps(made), result);
+  }
+  return result;
 }
 
 // The lock file that a run holds in OUTDIR.
@@ -606,6 +683,9 @@ int cdMake(const KitArguments& arguments) {
   }
   int result = makeAll(options, hostDir, made);
   result = result == kKitSuccess ? commit(made) : (dropTemps(made), result);
+  if (result == kKitSuccess) {
+    result = writePageAndImage(options, made);
+  }
   if (const int error = releaseHostDirectory(made.outDir, kLockName, hold);
       error != 0) {
     consoleError(

@@ -25,6 +25,7 @@
 #include "platform/host_files.h"
 #include "platform/host_paths.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -261,11 +262,10 @@ const char* directoryProblem(const std::string& directory) {
 }
 
 // The name in upper case when it is a DOS 8.3 name as it stands (nothing to
-// cut, no trailing dot); false otherwise.
-bool indexableName(const std::string& name, std::string& dosName) {
-  return dosFileNameOf(name.c_str(), dosName) &&
-         dosName.size() == name.size() &&
-         dosName.find(' ') == std::string::npos;
+// cut, no trailing dot) without a blank; false otherwise.
+bool indexableName(std::string_view name, std::string& dosName) {
+  return isDosName(name) && name.find(' ') == std::string_view::npos &&
+         dosNameOf(name, &dosName);
 }
 
 }  // namespace
@@ -320,30 +320,33 @@ int indexBuild(const KitArguments& arguments) {
       continue;
     }
     const std::string line = text.substr(first, last - first);
-    const size_t cut = line.rfind('\\');
+    const DosPathParts parts = dosPathParts(line);
     const char* problem = nullptr;
     std::string directory;
     std::string name;
     if (line.find('\0') != std::string::npos) {
       problem = "holds a zero byte";
-    } else if (cut == std::string::npos) {
+    } else if (parts.folder.find('\\') == std::string_view::npos) {
       problem = "has no backslash; each line names a file by its DOS path";
-    } else if (cut + 1 == line.size()) {
+    } else if (parts.folder.back() == '/') {
+      problem =
+          "has a / after its last backslash; each line names a file by its "
+          "DOS path";
+    } else if (parts.name.empty()) {
       problem = "has no file name after the last backslash";
     } else {
-      directory = line.substr(0, cut + 1);
+      directory = std::string(parts.folder);
       if (const char* wrong = directoryProblem(directory)) {
         consoleError("%s: line %u: directory %s %s", source.c_str(), lineNumber,
                      printableText(directory).c_str(), wrong);
         sound = false;
         continue;
       }
-      if (!indexableName(line.substr(cut + 1), name)) {
+      if (!indexableName(parts.name, name)) {
         consoleError(
             "%s: line %u: %s is not a DOS 8.3 name (1 to 8 characters, a dot "
             "and 1 to 3)",
-            source.c_str(), lineNumber,
-            printableText(line.substr(cut + 1)).c_str());
+            source.c_str(), lineNumber, printableText(parts.name).c_str());
         sound = false;
         continue;
       }
@@ -370,13 +373,6 @@ int indexBuild(const KitArguments& arguments) {
 
 namespace {
 
-bool isDosPrefix(const std::string& prefix) {
-  const char drive = static_cast<char>(prefix.empty() ? 0 : prefix[0]);
-  return prefix.size() >= 3 &&
-         ((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')) &&
-         prefix[1] == ':' && prefix[2] == '\\';
-}
-
 // Adds to the build every file of the host tree that a DOS name can show,
 // named under the prefix. What is left out counts in `skipped` with a
 // warning; a directory too long for a path record is said once and kept in
@@ -389,6 +385,7 @@ void scanHostTree(const std::string& hostDir, const std::string& prefix,
   std::vector<std::string> skippedDirs;  // host directories left out
   std::set<std::string> dosPaths;        // taken DOS names, to catch case twins
   WarningKind notDos("names that are no DOS 8.3 names");
+  WarningKind devices("names of DOS devices");
   WarningKind takenAlready("names that DOS shows as one taken already");
   for (size_t i = 0; i < found.size(); ++i) {
     const HostEntry& entry = found[i];
@@ -419,16 +416,16 @@ void scanHostTree(const std::string& hostDir, const std::string& prefix,
     const char* leftOut =
         entry.isDirectory ? "skipped with all below it" : "skipped";
     std::string dosName;
-    // Bytes above 0x7E are refused too: a host name holds them as UTF-8,
-    // which no DOS name can show.
-    const bool isDos = indexableName(name, dosName) &&
-                       std::none_of(name.begin(), name.end(), [](char c) {
-                         return static_cast<unsigned char>(c) >= 0x7F;
-                       });
+    const HostNameFit fit = hostNameFit(name, &dosName);
     bool keep = false;
-    if (!isDos) {
+    if (fit == HostNameFit::notDosName) {
       notDos.warn(directory,
                   printableText(hostPath) + ": not a DOS 8.3 name; " + leftOut);
+    } else if (fit == HostNameFit::deviceName) {
+      devices.warn(directory, printableText(hostPath) +
+                                  ": the name of a DOS device, which DOS "
+                                  "opens in place of any file; " +
+                                  leftOut);
     } else if (matchesAnyPattern(excluded, dosName)) {
       // Left out as asked, without a word.
     } else if (!entry.isDirectory &&
@@ -464,6 +461,7 @@ void scanHostTree(const std::string& hostDir, const std::string& prefix,
     build.add(dosName, directory, static_cast<uint32_t>(i));
   }
   notDos.finish();
+  devices.finish();
   takenAlready.finish();
 }
 

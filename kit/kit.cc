@@ -6,6 +6,7 @@
 
 #include "kit/kit_commands.h"
 #include "platform/console.h"
+#include "platform/dos_error.h"
 #include "platform/file_system.h"
 #include "platform/names/printable_text.h"
 #include "version/version.h"
@@ -208,25 +209,37 @@ const std::vector<KitCommand> kKitCommands = {
     {"listing",
      "export",
      "every file entry, for other BBS packages",
-     "--format files.bbs|csv|json [--record N] [DIR.LST | FOLDER]\n"
+     "--format files.bbs|csv|json|html [--record N] [--title TEXT]\n"
+     "        [DIR.LST | FOLDER]\n"
      "\n"
      "Writes every file entry of the listings that DIR.LST (in the working\n"
      "directory, or the one named) names, or only those of record N, with\n"
-     "its area (record number, description, download path), name, size,\n"
-     "date (YYYY-MM-DD) and whole description: the text of its line from\n"
-     "column 33 and that of each continuation line below it, in order. A\n"
-     "listing that the record's path does not reach is read beside DIR.LST\n"
-     "under its name, as on a CD. files.bbs: a `;` line naming each area,\n"
-     "then each name padded to 12 and a blank, its description's first line\n"
-     "beside it and further lines indented to that column. csv: a header\n"
-     "line, then one row per entry (RFC 4180, CR LF). json: one object per\n"
-     "line (JSON Lines), code page 437 text as the \\u escapes of its\n"
-     "Unicode characters (plain ASCII, so UTF-8 on any console), a date that\n"
-     "is none as null. Nothing is written to the listings.\n"
-     "Exit 0 when every listing was read, 2 when DIR.LST or a listing cannot\n"
-     "be read or an option is wrong.\n",
-     {{"--format", "FORMAT", "files.bbs, csv or json", KitOptionId::format},
-      {"--record", "N", "only the entries of record N", KitOptionId::record}},
+     "its area (record number, description, download path), name, directory\n"
+     "(the download path, or the index's for a record without one), size,\n"
+     "date (YYYY-MM-DD, 1980 to 2079) and whole description: the text of its\n"
+     "line from column 33 and that of each continuation line below it, in\n"
+     "order. A listing that the record's path does not reach is read beside\n"
+     "DIR.LST under its name, as on a CD. files.bbs: a `;` line naming each\n"
+     "area, then each name padded to 12 and a blank, its description's first\n"
+     "line beside it and further lines under that column behind a `|`, no\n"
+     "control byte kept. csv: a header line, then one row per entry (RFC\n"
+     "4180, CR LF), a text that begins with = + - or @ behind an apostrophe.\n"
+     "json: one object per line (JSON Lines), code page 437 text as the \\u\n"
+     "escapes of its Unicode characters (plain ASCII, so UTF-8 on any\n"
+     "console), a date or directory that is none as null. CSV and JSON name\n"
+     "their fields alike. html: one web page, its style and script inline,\n"
+     "that asks for nothing else (--title TEXT, else the folder of DIR.LST):\n"
+     "the areas with their counts of files and bytes, each area's entries in\n"
+     "a table sorted from its headers, a search of names and descriptions\n"
+     "that the address keeps (PAGE#q=TEXT), and the guide DIR. beside\n"
+     "DIR.LST as callers see it. Nothing is written to the listings.\n"
+     "Exit 0 when every listing was read and written out, 2 when DIR.LST, a\n"
+     "listing or the index cannot be read, an entry is left out, standard\n"
+     "output cannot be written or an option is wrong.\n",
+     {{"--format", "FORMAT", "files.bbs, csv, json or html",
+       KitOptionId::format},
+      {"--record", "N", "only the entries of record N", KitOptionId::record},
+      {"--title", "TEXT", "the web page's title", KitOptionId::title}},
      {0, 1, nullptr, "expected at most one DIR.LST"},
      listingExport},
     {"cd",
@@ -234,7 +247,8 @@ const std::vector<KitCommand> kKitCommands = {
      "a conference template from a tree of files",
      "[--areas FILE] [--keep | --replace] [--lines N]\n"
      "        [--prefix DRIVE:\\PATH\\] [--dos-names] [--conference-dir NAME]\n"
-     "        [--iso OUT.ISO] [--label LABEL] HOSTDIR OUTDIR\n"
+     "        [--iso OUT.ISO] [--label LABEL] [--no-extractors] [--html NAME]\n"
+     "        HOSTDIR OUTDIR\n"
      "\n"
      "Makes the template a CD's conference is installed from, in OUTDIR (a\n"
      "directory of this machine; HOSTDIR itself, or one of its folders, will\n"
@@ -245,14 +259,16 @@ const std::vector<KitCommand> kKitCommands = {
      "at most 28 characters) and a listing file DIRnnn: one file entry per\n"
      "file (its DOS name, size and date) and its description, continued in\n"
      "the `|` column. A description comes from the archive's FILE_ID.DIZ or\n"
-     "DESC.SDI, else from the folder's FILES.BBS or DESCRIPT.ION (in any\n"
+     "DESC.SDI (ZIP, LZH, RAR, 7Z, CAB and tar read by the program itself;\n"
+     "ARJ by Debian's arj or unar, ARC and PAK by nomarch, arc or unar, ZOO\n"
+     "by unar, LZH and RAR of older methods by lhasa or unar, where they are\n"
+     "installed), else from the folder's FILES.BBS or DESCRIPT.ION (in any\n"
      "case), else with --keep from OUTDIR's listing of an earlier run (first,\n"
      "where that listing was changed by hand), else none; control bytes are\n"
      "dropped, code page 437 kept, each line wrapped at its blanks to the\n"
      "listing's width and the whole cut to --lines N lines (10). A file dated\n"
-     "before 1980 is listed as of 01-01-80. A listing in OUTDIR that is not "
-     "as\n"
-     "the last run wrote it (CDMAKE.SUM keeps its sums) refuses the run,\n"
+     "before 1980 is listed as of 01-01-80. A listing in OUTDIR that is not\n"
+     "as the last run wrote it (CDMAKE.SUM keeps its sums) refuses the run,\n"
      "unless --keep keeps its descriptions or --replace drops it. Nothing is\n"
      "written until every limit is checked; the new files are written beside\n"
      "the old and put in place together, DIR.LST last, and a second run into\n"
@@ -267,9 +283,12 @@ const std::vector<KitCommand> kKitCommands = {
      "digits and _ then, and _1 ... for a name taken) of the listed files,\n"
      "each with its own date, below the prefix's path and the template at\n"
      "its top or in --conference-dir; it installs with\n"
-     "TARVELO_DRIVE_K=OUT.ISO. Links, special files and unreadable lists are\n"
-     "left out with a warning, as is each archive whose description cannot\n"
-     "be read. A summary line ends the run, with the archives by format.\n"
+     "TARVELO_DRIVE_K=OUT.ISO. --html NAME writes the template's catalogue\n"
+     "(the web page of listing export --format html) beside it in OUTDIR as\n"
+     "NAME, a DOS file name, and so onto the image. Links, special files and\n"
+     "lists too large are left out with a warning, as is each archive whose\n"
+     "description cannot be read; a file the host cannot read stops the run.\n"
+     "A summary line ends the run, with the archives by format.\n"
      "Exit 0 when the template was written, 2 when it was not.\n",
      {{"--areas", "FILE", "the folders' order and descriptions",
        KitOptionId::areas},
@@ -287,7 +306,11 @@ const std::vector<KitCommand> kKitCommands = {
        KitOptionId::conferenceDir},
       {"--iso", "OUT.ISO", "also write the CD as an ISO 9660 image",
        KitOptionId::iso},
-      {"--label", "LABEL", "the image's volume ID", KitOptionId::label}},
+      {"--label", "LABEL", "the image's volume ID", KitOptionId::label},
+      {"--no-extractors", nullptr, "start no program to read an archive",
+       KitOptionId::noExtractors},
+      {"--html", "NAME", "also write the catalogue page as NAME",
+       KitOptionId::html}},
      {2, 2, "expected HOSTDIR and OUTDIR", "expected HOSTDIR and OUTDIR"},
      cdMake},
     {"",
@@ -514,6 +537,22 @@ bool isGroup(const char* name) {
   return false;
 }
 
+// A command's output that did not all reach standard output (a full disk, a
+// closed pipe) is a failure whatever the command found: what was to be read
+// there is not whole.
+int checkedOutput(int exitCode) {
+  console().flush();
+  const int error = console().outputError();
+  if (error == 0) {
+    return exitCode;
+  }
+  const std::string what = running.empty() ? "" : running + ": ";
+  consoleError("%sstandard output could not be written%s (DOS error %d)",
+               what.c_str(), error == kDiskFull ? ", the disk is full" : "",
+               error);
+  return kKitFailure;
+}
+
 // Help, then the command line read by the row's options, then the command.
 // argv[0] is the command's name.
 int runCommand(const KitCommand& command, int argc, char** argv) {
@@ -722,7 +761,9 @@ int runHelp(int argc, char** argv) {
 
 }  // namespace
 
-int runKit(int argc, char** argv) {
+namespace {
+
+int runWords(int argc, char** argv) {
   setProgramName("tarvelo-kit");
   running.clear();
   if (argc < 2) {
@@ -759,4 +800,10 @@ int runKit(int argc, char** argv) {
     return usageError("unknown command %s", printableText(argv[2]).c_str());
   }
   return runCommand(*command, argc - 2, argv + 2);
+}
+
+}  // namespace
+
+int runKit(int argc, char** argv) {
+  return checkedOutput(runWords(argc, argv));
 }

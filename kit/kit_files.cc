@@ -5,12 +5,14 @@
 #include <memory>
 
 #include "kit/kit_warnings.h"
+#include "lists/conference_files.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/file_system.h"
 #include "platform/host_paths.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -28,14 +30,10 @@ bool takeFileArgument(const char* argument, FileArgument& file, FileRole role) {
   if (!isSpelledAsHostPath(argument)) {
     // On the machine's own drive (Windows's C:), a file whose name DOS
     // would cut keeps the name typed, as the machine knows it.
-    const std::string typed = argument;
-    const size_t cut = typed.find_last_of("\\/:");
-    const std::string last =
-        cut == std::string::npos ? typed : typed.substr(cut + 1);
-    const bool ownLongName = typed.size() > 2 && typed[1] == ':' &&
-                             (typed[2] == '\\' || typed[2] == '/') &&
-                             !last.empty() && !isDosName(last) &&
-                             isHostOwnDrive(typed[0]);
+    const DosPathParts typed = dosPathParts(argument);
+    const bool ownLongName = typed.drive != 0 && typed.isRooted() &&
+                             !typed.name.empty() && !isDosName(typed.name) &&
+                             isHostOwnDrive(typed.drive);
     if (!ownLongName) {
       file.exists = fileSystem().exists(argument);
       file.isDirectory = file.exists && fileSystem().isDirectory(argument);
@@ -57,7 +55,9 @@ bool takeFileArgument(const char* argument, FileArgument& file, FileRole role) {
     const size_t slash = directory.rfind('/');
     name = slash == std::string::npos ? directory : directory.substr(slash + 1);
     directory = slash == std::string::npos ? "." : directory.substr(0, slash);
-    if (directory.empty() || (directory.size() == 2 && directory[1] == ':')) {
+    // A root (`/X`, or Windows's `C:/X`) keeps its separator.
+    if (directory.empty() ||
+        (directory.size() == 2 && dosPathParts(directory).drive != 0)) {
       directory += "/";
     }
   }
@@ -88,10 +88,8 @@ bool takeFileArgument(const char* argument, FileArgument& file, FileRole role) {
 }
 
 bool warnOfHostName(const FileArgument& file, const char* what) {
-  const size_t slash = file.shown.find_last_of("/\\");
-  const std::string name =
-      slash == std::string::npos ? file.shown : file.shown.substr(slash + 1);
-  if (!file.isHost || isDosName(name) || quietWarnings()) {
+  if (!file.isHost || isDosName(dosPathParts(file.shown).name) ||
+      quietWarnings()) {
     return false;
   }
   consoleError(
@@ -107,9 +105,13 @@ const char* takenAs(const FileArgument& file) {
                        "letter and no backslash)";
 }
 
+bool isDosPrefix(const std::string& prefix) {
+  return dosPathParts(prefix).drive != 0 && prefix.size() >= 3 &&
+         prefix[2] == '\\';
+}
+
 std::string besidePath(const std::string& path, const char* name) {
-  const size_t cut = path.find_last_of("\\/:");
-  return (cut == std::string::npos ? "" : path.substr(0, cut + 1)) + name;
+  return std::string(dosPathParts(path).folder) + name;
 }
 
 int createTempBeside(const char* beside, const std::string& bytes,
@@ -217,9 +219,7 @@ bool takeListArgument(const char* argument, FileArgument& list) {
     return false;
   }
   if (list.isDirectory) {
-    const char last = list.path.empty() ? '\\' : list.path.back();
-    list.path +=
-        last == '\\' || last == '/' || last == ':' ? "DIR.LST" : "\\DIR.LST";
+    list.path += dosPathParts(list.path).name.empty() ? "DIR.LST" : "\\DIR.LST";
     list.shown += list.shown.back() == '/' || list.shown.back() == '\\'
                       ? "DIR.LST"
                       : (list.isHost ? "/DIR.LST" : "\\DIR.LST");
@@ -237,4 +237,34 @@ long long dosFileSize(const char* path) {
   const long long size = file->size();
   file->close();
   return size;
+}
+
+std::string indexNamedBesideList(const std::string& listPath) {
+  const std::string path = besidePath(listPath, kDownloadPathList);
+  if (!fileSystem().isReadable(path.c_str())) {
+    return "";
+  }
+  std::unique_ptr<Stream> stream = openStream(path.c_str(), "rt");
+  if (!stream) {
+    return "";
+  }
+  std::string found;
+  std::string line;
+  int c;
+  bool more = true;
+  while (more && found.empty()) {
+    line.clear();
+    while ((c = stream->getc()) >= 0 && c != '\n') {
+      line += static_cast<char>(c);
+    }
+    more = c >= 0;
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
+      line.pop_back();
+    }
+    if (line.size() > 1 && line[0] == '%') {
+      found = line.substr(1);
+    }
+  }
+  stream->close();
+  return found;
 }

@@ -39,6 +39,10 @@ bool warnOfHostName(const FileArgument& file, const char* what);
 /// DOS path; a host path has no drive letter and no backslash)".
 const char* takenAs(const FileArgument& file);
 
+/// True when a prefix typed for the DOS paths of files (`K:\`, `K:\UTIL\`)
+/// begins with a drive and the backslash of its root.
+bool isDosPrefix(const std::string& prefix);
+
 /// The DOS path of `name` in the directory that holds `path`.
 std::string besidePath(const std::string& path, const char* name);
 
@@ -73,6 +77,11 @@ bool openListForReading(const FileArgument& list);
 /// directory when `argument` is null, DIR.LST in a folder named, or the
 /// file named. False after saying why when a host path cannot be reached.
 bool takeListArgument(const char* argument, FileArgument& list);
+
+/// The index that the first `%` line of DLPATH.LST beside a directory list
+/// names, as an installation writes it for indirect access; empty when
+/// there is none or DLPATH.LST cannot be read.
+std::string indexNamedBesideList(const std::string& listPath);
 
 /// The size of a file by its DOS path, or -1 when it cannot be opened.
 long long dosFileSize(const char* path);

@@ -21,6 +21,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -49,38 +50,6 @@ struct CheckState {
 };
 CheckState check;
 
-// The index named by the first `%` line of DLPATH.LST beside DIR.LST, as an
-// installation writes it for indirect access; empty when there is none.
-std::string indexFromDownloadPathList() {
-  const std::string path = besidePath(check.list.path, kDownloadPathList);
-  if (!fileSystem().isReadable(path.c_str())) {
-    return "";
-  }
-  std::unique_ptr<Stream> stream = openStream(path.c_str(), "rt");
-  if (!stream) {
-    return "";
-  }
-  std::string found;
-  std::string line;
-  int c;
-  bool more = true;
-  while (more && found.empty()) {
-    line.clear();
-    while ((c = stream->getc()) >= 0 && c != '\n') {
-      line += static_cast<char>(c);
-    }
-    more = c >= 0;
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
-      line.pop_back();
-    }
-    if (line.size() > 1 && line[0] == '%') {
-      found = line.substr(1);
-    }
-  }
-  stream->close();
-  return found;
-}
-
 // Opens the index for records without a download path the first time one
 // is met; false when none can be had.
 bool ensureIndex() {
@@ -101,7 +70,7 @@ bool ensureIndex() {
       problem = std::string("no such index") + takenAs(file);
     }
   } else {
-    check.indexPath = indexFromDownloadPathList();
+    check.indexPath = indexNamedBesideList(check.list.path);
     check.indexShown = check.indexPath;
   }
   if (check.indexPath.empty()) {
@@ -134,8 +103,9 @@ bool isReachable(const std::string& directory) {
   }
   bool reached = fileSystem().isDirectory(directory.c_str());
   if (!reached) {
-    const bool hasDrive = directory.size() >= 2 && directory[1] == ':';
-    const std::string root = hasDrive ? directory.substr(0, 2) + "\\" : "";
+    const char drive = dosPathParts(directory).drive;
+    const bool hasDrive = drive != 0;
+    const std::string root = hasDrive ? std::string(1, drive) + ":\\" : "";
     const auto rootKnown = check.reachable.find(root);
     const bool rootReached =
         !hasDrive || (rootKnown != check.reachable.end()

@@ -372,3 +372,41 @@ TEST_F(ListingCommands, ControlBytesAreShownEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListingCommands, ExportGivesEachDateItsCentury) {
+  // A stored year of 80 to 99 is 1980 to 1999, one of 00 to 79 2000 to
+  // 2079; a month of 00 or 13 is no date at all.
+  const struct {
+    const char* written;
+    const char* exported;
+  } cases[] = {
+      {"01-02-80", "1980-01-02"}, {"12-31-79", "2079-12-31"},
+      {"06-15-99", "1999-06-15"}, {"06-15-00", "2000-06-15"},
+      {"00-05-93", "null"},       {"13-05-93", "null"},
+  };
+  std::string listing;
+  for (const auto& c : cases) {
+    listing += entryLine("A.ZIP", "1", c.written, "x") + "\r\n";
+  }
+  writeFile("DIR001", listing);
+  EXPECT_EQ(0, run({"listing", "export", "--format", "json", "--record", "1"}));
+  std::vector<std::string> dates;
+  for (size_t at = screen.output.find("\"date\":"); at != std::string::npos;
+       at = screen.output.find("\"date\":", at + 1)) {
+    const size_t start = at + 7;
+    const size_t end = screen.output.find_first_of(",}", start);
+    std::string date = screen.output.substr(start, end - start);
+    if (date.size() >= 2 && date.front() == '"') {
+      date = date.substr(1, date.size() - 2);
+    }
+    dates.push_back(date);
+  }
+  ASSERT_EQ(std::size(cases), dates.size()) << screen.output;
+  for (size_t i = 0; i < dates.size(); ++i) {
+    EXPECT_EQ(cases[i].exported, dates[i]) << cases[i].written;
+  }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -22,12 +23,12 @@
 #include "lists/conference_files.h"
 #include "lists/list_paths.h"
 #include "lists/record_store.h"
-#include "platform/command_interpreter.h"
 #include "platform/console.h"
 #include "platform/copy_sources.h"
-#include "platform/drives/dry_run.h"
+#include "platform/dry_run_in_force.h"
 #include "platform/file_system.h"
-#include "platform/forwarding_file_system.h"
+#include "platform/host_paths.h"
+#include "platform/names/dos_names.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -129,63 +130,6 @@ class AnsweringConsole : public Console {
   Console& real_;
 };
 
-// COPY as the installer hands it over, noted file by file as COPY chooses
-// its sources, then run by the real interpreter over the dry run.
-class NotedCopies : public CommandInterpreter {
- public:
-  explicit NotedCopies(CommandInterpreter& real) : real_(real) {}
-
-  int run(const char* commandLine) override {
-    std::vector<std::string> words;
-    const char* at = commandLine;
-    while (*at != '\0') {
-      while (*at == ' ') {
-        ++at;
-      }
-      const char* end = at;
-      while (*end != '\0' && *end != ' ') {
-        ++end;
-      }
-      if (end > at) {
-        words.emplace_back(at, end);
-      }
-      at = end;
-    }
-    if (words.size() >= 3) {
-      sourcesFound = copySourceNames(words[1].c_str(), names) == 0;
-      if (sourcesFound) {
-        for (const std::string& name : names) {
-          copies.push_back(plannedFile(name, words[2] + "\\" + name));
-        }
-      }
-    }
-    return real_.run(commandLine);
-  }
-
-  std::vector<PlannedFile> copies;
-  // The sources of the last COPY, when it found them.
-  std::vector<std::string> names;
-  bool sourcesFound = false;
-
- private:
-  CommandInterpreter& real_;
-};
-
-// The files the installer creates itself, noted at their open.
-class NotedWrites : public ForwardingFileSystem {
- public:
-  explicit NotedWrites(FileSystem& real) : ForwardingFileSystem(real) {}
-
-  int open(const char* path, int flags) override {
-    if ((flags & kOpenCreate) != 0) {
-      writes.push_back(plannedFile("", path));
-    }
-    return target_.open(path, flags);
-  }
-
-  std::vector<PlannedFile> writes;
-};
-
 std::string cutAtSpace(const std::string& text) {
   return text.substr(0, text.find(' '));
 }
@@ -208,9 +152,7 @@ std::string withoutTrailingBackslash(std::string path) {
 }
 
 // The records of the installed DIR.LST, as the run left it.
-void noteRecords(Plan& plan, const std::string& listPath) {
-  std::string list;
-  readWholeFile(listPath.c_str(), list);
+void noteRecords(Plan& plan, const std::string& list) {
   for (size_t at = 0; at + kRecordSize <= list.size(); at += kRecordSize) {
     ListRecord record;
     std::memcpy(&record, list.data() + at, sizeof record);
@@ -226,7 +168,7 @@ void noteRecords(Plan& plan, const std::string& listPath) {
 
 // The index's path records as the CD has them and as the installation left
 // them, and the directories and files they name that the CD lacks.
-void noteIndex(Plan& plan, const std::string& indexPath) {
+void noteIndex(Plan& plan, const std::string& after) {
   // The installer copies the index as it finds it and rewrites its drive
   // letters; a damaged one is installed all the same, and the BBS misreads
   // it.
@@ -238,9 +180,7 @@ void noteIndex(Plan& plan, const std::string& indexPath) {
     closeIndex();
   }
   std::string before;
-  std::string after;
   readWholeFile(kIndexName, before);
-  readWholeFile(indexPath.c_str(), after);
   IndexHeader header{};
   if (before.size() >= kIndexHeaderSize) {
     decodeIndexHeader(reinterpret_cast<const unsigned char*>(before.data()),
@@ -326,9 +266,7 @@ void noteListings(Plan& plan, const std::vector<std::string>& listings) {
   }
 }
 
-void noteDownloadPaths(Plan& plan, const std::string& path) {
-  std::string lines;
-  readWholeFile(path.c_str(), lines);
+void noteDownloadPaths(Plan& plan, const std::string& lines) {
   for (size_t at = 0; at < lines.size();) {
     size_t end = lines.find("\r\n", at);
     if (end == std::string::npos) {
@@ -339,95 +277,172 @@ void noteDownloadPaths(Plan& plan, const std::string& path) {
   }
 }
 
-unsigned countOf(const std::string& text, const char* part) {
-  unsigned count = 0;
-  for (size_t at = text.find(part); at != std::string::npos;
-       at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
+// What one step of the installation was to put into the target, noted
+// before it ran, and how it ended.
+struct StepSeen {
+  std::vector<PlannedFile> files;
+  // The CD's files its COPY takes, when COPY found them.
+  std::vector<std::string> sources;
+  bool sourcesFound = false;
+  bool ran = false;
+  uint16_t code = kInstalled;
+};
 
-// Each step's part of the report, taken as the step ends, while what it
-// wrote is still held in memory.
+// The steps by the file they copy or write, as each names it.
 class PlanWatcher : public StepWatcher {
  public:
-  PlanWatcher(Plan& plan, AnsweringConsole& console, NotedCopies& copies,
-              NotedWrites& writes)
-      : plan_(plan), console_(console), copies_(copies), writes_(writes) {}
+  explicit PlanWatcher(const std::string& targetPath)
+      : targetPath_(targetPath) {}
 
-  void stepEnded(const Step& step, uint16_t code) override {
-    const std::string& targetPath = plan_.command.targetPath;
-    std::vector<PlannedFile> copied;
-    copied.swap(copies_.copies);
-    std::vector<PlannedFile> written;
-    written.swap(writes_.writes);
-    const std::string output = console_.output.substr(seen_);
-    seen_ = console_.output.size();
-    switch (step.exitCode) {
-      case kListNotCopied:
-        plan_.listCopy = copied;
-        if (code == kInstalled) {
-          noteRecords(plan_, targetPath + kListName);
+  void stepStarted(const Step& step) override {
+    if (step.copies != nullptr) {
+      StepSeen& seen = steps_[step.copies];
+      seen.sourcesFound = copySourceNames(step.copies, seen.sources) == 0;
+      if (seen.sourcesFound) {
+        for (const std::string& name : seen.sources) {
+          seen.files.push_back(plannedFile(name, targetPath_ + name));
         }
-        break;
-      case kIndexNotCopied:
-        plan_.indexCopy = copied;
-        if (code == kInstalled) {
-          noteIndex(plan_, targetPath + kIndexName);
-        }
-        break;
-      case kListingsNotCopied:
-        plan_.listingCopies = copied;
-        if (copies_.sourcesFound) {
-          noteListings(plan_, copies_.names);
-        }
-        break;
-      case kDownloadPathsNotCreated:
-        plan_.downloadFile = written;
-        if (code != kDownloadPathsNotCreated) {
-          noteDownloadPaths(plan_, targetPath + kDownloadPathList);
-        }
-        break;
-      case kGuideNotCreated:
-        plan_.guideFile = written;
-        if (code != kGuideNotCreated) {
-          plan_.guideDone = true;
-          plan_.guidePages =
-              countOf(output, "Building Quick Reference Guide Page ");
-        }
-        break;
-      default:
-        break;
+      }
+    }
+    if (step.writes != nullptr) {
+      steps_[step.writes].files.push_back(
+          plannedFile("", targetPath_ + step.writes));
     }
   }
 
+  void stepEnded(const Step& step, uint16_t code) override {
+    for (const char* file : {step.copies, step.writes}) {
+      if (file != nullptr) {
+        steps_[file].ran = true;
+        steps_[file].code = code;
+        if (const auto then = whenEnded_.find(file); then != whenEnded_.end()) {
+          then->second(steps_[file]);
+        }
+      }
+    }
+  }
+
+  // What to note of the files a step leaves as it ends, while the run has
+  // not gone on past it.
+  void whenEnded(const char* file, std::function<void(const StepSeen&)> then) {
+    whenEnded_[file] = std::move(then);
+  }
+
+  // The step that copies or writes `file`.
+  const StepSeen& step(const char* file) { return steps_[file]; }
+  bool succeeded(const char* file) {
+    return step(file).ran && step(file).code == kInstalled;
+  }
+
  private:
-  Plan& plan_;
-  AnsweringConsole& console_;
-  NotedCopies& copies_;
-  NotedWrites& writes_;
-  size_t seen_ = 0;
+  std::string targetPath_;
+  std::map<std::string, StepSeen> steps_;
+  std::map<std::string, std::function<void(const StepSeen&)>> whenEnded_;
 };
 
 void makePlan(Plan& plan) {
-  DryRun dryRun;
-  ScopedDryRun dry(dryRun);
+  DryRunInForce dryRun;
   AnsweringConsole operatorAnswers(console());
   ScopedConsole answered(operatorAnswers);
-  NotedCopies copies(commandInterpreter());
-  ScopedCommandInterpreter noted(copies);
-  NotedWrites writes(fileSystem());
-  ScopedFileSystem watched(writes);
-  PlanWatcher watcher(plan, operatorAnswers, copies, writes);
-  const InstallResult result = installConference(plan.command, &watcher);
+  const std::string& targetPath = plan.command.targetPath;
+  PlanWatcher steps(targetPath);
+  // The index is looked at as its step ends: both indexes are read whole,
+  // and the files written after it would be held in memory beside them.
+  const std::string index = targetPath + kIndexName;
+  steps.whenEnded(kIndexName, [&](const StepSeen& seen) {
+    if (seen.code == kInstalled) {
+      const std::string* bytes = dryRun.bytesAt(index.c_str());
+      noteIndex(plan, bytes != nullptr ? *bytes : std::string());
+    }
+  });
+  const InstallResult result = installConference(plan.command, &steps);
   plan.questions = operatorAnswers.questions;
   plan.code = result.code;
   plan.message = result.message;
   plan.reasons = result.reasons;
+  // What each step put into the target, as the dry run holds it.
+  const std::string list = targetPath + kListName;
+  const std::string downloadPaths = targetPath + kDownloadPathList;
+  const std::string guide = targetPath + kGuideName;
+  plan.listCopy = steps.step(kListName).files;
+  if (const std::string* bytes = dryRun.bytesAt(list.c_str());
+      bytes != nullptr && steps.succeeded(kListName)) {
+    noteRecords(plan, *bytes);
+  }
+  plan.indexCopy = steps.step(kIndexName).files;
+  plan.listingCopies = steps.step(kListingSources).files;
+  if (steps.step(kListingSources).sourcesFound) {
+    noteListings(plan, steps.step(kListingSources).sources);
+  }
+  plan.downloadFile = steps.step(kDownloadPathList).files;
+  if (const std::string* bytes = dryRun.bytesAt(downloadPaths.c_str())) {
+    noteDownloadPaths(plan, *bytes);
+  }
+  plan.guideFile = steps.step(kGuideName).files;
+  if (dryRun.bytesAt(guide.c_str()) != nullptr) {
+    plan.guideDone = true;
+    plan.guidePages = result.guidePages;
+  }
+  plan.warnings.insert(plan.warnings.end(), result.notes.begin(),
+                       result.notes.end());
   // Nothing the run opened outlives the dry run.
   closeList();
   closeIndex();
+}
+
+// ---- the drives the run reaches
+
+// The drives of the target and of the CD-ROM, and what stands for each on
+// the host, so that a sysop sees which folder or image a letter is.
+std::vector<char> plannedDrives(const InstallCommand& command) {
+  std::vector<char> letters;
+  for (const char typed : {command.targetPath[0], command.cdDriveLetter}) {
+    const char letter = upperAscii(typed);
+    if (letter >= 'A' && letter <= 'Z' &&
+        std::find(letters.begin(), letters.end(), letter) == letters.end()) {
+      letters.push_back(letter);
+    }
+  }
+  return letters;
+}
+
+void writeDrivesText(const InstallCommand& command) {
+  const std::string config = dosboxConfigurationInForce();
+  if (!config.empty()) {
+    consolePrint("DOSBox configuration: %s\n", printableText(config).c_str());
+  }
+  for (const char letter : plannedDrives(command)) {
+    const DriveFolder folder = driveFolderOf(letter);
+    if (folder.host.empty()) {
+      consolePrint("drive %c: not mapped\n", letter);
+    } else {
+      consolePrint("drive %c: %s %s (%s)\n", letter,
+                   folder.isImage ? "the image" : "the folder",
+                   printableText(folder.host).c_str(), folder.setBy.c_str());
+    }
+  }
+}
+
+std::string drivesJson(const InstallCommand& command) {
+  const std::string config = dosboxConfigurationInForce();
+  std::string out =
+      ",\"dosboxConfig\":" +
+      (config.empty() ? std::string("null") : jsonString(config)) +
+      ",\"driveFolders\":[";
+  bool first = true;
+  for (const char letter : plannedDrives(command)) {
+    const DriveFolder folder = driveFolderOf(letter);
+    out +=
+        std::string(first ? "" : ",") +
+        "{\"letter\":" + jsonString(std::string(1, letter)) + ",\"host\":" +
+        (folder.host.empty() ? std::string("null") : jsonString(folder.host)) +
+        ",\"image\":" + (folder.isImage ? "true" : "false") + ",\"setBy\":" +
+        (folder.setBy.empty() ? std::string("null")
+                              : jsonString(folder.setBy)) +
+        "}";
+    first = false;
+  }
+  return out + "]";
 }
 
 // ---- the report as text
@@ -461,6 +476,7 @@ void writeText(const Plan& plan) {
     consoleWrite(kThirdIgnoredWarning);
   }
   consoleWrite(buildingLine(command.directAccess).c_str());
+  writeDrivesText(command);
   for (const std::string& question : plan.questions) {
     consolePrint("asks: %s\n", shown(question).c_str());
   }
@@ -564,7 +580,7 @@ void writeJson(const Plan& plan, int exitCode) {
       ",\"drive\":" + json(std::string(1, command.cdDriveLetter)) +
       ",\"directAccess\":" + (command.directAccess ? "true" : "false") +
       ",\"thirdIgnored\":" + (command.thirdIgnored ? "true" : "false") +
-      ",\"questions\":" + jsonStrings(plan.questions);
+      ",\"questions\":" + jsonStrings(plan.questions) + drivesJson(command);
   std::vector<PlannedFile> copies = plan.listCopy;
   copies.insert(copies.end(), plan.indexCopy.begin(), plan.indexCopy.end());
   copies.insert(copies.end(), plan.listingCopies.begin(),

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -27,9 +28,7 @@ int showError(const char* problem) {
 // The directory part of a DOS path, with its separator: `C:\PCB\` for
 // `C:\PCB\DIR`, `C:` for `C:DIR`, empty for `DIR`.
 std::string directoryOf(const char* path) {
-  const std::string text = path;
-  const size_t cut = text.find_last_of("\\/:");
-  return cut == std::string::npos ? std::string() : text.substr(0, cut + 1);
+  return std::string(dosPathParts(path).folder);
 }
 
 // What @NUMDIR@ shows: the records of the directory list beside the file,
@@ -60,11 +59,10 @@ class ShownFiles : public DisplayDirectives {
 
   std::unique_ptr<Stream> openShown(std::string_view name) override {
     const std::string given(name);
-    const size_t cut = given.find_last_of("\\/:");
     const std::string candidates[] = {
         given,
         folder_ + given,
-        folder_ + (cut == std::string::npos ? given : given.substr(cut + 1)),
+        folder_ + std::string(dosPathParts(given).name),
     };
     for (const std::string& candidate : candidates) {
       // A pipe or a device would hold the read for ever.
@@ -256,6 +254,32 @@ class PictureSink : public PageSink {
 
 // Plays the display file through the player, a block at a time; 0, or the
 // DOS error number of the read that failed.
+// A build without libansilove cannot draw; one with it cannot where the
+// library was not installed beside it.
+void reportPngUnavailable() {
+  if (pngSupport() == PngSupport::notBuilt) {
+    consoleError(
+        "show: --png needs libansilove, and this tarvelo-kit was built "
+        "without it");
+  } else {
+    consoleError(
+        "show: --png draws with libansilove, and %s cannot be loaded here: "
+        "install libansilove (Debian's libansilove1)",
+        pngLibraryName());
+  }
+}
+
+// A macro the BBS does not know is printed as it stands, so that a
+// misspelt one looks like text: each is named once.
+void noteUnknownMacros(const std::string& path, const DisplayPlayer& player) {
+  for (const std::string& name : player.unknownMacros()) {
+    consoleError(
+        "%s: @%s@ is no macro the BBS knows; it is shown as it "
+        "stands",
+        printableText(path).c_str(), printableText(name).c_str());
+  }
+}
+
 int playFile(Stream& stream, DisplayPlayer& player) {
   char block[64 * 1024];
   size_t got = 0;
@@ -271,6 +295,17 @@ int playFile(Stream& stream, DisplayPlayer& player) {
   }
   player.finish();
   return 0;
+}
+
+// The files that `%` lines show are followed only so far in all; the page
+// says where, standard error that it happened.
+void reportShownFilesCut(const char* path, const DisplayPlayer& player) {
+  if (player.shownFilesCut()) {
+    consoleError(
+        "%s: the files its %% lines show are followed up to %d files or %zu "
+        "KiB in all; the rest is left out",
+        printableText(path).c_str(), kMostShownFiles, kMostShownBytes / 1024);
+  }
 }
 
 void reportReadFault(const char* path, int error) {
@@ -356,6 +391,8 @@ int writePictures(const ShowRequest& request, Stream& input,
     return kKitFailure;
   }
   directives.report(path);
+  reportShownFilesCut(path, player);
+  noteUnknownMacros(path, player);
   if (htmlPath != nullptr) {
     html.write(htmlEnd());
     if (!html.close()) {
@@ -416,6 +453,8 @@ int showOnScreen(const ShowRequest& request, Stream& input) {
   }
   console().flush();
   directives.report(path);
+  reportShownFilesCut(path, player);
+  noteUnknownMacros(path, player);
   if (player.stopped()) {
     return kKitAborted;
   }
@@ -450,9 +489,7 @@ int runShow(const KitArguments& arguments) {
   }
   const char* source = display.path.c_str();
   if (pngPath != nullptr && !pngAvailable()) {
-    consoleError(
-        "show: --png needs libansilove, and this tarvelo-kit was built "
-        "without it");
+    reportPngUnavailable();
     return kKitFailure;
   }
   // A pipe or a device would hold the open or the reads for ever; a

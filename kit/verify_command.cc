@@ -11,13 +11,14 @@
 #include "kit/kit_commands.h"
 #include "kit/kit_files.h"
 #include "kit/listing_check.h"
-#include "kit/memory_files.h"
 #include "lists/conference_files.h"
 #include "lists/guide.h"
 #include "lists/list_paths.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
+#include "platform/dry_run_in_force.h"
 #include "platform/file_system.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -45,17 +46,23 @@ std::string withoutTrailingBackslash(std::string path) {
   return path;
 }
 
-// What one of the installer's passes writes, run with its output file held
-// in memory: the bytes as they would reach the disk, text mode included.
+// What one of the installer's passes writes, run in a dry run with its
+// output file held there: the bytes as they would reach the disk, text mode
+// included, and nothing on the disk changed.
 template <typename Pass>
 std::string writtenBy(const std::string& path, Pass pass) {
-  MemoryFiles memory;
-  memory.put(path, "");
-  ScopedFileSystem use(memory);
+  DryRunInForce dryRun;
+  if (!dryRun.holdEmpty(path.c_str())) {
+    return "";
+  }
   std::unique_ptr<Stream> out = openStream(path.c_str(), "wt");
+  if (out == nullptr) {
+    return "";
+  }
   pass(*out);
   out->close();
-  return memory.bytesOf(path);
+  const std::string* bytes = dryRun.bytesAt(path.c_str());
+  return bytes != nullptr ? *bytes : "";
 }
 
 void checkDownloadPaths(const std::string& folder,
@@ -70,7 +77,7 @@ void checkDownloadPaths(const std::string& folder,
   if (!direct && !records.empty()) {
     const std::string listing =
         fieldUpToSpace(records[0].listingPath, sizeof records[0].listingPath);
-    targetPath = listing.substr(0, listing.find_last_of('\\') + 1);
+    targetPath = std::string(dosPathParts(listing).folder);
   }
   const std::string path = folder + kDownloadPathList;
   NoProgress quiet;

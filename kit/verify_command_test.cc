@@ -9,7 +9,7 @@
 #include "kit/kit_commands.h"
 #include "lists/list_fixture.h"
 #include "platform/dos_error.h"
-#include "platform/forwarding_file_system.h"
+#include "platform/testing/forwarding_file_system.h"
 #include "platform/testing/scripted_console.h"
 #include "platform/testing/temp_drive.h"
 

@@ -70,6 +70,11 @@ bool readListingEntries(const char* path, std::vector<ListingEntry>& entries) {
 bool unpackListingDate(PackedDate date, int& year, int& month, int& day) {
   day = static_cast<int>(date & 0x1F);
   month = static_cast<int>((date >> 5) & 0x0F);
-  year = 1900 + static_cast<int>(date >> 9);
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  // 80 to 99 for 1980 to 1999, 100 to 179 for 2000 to 2079: a listing's
+  // two digits read as DOS reads them. A year beyond (a hand-made date, a
+  // sign in the year's digits) is none a listing can hold.
+  const unsigned stored = date >> 9;
+  year = 1900 + static_cast<int>(stored);
+  return stored >= 80 && stored <= 179 && month >= 1 && month <= 12 &&
+         day >= 1 && day <= 31;
 }

@@ -37,7 +37,8 @@ bool readListingEntries(Stream& stream, std::vector<ListingEntry>& entries);
 /// opened.
 bool readListingEntries(const char* path, std::vector<ListingEntry>& entries);
 
-/// The calendar date of a packed date: the year whole (1980 to 2079 for the
-/// dates a listing line can hold), month 1 to 12 and day 1 to 31. False for
-/// a month or a day outside those, which is no date.
+/// The calendar date of a packed date: the year whole, 1980 to 2079 (a
+/// listing's 80 to 99 are 1980 to 1999, 00 to 79 are 2000 to 2079), month 1
+/// to 12 and day 1 to 31. False for a year, a month or a day outside those
+/// (month or day 00 among them), which is no date.
 bool unpackListingDate(PackedDate date, int& year, int& month, int& day);

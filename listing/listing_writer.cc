@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/names/dos_names.h"
+
 namespace {
 
 constexpr size_t kLineRoom = kListingWidth - kDescriptionColumn;
-
-std::string upperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return text;
-}
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
@@ -92,6 +85,29 @@ std::vector<std::string> wrappedLine(std::string line) {
 
 }  // namespace
 
+std::string withoutControlBytes(const std::string& raw) {
+  std::string line;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const char c = raw[i];
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (c == 0x1B && i + 1 < raw.size() && raw[i + 1] == '[') {
+      // An ANSI sequence (colours, cursor moves) goes whole: its
+      // parameters would be left as text.
+      i += 2;
+      while (i < raw.size() && !(raw[i] >= 0x40 && raw[i] <= 0x7E)) {
+        ++i;
+      }
+      continue;
+    }
+    if (c == '\t') {
+      line += ' ';
+    } else if (byte >= 0x20 && byte != 0x7F) {
+      line += c;
+    }
+  }
+  return line;
+}
+
 std::vector<std::string> cleanDescription(const std::string& text,
                                           size_t mostLines, bool* shortened) {
   std::vector<std::string> lines;
@@ -100,25 +116,7 @@ std::vector<std::string> cleanDescription(const std::string& text,
     *shortened = false;
   }
   for (const std::string& raw : textLines(text)) {
-    std::string line;
-    for (size_t i = 0; i < raw.size(); ++i) {
-      const char c = raw[i];
-      const unsigned char byte = static_cast<unsigned char>(c);
-      if (c == 0x1B && i + 1 < raw.size() && raw[i + 1] == '[') {
-        // An ANSI sequence (colours, cursor moves) goes whole: its
-        // parameters would be left as text.
-        i += 2;
-        while (i < raw.size() && !(raw[i] >= 0x40 && raw[i] <= 0x7E)) {
-          ++i;
-        }
-        continue;
-      }
-      if (c == '\t') {
-        line += ' ';
-      } else if (byte >= 0x20 && byte != 0x7F) {
-        line += c;
-      }
-    }
+    std::string line = withoutControlBytes(raw);
     while (!line.empty() && line.back() == ' ') {
       line.pop_back();
     }
@@ -170,22 +168,40 @@ bool formatFileEntry(const std::string& name, int64_t size, int year, int month,
   return true;
 }
 
+bool isFilesBbsName(const std::string& name) {
+  if (name.empty() || name[0] == ';' || name[0] == '-') {
+    return false;
+  }
+  for (const char c : name) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string formatFilesBbsEntry(const std::string& name,
                                 const std::vector<std::string>& description) {
-  std::string line = name;
-  line.append(kFilesBbsColumn - std::min(name.size(), kFilesBbsColumn - 1),
+  std::string line = withoutControlBytes(name);
+  line.append(kFilesBbsColumn - std::min(line.size(), kFilesBbsColumn - 1),
               ' ');
   if (!description.empty()) {
-    line += description[0];
+    line += withoutControlBytes(description[0]);
   }
-  while (!line.empty() && line.back() == ' ') {
+  while (!line.empty() && isBlank(line.back())) {
     line.pop_back();
   }
   std::string lines = line + "\n";
   for (size_t i = 1; i < description.size(); ++i) {
-    if (!description[i].empty()) {
-      lines += std::string(kFilesBbsColumn, ' ') + description[i] + "\n";
+    // Behind the `|` mark the text is taken as it stands: a leading `+` or
+    // `|`, blanks that indent it, an empty line within the description.
+    std::string text = withoutControlBytes(description[i]);
+    while (!text.empty() && isBlank(text.back())) {
+      text.pop_back();
     }
+    lines += std::string(kFilesBbsColumn, ' ') + (text.empty() ? "|" : "| ") +
+             text + "\n";
   }
   return lines;
 }
@@ -203,7 +219,9 @@ std::map<std::string, std::string> readFilesBbs(const std::string& bytes) {
       }
       std::string text = trimmed(line);
       if (!text.empty() && (text[0] == '|' || text[0] == '+')) {
-        text = trimmed(text.substr(1));
+        // The mark and the one blank after it; blanks beyond indent the
+        // text.
+        text = text.substr(text.size() > 1 && isBlank(text[1]) ? 2 : 1);
       }
       *last += '\n';
       *last += text;
@@ -217,7 +235,7 @@ std::map<std::string, std::string> readFilesBbs(const std::string& bytes) {
     while (end < line.size() && !isBlank(line[end])) {
       ++end;
     }
-    last = &descriptions[upperAscii(line.substr(0, end))];
+    last = &descriptions[upperAsciiText(line.substr(0, end))];
     *last = trimmed(line.substr(end));
   }
   return descriptions;
@@ -244,7 +262,7 @@ std::map<std::string, std::string> readDescriptIon(const std::string& bytes) {
     if (name.empty()) {
       continue;
     }
-    descriptions[upperAscii(name)] = trimmed(line.substr(rest));
+    descriptions[upperAsciiText(name)] = trimmed(line.substr(rest));
   }
   return descriptions;
 }

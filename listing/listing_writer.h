@@ -42,17 +42,30 @@ bool formatFileEntry(const std::string& name, int64_t size, int year, int month,
 /// The width of a FILES.BBS name column: 8.3 and a blank.
 constexpr size_t kFilesBbsColumn = 13;
 
+/// A line of text as a listing holds it: tabs made blanks; ANSI sequences,
+/// the other control bytes and DEL dropped; code page 437 bytes kept.
+std::string withoutControlBytes(const std::string& line);
+
+/// True for a name a FILES.BBS line can carry and its readers read back: not
+/// empty, no blank or control byte in it (the name ends at the first
+/// blank), and not beginning as a remark does (`;`, `-`).
+bool isFilesBbsName(const std::string& name);
+
 /// The lines of one FILES.BBS entry, each ending in a line feed: the name
 /// padded to the name column (a longer one keeps one blank), the first line
-/// of the description beside it, and each further line indented to that
-/// column. A blank line is left out: readers of the form take it as the end
-/// of the entry.
+/// of the description beside it, and each further line under that column
+/// behind a `|` and a blank (a `|` alone for an empty line, which a blank
+/// line would end the entry). Each line as withoutControlBytes leaves it,
+/// trailing blanks dropped. Read back by readFilesBbs, the description is
+/// the same but for blanks that led its first line.
 std::string formatFilesBbsEntry(const std::string& name,
                                 const std::vector<std::string>& description);
 
 /// The descriptions of a FILES.BBS: a line that begins with a name starts
-/// its description (the rest of the line); a line that begins with a blank
-/// continues it, a '|' or '+' before its text dropped. Lines whose first
+/// its description (the rest of the line, without blanks around it); a line
+/// that begins with a blank continues it: its text without blanks around
+/// it, or, where the text begins with a '|' or '+' mark, what follows the
+/// mark and one blank, further blanks kept. Lines whose first
 /// character is no name's (blank lines, `-` and `;` remarks) before any entry
 /// are skipped. Keyed by the name in upper case; lines joined by LF.
 std::map<std::string, std::string> readFilesBbs(const std::string& bytes);

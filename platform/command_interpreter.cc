@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/host/host.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 
 namespace {
 
@@ -68,14 +69,12 @@ struct SourceFile {
 std::string dosPathIn(const std::string& word, bool wordIsDirectory,
                       const std::string& dosName) {
   if (wordIsDirectory) {
-    if (word.empty() || word.back() == '\\' || word.back() == '/' ||
-        word.back() == ':') {
+    if (dosPathParts(word).name.empty()) {
       return word + dosName;
     }
     return word + "\\" + dosName;
   }
-  const size_t cut = word.find_last_of("\\/:");
-  return (cut == std::string::npos ? "" : word.substr(0, cut + 1)) + dosName;
+  return std::string(dosPathParts(word).folder) + dosName;
 }
 
 // The files of a host directory that a DOS pattern selects, by DOS name, in
@@ -175,34 +174,35 @@ int copyFile(const SourceFile& source, const HostPath& target) {
   // The open tells what was opened: size, identity and dates come from it,
   // not from a look of their own.
   HostStatus sourceInfo;
-  const int in = mediaOpen(source.host, kOpenRead, source.isLink, &sourceInfo);
+  const int in =
+      media().open(source.host, kOpenRead, source.isLink, &sourceInfo);
   if (in < 0) {
     return -in;
   }
   // A source whose size cannot be had cannot be copied whole.
   if (sourceInfo.kind == HostKind::missing) {
-    mediaClose(in);
+    media().close(in);
     return kReadFault;
   }
   HostStatus targetInfo;
-  const int targetError = mediaStatus(targetHost, true, &targetInfo);
+  const int targetError = media().status(targetHost, true, &targetInfo);
   const bool targetExists = targetError == 0;
   if (!targetExists && targetError != kFileNotFound) {
     // The read-only test cannot be made of a target that cannot be looked at.
-    mediaClose(in);
+    media().close(in);
     return targetError;
   }
   if (targetExists) {
     // Truncating the target would destroy the source when both are one file.
     if (targetInfo.device == sourceInfo.device &&
         targetInfo.fileNumber == sourceInfo.fileNumber) {
-      mediaClose(in);
+      media().close(in);
       return kAccessDenied;
     }
     // Only a file is copied over: a FIFO or a device in its place would
     // take the bytes elsewhere, or wait for a reader that never comes.
     if (targetInfo.kind != HostKind::regular || targetInfo.readOnly) {
-      mediaClose(in);
+      media().close(in);
       return kAccessDenied;
     }
   }
@@ -214,8 +214,8 @@ int copyFile(const SourceFile& source, const HostPath& target) {
   // What was opened without following a link is the entry itself.
   HostStatus opened;
   const int out =
-      mediaOpen(targetHost, kOpenWrite | kOpenCreate | kOpenTruncate,
-                target.isLink, &opened);
+      media().open(targetHost, kOpenWrite | kOpenCreate | kOpenTruncate,
+                   target.isLink, &opened);
   if (!targetExists) {
     const bool entryKnown =
         out >= 0 && !target.isLink && opened.kind == HostKind::regular;
@@ -223,22 +223,22 @@ int copyFile(const SourceFile& source, const HostPath& target) {
                          entryKnown ? &opened : nullptr);
   }
   if (out < 0) {
-    mediaClose(in);
+    media().close(in);
     return -out;
   }
-  int error = mediaCopyContents(in, out);
+  int error = media().copyContents(in, out);
   if (error == 0) {
     // COPY keeps the file's date and time.
-    error = mediaCopyDates(in, out, &sourceInfo);
+    error = media().copyDates(in, out, &sourceInfo);
   }
-  const int closeError = mediaClose(out);
+  const int closeError = media().close(out);
   if (closeError != 0 && error == 0) {
     error = closeError == kGeneralFailure ? kWriteFault : closeError;
   }
-  mediaClose(in);
+  media().close(in);
   if (error != 0) {
     const DirectoryChange removed = beforeDirectoryChange(targetDir);
-    mediaRemoveFile(targetHost);
+    media().removeFile(targetHost);
     afterDirectoryChange(removed, hostNameOf(targetHost));
   }
   return error;

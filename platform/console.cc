@@ -72,7 +72,10 @@ class DosConsole : public Console {
 
   void flush() override {
     if (!pending_.empty()) {
-      hostWriteOutput(1, pending_.data(), pending_.size());
+      const int error = hostWriteOutput(1, pending_.data(), pending_.size());
+      if (outputError_ == 0) {
+        outputError_ = error;
+      }
       pending_.clear();
     }
     if (onTerminal_) {
@@ -119,6 +122,8 @@ class DosConsole : public Console {
     prepareOutput();
     return onTerminal_;
   }
+
+  int outputError() override { return outputError_; }
 
   void flushAtExit() { flush(); }
 
@@ -173,6 +178,7 @@ class DosConsole : public Console {
   // first line shows at once.
   std::chrono::steady_clock::time_point lastFlush_;
   std::string pending_;
+  int outputError_ = 0;
   bool inputPrepared_ = false;
   bool fromTerminal_ = false;
   bool inputEnded_ = false;

@@ -2,13 +2,8 @@
 
 #include <cstddef>
 
-#include "platform/printf_format.h"
-
-/// Key codes as DOS delivers them.
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyExtended = 0;  ///< first half of an extended key
+#include "platform/codes/dos_codes.h"  // IWYU pragma: export
+#include "platform/codes/printf_format.h"
 
 /// Keyboard and screen as DOS offers them. Output is code page 437 bytes.
 struct Console {
@@ -21,6 +16,10 @@ struct Console {
   virtual void flush() = 0;
   /// True when a key can be read without waiting.
   virtual bool keyWaiting() = 0;
+  /// 0 while everything written to standard output has gone out; else the
+  /// DOS error number of the first write there that failed (a full disk, a
+  /// pipe closed), kept for the rest of the run. Asked after a flush.
+  virtual int outputError() { return 0; }
   /// True when standard output is a terminal, where a pause can be seen and
   /// answered; false into a pipe or a file (and in the test consoles).
   virtual bool outputIsTerminal() { return false; }

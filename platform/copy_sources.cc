@@ -3,6 +3,7 @@
 #include "platform/dos_error.h"
 #include "platform/drives/dos_path.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 
 std::string hostPathOf(const char* dosPath) {
   const HostPath resolved = resolveDosPath(dosPath);
@@ -18,15 +19,17 @@ std::string hostPathOf(const char* dosPath) {
   while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) {
     path.pop_back();
   }
-  const size_t cut = path.find_last_of("\\/");
-  if (cut == std::string::npos || cut < 2) {
+  const DosPathParts parts = dosPathParts(path);
+  // No directory before the name (`DIR001`, `C:DIR001`, `\DIR001`): nothing
+  // on the way to make.
+  if (parts.folder.size() < 3) {
     return "";
   }
   std::string name;
-  if (!dosNameOf(path.substr(cut + 1), &name)) {
+  if (!dosNameOf(parts.name, &name)) {
     return "";
   }
-  const std::string parentPath = path.substr(0, cut + 1);
+  const std::string parentPath(parts.folder);
   const HostPath above = resolveDosPath(parentPath.c_str());
   if (above.error == 0 && above.exists && !above.isDirectory) {
     return "";  // a file stands where the directory would be made

@@ -5,13 +5,7 @@
 // cannot be read, a line of a configuration left out. The drives show
 // nothing themselves; the program decides where their warnings are seen.
 
-/// Told of each warning of the drives, each said once in a run.
-struct DriveWarnings {
-  virtual ~DriveWarnings() = default;
-  /// One warning: a line of text without the program's name or a line end.
-  /// It lasts only for the call.
-  virtual void warn(const char* text) = 0;
-};
+#include "platform/codes/drive_reports.h"  // IWYU pragma: export
 
 /// Shows each warning on standard error, led by the program's name, as
 /// consoleError does.

@@ -10,8 +10,10 @@
 #include "platform/dos_error.h"
 #include "platform/drives/directory_cache.h"
 #include "platform/drives/dos_path.h"
+#include "platform/drives/drive_settings.h"
 #include "platform/drives/media.h"
 #include "platform/host/host.h"
+#include "platform/names/case_blind_names.h"
 #include "platform/names/dos_names.h"
 
 namespace {
@@ -61,13 +63,8 @@ class CachedDirectoryFiles : public DirectoryFiles {
     hostDir_ = resolved.host;
     names_ = *names;
     kinds_ = *kinds;
-    byUpperName_.reserve(names_.size());
-    for (size_t i = 0; i < names_.size(); ++i) {
-      byUpperName_.emplace_back(upperOf(names_[i]), i);
-    }
-    // By the upper-case form, then in byte order, as the names are: the
-    // first match that ignores case is the one a path would find.
-    std::sort(byUpperName_.begin(), byUpperName_.end());
+    // The first match that ignores case is the one a path would find.
+    byUpperName_.assign(names_);
   }
 
   bool isReadable(const char* name) override {
@@ -93,19 +90,11 @@ class CachedDirectoryFiles : public DirectoryFiles {
       return whole_.isReadable(name);
     }
     const std::string& hostName = names_[index];
-    return mediaMayRead(hostDir_.back() == '/' ? hostDir_ + hostName
-                                               : hostDir_ + "/" + hostName);
+    return media().mayRead(hostDir_.back() == '/' ? hostDir_ + hostName
+                                                  : hostDir_ + "/" + hostName);
   }
 
  private:
-  static std::string upperOf(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) {
-      c = upperAscii(c);
-    }
-    return upper;
-  }
-
   // The entry that stands for a DOS name: the exact name, else the first in
   // byte order that equals it but for ASCII case.
   bool find(const std::string& dosName, size_t* index) const {
@@ -114,16 +103,12 @@ class CachedDirectoryFiles : public DirectoryFiles {
       *index = static_cast<size_t>(exact - names_.begin());
       return true;
     }
-    const std::string key = upperOf(dosName);
-    const auto at =
-        std::lower_bound(byUpperName_.begin(), byUpperName_.end(), key,
-                         [](const auto& entry, const std::string& k) {
-                           return entry.first < k;
-                         });
-    if (at == byUpperName_.end() || at->first != key) {
+    const std::string* name = byUpperName_.find(dosName);
+    if (name == nullptr) {
       return false;
     }
-    *index = at->second;
+    *index = static_cast<size_t>(
+        std::lower_bound(names_.begin(), names_.end(), *name) - names_.begin());
     return true;
   }
 
@@ -133,7 +118,7 @@ class CachedDirectoryFiles : public DirectoryFiles {
   std::string hostDir_;
   std::vector<std::string> names_;  // in byte order
   std::vector<HostKind> kinds_;
-  std::vector<std::pair<std::string, size_t>> byUpperName_;
+  CaseBlindNames byUpperName_;
 };
 
 // The disk as DOS offers it, over the host's files: every path is resolved
@@ -149,7 +134,7 @@ class DosFileSystem : public FileSystem {
   bool isReadable(const char* path) override {
     HostPath resolved = resolveDosPath(path);
     return resolved.error == 0 && resolved.exists &&
-           mediaMayRead(resolved.host);
+           media().mayRead(resolved.host);
   }
 
   std::unique_ptr<DirectoryFiles> filesIn(const char* directory) override {
@@ -164,8 +149,8 @@ class DosFileSystem : public FileSystem {
     HostPath resolved = resolveDosPath(path);
     HostStatus info;
     return resolved.error == 0 && resolved.exists &&
-           mediaMayRead(resolved.host) &&
-           mediaStatus(resolved.host, true, &info) == 0 && !info.readOnly;
+           media().mayRead(resolved.host) &&
+           media().status(resolved.host, true, &info) == 0 && !info.readOnly;
   }
 
   bool isDirectory(const char* path) override {
@@ -188,7 +173,7 @@ class DosFileSystem : public FileSystem {
       return kAccessDenied;
     }
     const DirectoryChange change = beforeDirectoryChange(resolved.parent);
-    const int result = mediaMakeDirectory(resolved.host);
+    const int result = media().makeDirectory(resolved.host);
     afterDirectoryChange(change, hostNameOf(resolved.host));
     return result;
   }
@@ -199,7 +184,7 @@ class DosFileSystem : public FileSystem {
       return resolved.error;
     }
     HostStatus info;
-    if (!resolved.exists || mediaStatus(resolved.host, false, &info) != 0) {
+    if (!resolved.exists || media().status(resolved.host, false, &info) != 0) {
       return kFileNotFound;
     }
     if (info.kind == HostKind::directory ||
@@ -207,7 +192,7 @@ class DosFileSystem : public FileSystem {
       return kAccessDenied;
     }
     const DirectoryChange change = beforeDirectoryChange(resolved.parent);
-    const int result = mediaRemoveFile(resolved.host);
+    const int result = media().removeFile(resolved.host);
     afterDirectoryChange(change, hostNameOf(resolved.host));
     return result;
   }
@@ -225,13 +210,13 @@ class DosFileSystem : public FileSystem {
       return target.error == kFileNotFound ? kPathNotFound : target.error;
     }
     HostStatus info;
-    if (target.exists && mediaStatus(target.host, true, &info) == 0 &&
+    if (target.exists && media().status(target.host, true, &info) == 0 &&
         (info.kind == HostKind::directory || info.readOnly)) {
       return kAccessDenied;
     }
     const DirectoryChange sourceChange = beforeDirectoryChange(source.parent);
     const DirectoryChange targetChange = beforeDirectoryChange(target.parent);
-    const int result = mediaRename(source.host, target.host);
+    const int result = media().rename(source.host, target.host);
     afterDirectoryChange(sourceChange, hostNameOf(source.host));
     afterDirectoryChange(targetChange, hostNameOf(target.host));
     return result;
@@ -254,7 +239,7 @@ class DosFileSystem : public FileSystem {
     }
     if (resolved.exists && writing) {
       HostStatus info;
-      if (const int error = mediaStatus(resolved.host, true, &info);
+      if (const int error = media().status(resolved.host, true, &info);
           error != 0) {
         return -error;
       }
@@ -270,7 +255,7 @@ class DosFileSystem : public FileSystem {
     }
     // A link that was checked is followed; one put in the entry's place
     // since is not.
-    const int handle = mediaOpen(resolved.host, flags, resolved.isLink);
+    const int handle = media().open(resolved.host, flags, resolved.isLink);
     if (!resolved.exists) {
       afterDirectoryChange(change, hostNameOf(resolved.host));
     }
@@ -278,41 +263,41 @@ class DosFileSystem : public FileSystem {
       return handle;
     }
     HostStatus info;
-    if (const int error = mediaHandleStatus(handle, &info); error != 0) {
-      mediaClose(handle);
+    if (const int error = media().handleStatus(handle, &info); error != 0) {
+      media().close(handle);
       return -error;
     }
     // The host opened it without waiting; what is no file (a FIFO whose
     // writer may never come, a device without end) is refused here.
     if (info.kind != HostKind::regular) {
-      mediaClose(handle);
+      media().close(handle);
       return -kAccessDenied;
     }
     return handle;
   }
 
   long read(int handle, void* buffer, size_t count) override {
-    return mediaRead(handle, buffer, count);
+    return media().read(handle, buffer, count);
   }
 
   long write(int handle, const void* buffer, size_t count) override {
-    return mediaWrite(handle, buffer, count);
+    return media().write(handle, buffer, count);
   }
 
   long readAt(int handle, int64_t offset, void* buffer, size_t count) override {
-    return mediaReadAt(handle, offset, buffer, count);
+    return media().readAt(handle, offset, buffer, count);
   }
 
   long writeAt(int handle, int64_t offset, const void* buffer,
                size_t count) override {
-    return mediaWriteAt(handle, offset, buffer, count);
+    return media().writeAt(handle, offset, buffer, count);
   }
 
   int64_t seek(int handle, int64_t offset, SeekFrom from) override {
-    return mediaSeek(handle, offset, from);
+    return media().seek(handle, offset, from);
   }
 
-  int close(int handle) override { return mediaClose(handle); }
+  int close(int handle) override { return media().close(handle); }
 };
 
 DosFileSystem dosFileSystem;

@@ -5,21 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/codes/dos_codes.h"  // IWYU pragma: export
+
 /// The operations of a file system that a fake may count and fail.
 enum class FileOp { open, read, write, seek, close };
-
-/// Where a seek counts from.
-enum class SeekFrom { start, current, end };
-
-/// Flags of a low-level open, combined with |.
-constexpr int kOpenRead = 1;
-constexpr int kOpenWrite = 2;
-constexpr int kOpenCreate = 4;    ///< create the file when it is missing
-constexpr int kOpenTruncate = 8;  ///< empty the file when it exists
-constexpr int kOpenAppend = 16;   ///< every write goes to the end of the file
-/// With kOpenCreate: only a new file; one that exists fails the open with
-/// kFileExists and is left alone.
-constexpr int kOpenExclusive = 32;
 
 /// The entries of one DOS directory, looked at once, so that many names in
 /// it can be asked about without the directory's path being resolved again

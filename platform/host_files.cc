@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos_error.h"
+#include "platform/drives/drive_settings.h"
 #include "platform/drives/media.h"
 #include "platform/host/host.h"
 
@@ -12,7 +13,7 @@ int listBelow(const std::string& hostDir, const std::string& prefix,
               std::vector<HostEntry>& entries,
               std::vector<std::string>* leftOut) {
   std::vector<std::string> names;
-  const int error = mediaListDirectory(hostDir, &names);
+  const int error = media().listDirectory(hostDir, &names);
   if (error != 0) {
     return error;
   }
@@ -20,7 +21,7 @@ int listBelow(const std::string& hostDir, const std::string& prefix,
   for (const std::string& name : names) {
     const std::string hostPath = hostDir + "/" + name;
     HostStatus status;
-    if (const int statusError = mediaStatus(hostPath, false, &status);
+    if (const int statusError = media().status(hostPath, false, &status);
         statusError != 0) {
       return statusError;
     }

@@ -5,9 +5,12 @@
 #include "platform/copy_sources.h"
 #include "platform/dos_error.h"
 #include "platform/drives/dos_path.h"
+#include "platform/drives/drive_settings.h"
 #include "platform/drives/media.h"
+#include "platform/drives/path_start.h"
 #include "platform/host/host.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 
 namespace {
 
@@ -25,13 +28,13 @@ void keepHostName(char drive, const std::string& name, bool isOutput) {
 }  // namespace
 
 bool isSpelledAsHostPath(const char* argument) {
-  const bool hasDrive = argument[0] != '\0' && argument[1] == ':';
-  return !hasDrive && std::strchr(argument, '\\') == nullptr;
+  return dosPathParts(argument).drive == 0 &&
+         std::strchr(argument, '\\') == nullptr;
 }
 
 bool hostEntryExists(const char* hostPath, bool* isDirectory) {
   HostStatus status;
-  if (mediaStatus(hostPath, true, &status) != 0 ||
+  if (media().status(hostPath, true, &status) != 0 ||
       status.kind == HostKind::missing) {
     return false;
   }
@@ -43,8 +46,8 @@ int driveForHostDirectory(const char* hostDir, std::string& root,
                           const std::string& name, bool nameIsOutput) {
   std::string resolved;
   HostStatus status;
-  if (mediaCanonicalPath(hostDir, &resolved) != 0 ||
-      mediaStatus(resolved, true, &status) != 0 ||
+  if (media().canonicalPath(hostDir, &resolved) != 0 ||
+      media().status(resolved, true, &status) != 0 ||
       status.kind != HostKind::directory) {
     return kPathNotFound;
   }
@@ -79,8 +82,19 @@ DriveFolder driveFolderOf(char letter) {
   folder.host = mediaDriveDirectory(upperAscii(letter));
   HostStatus status;
   folder.exists = !folder.host.empty() &&
-                  mediaStatus(folder.host, true, &status) == 0 &&
+                  media().status(folder.host, true, &status) == 0 &&
                   status.kind == HostKind::directory;
+  if (!folder.host.empty()) {
+    const std::string variable =
+        std::string("TARVELO_DRIVE_") + upperAscii(letter);
+    folder.setBy = !hostPathVariable(variable).empty() ? variable
+                   : folder.host == hostOwnDrive(upperAscii(letter))
+                       ? "host drive"
+                       : "DOSBox configuration";
+  }
+  folder.isImage = !folder.host.empty() &&
+                   hostStatus(folder.host, true, &status) == 0 &&
+                   status.kind == HostKind::regular;
   return folder;
 }
 
@@ -90,7 +104,7 @@ bool isHostOwnDrive(char letter) {
 }
 
 bool isHostDirectoryWritable(const std::string& hostDir) {
-  return mediaMayWrite(hostDir);
+  return media().mayWrite(hostDir);
 }
 
 std::string dosPathOfHostPath(const std::string& hostPath) {
@@ -100,7 +114,7 @@ std::string dosPathOfHostPath(const std::string& hostPath) {
   size_t bestSize = 0;
   for (int k = 0; k < 26; ++k) {
     std::string dir;
-    if (drives[k].empty() || mediaCanonicalPath(drives[k], &dir) != 0) {
+    if (drives[k].empty() || media().canonicalPath(drives[k], &dir) != 0) {
       continue;
     }
     while (dir.size() > 1 && dir.back() == '/') {
@@ -152,9 +166,10 @@ bool isSameHostFile(const char* dosPath, const char* hostPath) {
   HostStatus a;
   HostStatus b;
   return resolved.error == 0 && resolved.exists &&
-         mediaStatus(resolved.host, true, &a) == 0 &&
-         mediaStatus(hostPath, true, &b) == 0 && a.kind != HostKind::missing &&
-         a.device == b.device && a.fileNumber == b.fileNumber;
+         media().status(resolved.host, true, &a) == 0 &&
+         media().status(hostPath, true, &b) == 0 &&
+         a.kind != HostKind::missing && a.device == b.device &&
+         a.fileNumber == b.fileNumber;
 }
 
 bool finalEntryOf(const char* dosPath, FinalEntry& entry) {
@@ -162,8 +177,8 @@ bool finalEntryOf(const char* dosPath, FinalEntry& entry) {
   std::string canonical;
   HostStatus status;
   if (resolved.error != 0 || !resolved.exists ||
-      mediaCanonicalPath(resolved.host, &canonical) != 0 ||
-      mediaStatus(canonical, true, &status) != 0) {
+      media().canonicalPath(resolved.host, &canonical) != 0 ||
+      media().status(canonical, true, &status) != 0) {
     return false;
   }
   const size_t slash = canonical.find_last_of('/');
@@ -176,49 +191,23 @@ bool finalEntryOf(const char* dosPath, FinalEntry& entry) {
   return true;
 }
 
-int openHostFileForReading(const char* hostPath, int64_t* size) {
-  const int handle = mediaOpen(hostPath, kOpenRead, true);
-  if (handle < 0) {
-    return handle;
-  }
-  HostStatus status;
-  if (const int error = mediaHandleStatus(handle, &status); error != 0) {
-    mediaClose(handle);
-    return -error;
-  }
-  if (status.kind != HostKind::regular) {
-    mediaClose(handle);
-    return -kAccessDenied;
-  }
-  *size = status.size;
-  return handle;
-}
-
-long readHostFileAt(int handle, int64_t offset, void* buffer, size_t count) {
-  return mediaReadAt(handle, offset, buffer, count);
-}
-
-void closeHostFileForReading(int handle) {
-  mediaClose(handle);
-}
-
 int readHostFile(const char* hostPath, std::string& bytes, size_t most) {
-  const int handle = mediaOpen(hostPath, kOpenRead, true);
+  const int handle = media().open(hostPath, kOpenRead, true);
   if (handle < 0) {
     return -handle;
   }
   // Only a file has an end: a FIFO or a device is refused, as the DOS half
   // refuses it.
   HostStatus status;
-  if (mediaHandleStatus(handle, &status) != 0 ||
+  if (media().handleStatus(handle, &status) != 0 ||
       status.kind != HostKind::regular) {
-    mediaClose(handle);
+    media().close(handle);
     return kAccessDenied;
   }
   char buffer[65536];
   int error = 0;
   for (;;) {
-    const long got = mediaRead(handle, buffer, sizeof buffer);
+    const long got = media().read(handle, buffer, sizeof buffer);
     if (got == 0) {
       break;
     }
@@ -231,6 +220,57 @@ int readHostFile(const char* hostPath, std::string& bytes, size_t most) {
       break;
     }
   }
-  mediaClose(handle);
+  media().close(handle);
   return error;
+}
+
+std::string unmappedDriveLine(char letter) {
+  return unmappedDriveText(letter);
+}
+
+std::string dosboxCdDriveLetters() {
+  return dosboxCdLetters();
+}
+
+bool isWindowsHost() {
+  // Only Windows names its roots with a drive.
+  return hostRootSize("C:/") == 3;
+}
+
+HostFileReader::~HostFileReader() {
+  if (handle_ >= 0) {
+    media().close(handle_);
+  }
+}
+
+int HostFileReader::open(const char* hostPath) {
+  if (handle_ >= 0) {
+    media().close(handle_);
+    handle_ = -1;
+  }
+  HostStatus status;
+  const int handle = media().open(hostPath, kOpenRead, true, &status);
+  if (handle < 0) {
+    return -handle;
+  }
+  if (status.kind != HostKind::regular &&
+      (media().handleStatus(handle, &status) != 0 ||
+       status.kind != HostKind::regular)) {
+    media().close(handle);
+    return kAccessDenied;
+  }
+  handle_ = handle;
+  size_ = status.size;
+  return 0;
+}
+
+long HostFileReader::readAt(int64_t offset, void* buffer, size_t count) {
+  if (handle_ < 0) {
+    return -kAccessDenied;
+  }
+  const long got = media().readAt(handle_, offset, buffer, count);
+  if (got < 0 && readError_ == 0) {
+    readError_ = static_cast<int>(-got);
+  }
+  return got;
 }

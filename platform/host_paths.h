@@ -37,8 +37,25 @@ struct DriveFolder {
   std::string host;
   /// True when it exists as a directory.
   bool exists = false;
+  /// True when it is an image file, whose tree stands for the drive.
+  bool isImage = false;
+  /// Which setting gave it: `TARVELO_DRIVE_K`, `DOSBox configuration` or
+  /// `host drive`; empty when the drive is not mapped.
+  std::string setBy;
 };
 DriveFolder driveFolderOf(char letter);
+
+/// True on Windows, whose command lines are cmd's and PowerShell's rather
+/// than a POSIX shell's: help and hints show those forms there.
+bool isWindowsHost();
+
+/// Why a drive that is not mapped cannot be reached, and what to set, in
+/// one line: the drive warnings' own words.
+std::string unmappedDriveLine(char letter);
+
+/// The letters of the CD drives that the DOSBox configuration in force
+/// mounts; empty without one.
+std::string dosboxCdDriveLetters();
 
 /// True when a drive is one of the host's own (Windows's `C:`), not one
 /// that a drive setting or a DOSBox configuration gives: its files are the
@@ -75,19 +92,33 @@ struct FinalEntry {
 };
 bool finalEntryOf(const char* dosPath, FinalEntry& entry);
 
-/// A host file opened by its host path for a reader that takes it piece by
-/// piece (an archive of a publisher's tree): only a file that holds bytes
-/// to read, a link's target taken. The handle, with its size in *size, or a
-/// negative DOS error number.
-int openHostFileForReading(const char* hostPath, int64_t* size);
-/// Reads at an offset of a file so opened: bytes read (0 at its end), or a
-/// negative DOS error number.
-long readHostFileAt(int handle, int64_t offset, void* buffer, size_t count);
-/// Closes a file so opened.
-void closeHostFileForReading(int handle);
-
 /// Reads a whole host file, byte for byte, but stops once more than `most`
 /// bytes arrived (bytes then holds more than `most`). 0, or a DOS error
 /// number with what arrived so far in bytes.
 int readHostFile(const char* hostPath, std::string& bytes,
                  size_t most = SIZE_MAX);
+
+/// A host file opened to be read at chosen offsets, as a reader of a
+/// container that begins at the file's end needs it (a ZIP's central
+/// directory). Only a regular file opens; it is closed with the reader.
+class HostFileReader {
+ public:
+  HostFileReader() = default;
+  ~HostFileReader();
+  HostFileReader(const HostFileReader&) = delete;
+  HostFileReader& operator=(const HostFileReader&) = delete;
+  /// 0, or a DOS error number (5 for a directory, a device or a pipe).
+  int open(const char* hostPath);
+  /// The file's size in bytes as it was opened.
+  int64_t size() const { return size_; }
+  /// Reads up to count bytes at offset: the bytes read (fewer at the end),
+  /// or -error.
+  long readAt(int64_t offset, void* buffer, size_t count);
+  /// The DOS error of the first read that failed; 0 while none has.
+  int readError() const { return readError_; }
+
+ private:
+  int handle_ = -1;
+  int64_t size_ = 0;
+  int readError_ = 0;
+};

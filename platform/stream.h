@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/codes/printf_format.h"
 #include "platform/file_system.h"
-#include "platform/printf_format.h"
 
 /// A buffered stream over a low-level handle, as DOS's C library gives them.
 /// Binary modes (`rb`, `r+b`, `wb` ...) are byte for byte. Text modes (`rt`,

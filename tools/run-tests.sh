@@ -6,7 +6,9 @@
 # unit and whole-program test in both, and checks the house rules:
 # formatting, no trailing blanks or CR bytes in the sources, POSIX headers
 # only in platform/host/posix/ and Windows headers only in
-# platform/host/windows/, manual pages that lint clean. Builds the release
+# platform/host/windows/, programs started only by the POSIX host's
+# posix_programs.cc, the platform's floors neither included from above its
+# face nor including it, manual pages that lint clean. Builds the release
 # preset as a user would, without the test libraries, and installs and runs
 # its .deb, which lintian must pass (tests/package/deb_test.sh). Cross-builds
 # the Windows programs with MinGW-w64, runs their tests under wine (unit tests
@@ -21,7 +23,11 @@
 # GoogleTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+# TARVELO_JOBS asks for fewer jobs than one a core, on a shared machine.
+jobs=${TARVELO_JOBS:-$(nproc 2>/dev/null || echo 2)}
+case $jobs in
+  '' | *[!0-9]* | 0) echo "TARVELO_JOBS must be a number of jobs, 1 or more" >&2; exit 2 ;;
+esac
 fuzz_seconds=${FUZZ_SECONDS:-60}
 quick=0
 case ${1:-} in
@@ -69,6 +75,37 @@ fi
 not_windows=$(echo "$sources" | tr ' ' '\n' | grep -v '^platform/host/windows/' || true)
 if [ -n "$not_windows" ] && grep -n -i -E "$windows_headers" $not_windows; then
   echo "Windows headers outside platform/host/windows/ in the lines above"; exit 1
+fi
+# Programs are started in one place: the POSIX host's posix_programs.cc,
+# which the extractor table alone calls. No other source of the programs
+# (tests, benchmarks and fuzzers aside) forks, execs, spawns or hands a
+# command line to a shell.
+starting_calls='(^|[^A-Za-z0-9_])(fork|vfork|clone|exec[lv]p?e?|fexecve|posix_spawnp?|system|popen|_popen|_wpopen|_wsystem|_w?spawn[lv]p?e?|CreateProcess(AsUser)?[AW]?|ShellExecute(Ex)?[AW]?|WinExec)\('
+program_sources=$(echo "$sources" | tr ' ' '\n' |
+  grep -v -E '(_test\.cc$|^bench/|^fuzz/|^platform/testing/|^platform/host/posix/posix_programs\.cc$)' || true)
+if [ -n "$program_sources" ] && grep -n -E "$starting_calls" $program_sources; then
+  echo "a program started outside platform/host/posix/posix_programs.cc in the lines above"; exit 1
+fi
+
+# The platform's floors (platform/codes, names, keys, host, drives) are its
+# own: code above the face (every folder but platform/) includes none of
+# platform/keys, host or drives, and no floor includes the face
+# (platform/*.h) or the test doubles (platform/testing/). The platform's own
+# tests (platform/**/*_test.cc) may include any of it, and the doubles in
+# platform/testing/ the floors beneath the face they stand in for.
+include_of='^[[:blank:]]*#[[:blank:]]*include[[:blank:]]*"platform/'
+above_face=$(echo "$sources" | tr ' ' '\n' | grep -v '^platform/' || true)
+if [ -n "$above_face" ] &&
+  grep -n -E "$include_of(drives|host|keys)/" $above_face; then
+  echo "a floor of the platform included from above its face in the lines above"
+  exit 1
+fi
+floors=$(echo "$sources" | tr ' ' '\n' |
+  grep -E '^platform/(codes|names|keys|host|drives)/' | grep -v '_test\.cc$' ||
+  true)
+if [ -n "$floors" ] &&
+  grep -n -E "$include_of([^/\"]*\.h|testing/)" $floors; then
+  echo "the platform's face included from a floor in the lines above"; exit 1
 fi
 
 echo "== manual pages"
@@ -122,7 +159,8 @@ CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/clang -j "$jobs"
 
 echo "== fuzzers, $fuzz_seconds s each"
-fuzzers="listing_line_fuzz lookup_fuzz iso_image_fuzz"
+fuzzers="listing_line_fuzz lookup_fuzz iso_image_fuzz description_readers_fuzz
+  archive_description_fuzz"
 CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVELO_WERROR=ON -DTARVELO_FUZZ=ON > /dev/null
 cmake --build build/fuzz -j "$jobs" --target $fuzzers
@@ -131,10 +169,17 @@ cmake --build build/fuzz -j "$jobs" --target $fuzzers
 root=$PWD
 run=$root/build/fuzz/run
 rm -rf "$run"
-mkdir -p "$run/cd" "$run/listing_line_fuzz" "$run/lookup_fuzz" "$run/iso_image_fuzz"
+mkdir -p "$run/cd" "$run/listing_line_fuzz" "$run/lookup_fuzz" "$run/iso_image_fuzz" \
+  "$run/description_readers_fuzz" "$run/archive_description_fuzz"
 (cd "$run/cd" && "$root/build/ci/tarvelo-mkcd" < "$root/examples/sample-cd.txt" > /dev/null)
 cp "$run"/cd/DIR[0-9][0-9][0-9] "$run/listing_line_fuzz/"
 { printf '\010'; cat "$run/cd/QUORIN02.IDX"; } > "$run/lookup_fuzz/sample"
+# The sample's descriptions as a FILES.BBS, and as a DESCRIPT.ION with a
+# quoted name.
+(cd "$run/cd" && "$root/build/ci/tarvelo-kit" listing export --format files.bbs) \
+  > "$run/description_readers_fuzz/FILES.BBS"
+printf 'TOOLS.ZIP Disk tools\r\n"Long Name.zip" A long name\r\n' \
+  > "$run/description_readers_fuzz/DESCRIPT.ION"
 # A small image of a few of the CD's files, at the root and two directories
 # deep, so that a mutation can make a loop of its directories.
 if command -v genisoimage > /dev/null; then
@@ -144,6 +189,17 @@ if command -v genisoimage > /dev/null; then
   cp "$run/cd/DIR003" "$run/small/GAMES/NEW/"
   genisoimage -quiet -o "$run/iso_image_fuzz/small.iso" "$run/small"
 fi
+# Archives of every ZIP method the description reader decodes, made by the
+# tests' compressor, a ZIP cut before its central directory, and a tar.
+printf 'QWKPACK 2.1\r\nQWK mail door \x90\x90 for PCBoard\r\nQWK mail door\r\n' \
+  > "$run/FILE_ID.DIZ"
+for method in store shrink reduce1 reduce2 reduce3 reduce4 implode implode8k \
+  implode-bare implode8k-bare deflate; do
+  build/ci/tarvelo-testzip "$run/archive_description_fuzz/$method.zip" "$method" \
+    "$run/FILE_ID.DIZ"
+done
+head -c 60 "$run/archive_description_fuzz/implode.zip" > "$run/archive_description_fuzz/cut.zip"
+(cd "$run" && tar -cf archive_description_fuzz/desc.tar FILE_ID.DIZ)
 # Side by side: each fuzzer is one process.
 declare -A fuzzing
 for fuzzer in $fuzzers; do

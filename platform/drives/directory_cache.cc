@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/drives/media.h"
 #include "platform/drives/path_parts.h"
-#include "platform/names/dos_names.h"
+#include "platform/names/case_blind_names.h"
 
 namespace {
 
@@ -20,21 +20,13 @@ struct CachedDirectory {
   // The kind of each name's entry, a link not followed, as far as the
   // directory read told it (HostKind::missing where it did not).
   std::vector<HostKind> kinds;
-  // Every name with its upper-case form, by that form and then byte order;
-  // made at the first lookup that ignores case.
-  std::vector<std::pair<std::string, std::string>> byUpperName;
+  // Every name by its upper-case form; made at the first lookup that ignores
+  // case.
+  CaseBlindNames byUpperName;
   bool byUpperNameMade = false;
 };
 
 std::map<std::string, CachedDirectory> directoryCache;
-
-std::string upperAsciiOf(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    c = upperAscii(c);
-  }
-  return upper;
-}
 
 // The cache entry of a host directory in *cached, read again when it
 // changed. 0, kPathNotFound when there is no directory, else the error that
@@ -46,7 +38,8 @@ int cachedDirectory(const std::string& hostDir, const HostStatus* fresh,
   HostStatus info;
   if (fresh != nullptr) {
     info = *fresh;
-  } else if (const int error = mediaStatus(hostDir, true, &info); error != 0) {
+  } else if (const int error = media().status(hostDir, true, &info);
+             error != 0) {
     directoryCache.erase(hostDir);
     return isAbsence(error) ? kPathNotFound : error;
   }
@@ -66,7 +59,7 @@ int cachedDirectory(const std::string& hostDir, const HostStatus* fresh,
   CachedDirectory entry{info, {}, {}, {}, {}};
   std::vector<std::string> names;
   std::vector<HostKind> kinds;
-  const int error = mediaListEntries(hostDir, &names, &kinds);
+  const int error = media().listEntries(hostDir, &names, &kinds);
   if (error != 0) {
     return isAbsence(error) ? kPathNotFound : error;
   }
@@ -94,21 +87,9 @@ const std::string* findIgnoringCase(CachedDirectory& cached,
                                     const std::string& dosName) {
   if (!cached.byUpperNameMade) {
     cached.byUpperNameMade = true;
-    cached.byUpperName.clear();
-    cached.byUpperName.reserve(cached.names.size());
-    for (const std::string& name : cached.names) {
-      cached.byUpperName.emplace_back(upperAsciiOf(name), name);
-    }
-    std::sort(cached.byUpperName.begin(), cached.byUpperName.end());
+    cached.byUpperName.assign(cached.names);
   }
-  const std::string key = upperAsciiOf(dosName);
-  auto at = std::lower_bound(
-      cached.byUpperName.begin(), cached.byUpperName.end(), key,
-      [](const auto& entry, const std::string& k) { return entry.first < k; });
-  if (at == cached.byUpperName.end() || at->first != key) {
-    return nullptr;
-  }
-  return &at->second;
+  return cached.byUpperName.find(dosName);
 }
 
 // The directories that DOS names were resolved to in this run, by host
@@ -129,7 +110,7 @@ int findEntry(const std::string& dir, const std::string& dosName,
               std::string* hostName, HostStatus* info, bool* found,
               const HostStatus* dirInfo) {
   *found = false;
-  int error = mediaStatus(joinHost(dir, dosName), false, info);
+  int error = media().status(joinHost(dir, dosName), false, info);
   if (error == 0) {
     *hostName = dosName;
     *found = true;
@@ -148,7 +129,7 @@ int findEntry(const std::string& dir, const std::string& dosName,
     return 0;
   }
   *hostName = *name;
-  error = mediaStatus(joinHost(dir, *hostName), false, info);
+  error = media().status(joinHost(dir, *hostName), false, info);
   if (error != 0) {
     return error == kFileNotFound ? 0 : error;
   }
@@ -169,7 +150,7 @@ bool knownDirectoryStep(const std::string& dir, const HostStatus& dirInfo,
   }
   const ResolvedStep& known = step->second;
   if (sameDirectoryState(known.parent, dirInfo) &&
-      mediaStatus(joinHost(dir, known.hostName), true, info) == 0 &&
+      media().status(joinHost(dir, known.hostName), true, info) == 0 &&
       info->kind == HostKind::directory && sameEntry(*info, known.identity)) {
     *hostName = known.hostName;
     return true;
@@ -214,7 +195,7 @@ DirectoryChange beforeDirectoryChange(const std::string& hostDir) {
   auto found = directoryCache.find(hostDir);
   HostStatus info;
   change.current = found != directoryCache.end() &&
-                   mediaStatus(hostDir, true, &info) == 0 &&
+                   media().status(hostDir, true, &info) == 0 &&
                    sameDirectoryState(found->second.state, info);
   return change;
 }
@@ -228,7 +209,7 @@ void afterDirectoryChange(const DirectoryChange& change,
   auto found = directoryCache.find(change.hostDir);
   HostStatus info;
   if (!change.current || found == directoryCache.end() ||
-      mediaStatus(change.hostDir, true, &info) != 0 ||
+      media().status(change.hostDir, true, &info) != 0 ||
       !sameEntry(found->second.state, info)) {
     forgetDirectory(change.hostDir);
     return;
@@ -239,7 +220,7 @@ void afterDirectoryChange(const DirectoryChange& change,
     entryInfo = *entry;
   } else {
     entryError =
-        mediaStatus(joinHost(change.hostDir, hostName), false, &entryInfo);
+        media().status(joinHost(change.hostDir, hostName), false, &entryInfo);
   }
   const bool present = entryError == 0;
   if (!present && entryError != kFileNotFound) {
@@ -256,22 +237,18 @@ void afterDirectoryChange(const DirectoryChange& change,
     cached.kinds[index] = entryInfo.kind;
   }
   if (present != listed) {
-    const std::pair<std::string, std::string> upper(upperAsciiOf(hostName),
-                                                    hostName);
-    auto upperAt = std::lower_bound(cached.byUpperName.begin(),
-                                    cached.byUpperName.end(), upper);
     if (present) {
       cached.names.insert(at, hostName);
       cached.kinds.insert(cached.kinds.begin() + static_cast<long>(index),
                           entryInfo.kind);
       if (cached.byUpperNameMade) {
-        cached.byUpperName.insert(upperAt, upper);
+        cached.byUpperName.insert(hostName);
       }
     } else {
       cached.names.erase(at);
       cached.kinds.erase(cached.kinds.begin() + static_cast<long>(index));
       if (cached.byUpperNameMade) {
-        cached.byUpperName.erase(upperAt);
+        cached.byUpperName.erase(hostName);
       }
     }
   }

@@ -2,13 +2,14 @@
 
 #include <set>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/drives/directory_cache.h"
 #include "platform/drives/link_policy.h"
 #include "platform/drives/media.h"
 #include "platform/drives/path_parts.h"
 #include "platform/drives/path_start.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ HostPath resolveComponents(Start start, const std::string& spelled,
                         dirInfoKnown ? &dirInfo : nullptr);
     }
     if (!dirInfoKnown) {
-      if (const int error = mediaStatus(dir, true, &dirInfo); error != 0) {
+      if (const int error = media().status(dir, true, &dirInfo); error != 0) {
         result.error = isAbsence(error) ? kPathNotFound : error;
         return result;
       }
@@ -166,7 +167,7 @@ HostPath resolveComponents(Start start, const std::string& spelled,
   result.host = hostDirOf(start);
   result.parent = start.below.empty() ? result.host : hostParentOf(result.host);
   if (!dirInfoKnown) {
-    if (const int error = mediaStatus(result.host, true, &dirInfo);
+    if (const int error = media().status(result.host, true, &dirInfo);
         error != 0) {
       if (isAbsence(error)) {
         return result;
@@ -202,7 +203,7 @@ HostPath examineEntry(const std::string& hostDir, const std::string& hostName,
   result.host = joinHost(hostDir, hostName);
   result.parent = hostDir;
   HostStatus info;
-  int error = mediaStatus(result.host, false, &info);
+  int error = media().status(result.host, false, &info);
   if (error == kFileNotFound) {
     error = 0;
   } else if (error == 0) {
@@ -262,15 +263,9 @@ HostPath resolveDosDirectory(const char* path, std::string* lastComponent) {
     result.error = start.error;
     return result;
   }
-  std::string_view rest = start.rest;
-  size_t cut = rest.find_last_of("\\/");
-  std::string directory;
-  if (cut == std::string_view::npos) {
-    *lastComponent = std::string(rest);
-  } else {
-    *lastComponent = std::string(rest.substr(cut + 1));
-    directory = std::string(rest.substr(0, cut + 1));
-  }
+  const DosPathParts parts = dosPathParts(path);
+  *lastComponent = std::string(parts.name);
+  std::string directory(parts.directory);
   if (*lastComponent == "." || *lastComponent == "..") {
     directory += *lastComponent;
     lastComponent->clear();

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/host/host.h"
-#include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 
 namespace {
 
@@ -66,11 +66,8 @@ bool takesValue(const std::string& option) {
 
 // A drive letter as a mount line gives it (`K` or `k:`), or 0.
 char letterOf(const std::string& word) {
-  if (word.empty() || word.size() > 2 || (word.size() == 2 && word[1] != ':')) {
-    return 0;
-  }
-  const char letter = upperAscii(word[0]);
-  return letter >= 'A' && letter <= 'Z' ? letter : 0;
+  const std::string drive = word.size() == 1 ? word + ":" : word;
+  return drive.size() == 2 ? dosPathParts(drive).drive : 0;
 }
 
 std::string expandedHome(const std::string& path, const std::string& home) {
@@ -98,8 +95,8 @@ bool isAbsolute(const std::string& path) {
     return true;
   }
   // A Windows path with its drive: C:\ or C:/.
-  return path.size() > 2 && path[1] == ':' &&
-         (path[2] == '\\' || path[2] == '/');
+  const DosPathParts parts = dosPathParts(path);
+  return parts.drive != 0 && parts.isRooted();
 }
 
 // A version's numbers and the separators between them, compared part by
@@ -272,6 +269,7 @@ DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home,
       continue;
     }
     const bool isCdDrive = drive.isImage || type == "cdrom";
+    drive.isCd = isCdDrive;
     if (isCdDrive && !cdLetters.empty() &&
         drive.letter + 1 != cdLetters.front() &&
         drive.letter - 1 != cdLetters.back()) {
@@ -305,57 +303,186 @@ DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home,
 }
 
 DosboxFlavour dosboxFlavourOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  const std::string name =
-      lowerAsciiOf(slash == std::string::npos ? path : path.substr(slash + 1));
+  const std::string name = lowerAsciiOf(dosPathParts(path).name);
   return name == "dosbox-staging.conf" ? DosboxFlavour::staging
                                        : DosboxFlavour::classic;
 }
 
 namespace {
 
-// The folders DOSBox Staging and DOSBox keep their configurations in.
-void dosboxConfigFolders(std::string& staging, std::string& classic) {
-  if (const char* local = std::getenv("LOCALAPPDATA"); local && *local) {
-    // Windows keeps both in the local application data.
-    staging = std::string(local) + "/DOSBox";
-    classic = staging;
-  } else {
-    const char* home = std::getenv("HOME");
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string homeDir = home != nullptr ? home : "";
-    staging = xdg != nullptr && *xdg != '\0' ? std::string(xdg) + "/dosbox"
-                                             : homeDir + "/.config/dosbox";
-    classic = homeDir + "/.dosbox";
+// Where the DOSBoxes keep their configurations on this machine.
+struct ConfigFolders {
+  // DOSBox Staging's primary configuration, each folder with why.
+  std::vector<std::pair<std::string, std::string>> staging;
+  std::string classic;  // DOSBox 0.74's dosbox-VERSION.conf
+  std::string x;        // DOSBox-X's
+};
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// Windows names its roots with a drive (`C:/`); only there is PATH split at
+// semicolons and a program named with `.exe`.
+bool onWindowsHost() {
+  return hostRootSize("C:/") == 3;
+}
+
+// The folder of the first `dosbox` on PATH, as a shell would start it;
+// empty when there is none.
+std::string dosboxProgramFolder() {
+  const std::string path = environment("PATH");
+  const char separator = onWindowsHost() ? ';' : ':';
+  const char* program = onWindowsHost() ? "/dosbox.exe" : "/dosbox";
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = path.find(separator, at);
+    if (end == std::string::npos) {
+      end = path.size();
+    }
+    const std::string folder = path.substr(at, end - at);
+    HostStatus status;
+    if (!folder.empty() && hostIsAbsolute(folder) &&
+        hostStatus(folder + program, true, &status) == 0 &&
+        status.kind == HostKind::regular) {
+      return folder;
+    }
+    at = end + 1;
   }
+  return "";
+}
+
+ConfigFolders dosboxConfigFolders() {
+  ConfigFolders folders;
+  const std::string program = dosboxProgramFolder();
+  if (!program.empty()) {
+    folders.staging.push_back(
+        {program,
+         "DOSBox Staging's primary configuration in portable mode, beside "
+         "the dosbox program on PATH"});
+  }
+  const std::string local = environment("LOCALAPPDATA");
+  if (!local.empty()) {
+    // Windows keeps them in the local application data.
+    folders.staging.push_back(
+        {local + "/DOSBox", "DOSBox Staging's primary configuration"});
+    folders.classic = local + "/DOSBox";
+    folders.x = local + "/DOSBox-X";
+    return folders;
+  }
+  const std::string home = environment("HOME");
+  const std::string xdg = environment("XDG_CONFIG_HOME");
+  const std::string config = home + "/.config";
+  if (!xdg.empty() && xdg != config) {
+    folders.staging.push_back(
+        {xdg + "/dosbox",
+         "DOSBox Staging's primary configuration, in XDG_CONFIG_HOME"});
+  }
+  folders.staging.push_back(
+      {config + "/dosbox", "DOSBox Staging's primary configuration"});
+  folders.staging.push_back(
+      {home + "/.var/app/io.github.dosbox-staging/config/dosbox",
+       "DOSBox Staging's primary configuration, as its Flatpak keeps it"});
+  folders.classic = home + "/.dosbox";
+  folders.x = (!xdg.empty() ? xdg : config) + "/dosbox-x";
+  return folders;
+}
+
+bool isRegularHostFile(const std::string& path) {
+  HostStatus status;
+  return hostStatus(path, true, &status) == 0 &&
+         status.kind == HostKind::regular;
+}
+
+// The `PREFIX-VERSION.conf` files of a folder, the highest version first.
+std::vector<std::string> versionedConfigs(const std::string& folder,
+                                          const std::string& prefix) {
+  std::vector<std::string> names;
+  std::vector<std::string> found;
+  if (hostListDirectory(folder, &names) != 0) {
+    return found;
+  }
+  std::vector<std::string> versions;
+  for (const std::string& name : names) {
+    const std::string lower = lowerAsciiOf(name);
+    if (lower.size() > prefix.size() + 5 &&
+        lower.compare(0, prefix.size(), prefix) == 0 &&
+        lower.compare(lower.size() - 5, 5, ".conf") == 0 &&
+        lower != "dosbox-staging.conf" &&
+        !(prefix == "dosbox-" && lower.compare(0, 9, "dosbox-x-") == 0)) {
+      versions.push_back(name);
+    }
+  }
+  std::sort(versions.begin(), versions.end(), higherDosboxVersion);
+  for (const std::string& name : versions) {
+    if (isRegularHostFile(folder + "/" + name)) {
+      found.push_back(folder + "/" + name);
+    }
+  }
+  return found;
 }
 
 }  // namespace
 
 std::string dosboxConfigPlaces() {
-  std::string staging;
-  std::string classic;
-  dosboxConfigFolders(staging, classic);
-  return staging + "/dosbox-staging.conf and " + classic + "/dosbox-*.conf";
+  const ConfigFolders folders = dosboxConfigFolders();
+  std::string places;
+  // The folder beside the program is named only where there is one.
+  for (const auto& [folder, why] : folders.staging) {
+    if (why.find("portable") == std::string::npos) {
+      places += folder + "/dosbox-staging.conf, ";
+    }
+  }
+  return places + folders.classic + "/dosbox-*.conf, " + folders.x +
+         "/dosbox-x*.conf and dosbox.conf in the working directory";
 }
 
-std::vector<std::string> defaultDosboxConfigs() {
-  std::string staging;
-  std::string classic;
-  dosboxConfigFolders(staging, classic);
-  std::vector<std::string> found;
-  found.push_back(staging + "/dosbox-staging.conf");
-  std::vector<std::string> names;
-  if (hostListDirectory(classic, &names) == 0) {
-    std::sort(names.begin(), names.end(), higherDosboxVersion);
-    for (const std::string& name : names) {
-      const std::string lower = lowerAsciiOf(name);
-      if (lower.size() > 12 && lower.compare(0, 7, "dosbox-") == 0 &&
-          lower.compare(lower.size() - 5, 5, ".conf") == 0 &&
-          lower != "dosbox-staging.conf") {
-        found.push_back(classic + "/" + name);
-      }
+std::vector<DosboxConfigPlace> defaultDosboxConfigs() {
+  const ConfigFolders folders = dosboxConfigFolders();
+  std::string local;
+  if (std::string cwd;
+      hostWorkingDirectory(&cwd) && isRegularHostFile(cwd + "/dosbox.conf")) {
+    local = cwd + "/dosbox.conf";
+  }
+  std::vector<DosboxConfigPlace> found;
+  for (const auto& [folder, why] : folders.staging) {
+    const std::string path = folder + "/dosbox-staging.conf";
+    if (isRegularHostFile(path)) {
+      found.push_back({path, DosboxFlavour::staging,
+                       why + (local.empty() ? ""
+                                            : ", then the working directory's "
+                                              "dosbox.conf, as Staging reads "
+                                              "them"),
+                       local});
+      // Staging reads one primary configuration: the first it finds.
+      break;
     }
+  }
+  const std::vector<std::string> classic =
+      versionedConfigs(folders.classic, "dosbox-");
+  for (size_t i = 0; i < classic.size(); ++i) {
+    found.push_back({classic[i], DosboxFlavour::classic,
+                     i == 0 ? "DOSBox's own configuration of the highest "
+                              "version"
+                            : "DOSBox's own configuration of an older version",
+                     ""});
+  }
+  std::vector<std::string> x = versionedConfigs(folders.x, "dosbox-x-");
+  if (isRegularHostFile(folders.x + "/dosbox-x.conf")) {
+    x.push_back(folders.x + "/dosbox-x.conf");
+  }
+  for (const std::string& path : x) {
+    found.push_back(
+        {path, DosboxFlavour::classic, "DOSBox-X's user configuration", ""});
+  }
+  const bool stagingFound =
+      !found.empty() && found.front().flavour == DosboxFlavour::staging;
+  if (!local.empty() && !stagingFound) {
+    found.push_back({local, DosboxFlavour::classic,
+                     "the dosbox.conf that DOSBox reads when started in the "
+                     "working directory",
+                     ""});
   }
   return found;
 }

@@ -16,6 +16,8 @@ struct DosboxDrive {
   /// expanded, quotes removed.
   std::string hostPath;
   bool isImage = false;
+  /// True for a CD drive: an image, or a directory mounted `-t cdrom`.
+  bool isCd = false;
 };
 
 /// What a configuration says of the drives.
@@ -56,16 +58,32 @@ DosboxConfig parseDosboxConfig(std::string_view text, const std::string& home,
 /// `dosbox-staging.conf` is DOSBox Staging's, any other DOSBox 0.74's.
 DosboxFlavour dosboxFlavourOf(const std::string& path);
 
-/// The configuration files DOSBox reads by default, in the order looked
-/// for: DOSBox Staging's primary configuration, then DOSBox's own
-/// (dosbox-VERSION.conf, the highest version first, its numbers compared
-/// as numbers), under the home directory or, on Windows, the local
-/// application data directory.
-std::vector<std::string> defaultDosboxConfigs();
+/// A configuration file that DOSBox, DOSBox Staging or DOSBox-X reads by
+/// default, found where that DOSBox looks.
+struct DosboxConfigPlace {
+  std::string path;
+  DosboxFlavour flavour = DosboxFlavour::classic;
+  /// Why it stands where it does among the others, in words for a message
+  /// (`DOSBox Staging's primary configuration`).
+  std::string why;
+  /// A configuration that DOSBox read after this one, its [autoexec] lines
+  /// run after this one's (Staging's `dosbox.conf` in the working
+  /// directory); empty when there is none.
+  std::string after;
+};
+
+/// The configuration files found where the DOSBoxes look, in the order
+/// taken: DOSBox Staging's primary configuration (beside the `dosbox`
+/// program on PATH in portable mode, the XDG configuration folder,
+/// `~/.config/dosbox`, its Flatpak folder, on Windows the local application
+/// data folder), DOSBox 0.74's dosbox-VERSION.conf (the highest version
+/// first, its numbers compared as numbers), DOSBox-X's user configuration,
+/// and last a `dosbox.conf` in the working directory alone.
+std::vector<DosboxConfigPlace> defaultDosboxConfigs();
 
 /// Where defaultDosboxConfigs looks, in words for a message
-/// (`/home/u/.config/dosbox/dosbox-staging.conf and
-/// /home/u/.dosbox/dosbox-*.conf`).
+/// (`/home/u/.config/dosbox/dosbox-staging.conf, /home/u/.dosbox/dosbox-*.conf
+/// and ...`).
 std::string dosboxConfigPlaces();
 
 /// The order of `dosbox-VERSION.conf` names, the higher version first:

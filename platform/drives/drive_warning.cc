@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/drive_warnings.h"
+#include "platform/codes/drive_reports.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ DriveWarnings* sinkInForce = nullptr;
 
 }  // namespace
 
-DriveWarnings* setDriveWarnings(DriveWarnings* sink) {
+DriveWarnings* setDrivesWarningSink(DriveWarnings* sink) {
   DriveWarnings* previous = sinkInForce;
   sinkInForce = sink;
   return previous;

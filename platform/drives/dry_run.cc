@@ -3,20 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/dos_error.h"
-#include "platform/drives/media.h"
-#include "platform/drives/real_media.h"
+#include "platform/codes/dos_codes.h"
 
 namespace {
 
-// Handles of files held in memory lie between those of the hosts and those
-// of images.
-constexpr int kDryRunHandleBase = 1 << 29;
 // The device of the entries held in memory: no host gives it out.
 constexpr uint64_t kDryRunDevice = 0x4452592d52554eULL;
 constexpr size_t kCopyBlock = 1 << 20;
 
-DryRun* dryRunNow = nullptr;
 std::string parentOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) {
@@ -49,18 +43,6 @@ bool isWriting(int flags) {
 
 }  // namespace
 
-DryRun* dryRunInForce() {
-  return dryRunNow;
-}
-
-ScopedDryRun::ScopedDryRun(DryRun& dryRun) : previous_(dryRunNow) {
-  dryRunNow = &dryRun;
-}
-
-ScopedDryRun::~ScopedDryRun() {
-  dryRunNow = previous_;
-}
-
 const std::string* DryRun::bytesOf(const std::string& hostPath) {
   Entry* entry = entryAt(hostPath);
   std::string* bytes;
@@ -68,6 +50,16 @@ const std::string* DryRun::bytesOf(const std::string& hostPath) {
     return nullptr;
   }
   return bytes;
+}
+
+void DryRun::holdEmpty(const std::string& hostPath) {
+  const std::string key = keyOf(hostPath);
+  Entry& entry = entries_[key];
+  entry = Entry();
+  entry.number = nextNumber_++;
+  entry.modified = static_cast<int64_t>(entry.number);
+  removed_.erase(key);
+  noteChangeIn(parentOf(key));
 }
 
 DryRun::Entry* DryRun::entryAt(const std::string& path) {
@@ -102,7 +94,7 @@ int DryRun::parentTakesEntries(const std::string& path) {
   if (entryAt(parent) != nullptr) {
     return 0;
   }
-  return mediaMayWrite(parent) ? 0 : kAccessDenied;
+  return lower_.mayWrite(parent) ? 0 : kAccessDenied;
 }
 
 DryRun::Entry& DryRun::put(const std::string& path, bool isDirectory,
@@ -155,15 +147,15 @@ DryRun::OpenEntry* DryRun::openEntry(int handle) {
 
 // The bytes of a real file, read whole before the dry run writes into it.
 int DryRun::loadReal(const std::string& path, std::string* bytes) {
-  const int handle = realMediaOpen(path, kOpenRead, true);
+  const int handle = lower_.open(path, kOpenRead, true);
   if (handle < 0) {
     return -handle;
   }
   char block[16384];
   for (;;) {
-    const long got = realMediaRead(handle, block, sizeof block);
+    const long got = lower_.read(handle, block, sizeof block);
     if (got < 0) {
-      realMediaClose(handle);
+      lower_.close(handle);
       return static_cast<int>(-got);
     }
     if (got == 0) {
@@ -171,7 +163,7 @@ int DryRun::loadReal(const std::string& path, std::string* bytes) {
     }
     bytes->append(block, static_cast<size_t>(got));
   }
-  realMediaClose(handle);
+  lower_.close(handle);
   return 0;
 }
 
@@ -212,8 +204,7 @@ int DryRun::status(const std::string& path, bool followLinks,
   if (const int absent = absentInMemory(path); absent != 0) {
     return absent;
   }
-  int error;
-  { error = realMediaStatus(path, followLinks, status); }
+  const int error = lower_.status(path, followLinks, status);
   if (error == 0 && status->kind == HostKind::directory) {
     const auto changed = changesIn_.find(keyOf(path));
     if (changed != changesIn_.end()) {
@@ -235,8 +226,7 @@ int DryRun::listEntries(const std::string& path,
   } else if (isRemoved(path) || absentInMemory(path) != 0) {
     return kPathNotFound;
   } else {
-    if (const int error = realMediaListEntries(path, names, kinds);
-        error != 0) {
+    if (const int error = lower_.listEntries(path, names, kinds); error != 0) {
       return error;
     }
   }
@@ -268,7 +258,7 @@ int DryRun::canonicalPath(const std::string& path, std::string* canonical) {
   if (const int absent = absentInMemory(path); absent != 0) {
     return absent;
   }
-  return realMediaCanonicalPath(path, canonical);
+  return lower_.canonicalPath(path, canonical);
 }
 
 int DryRun::readLink(const std::string& path, std::string* target) {
@@ -281,7 +271,12 @@ int DryRun::readLink(const std::string& path, std::string* target) {
   if (const int absent = absentInMemory(path); absent != 0) {
     return absent;
   }
-  return realMediaReadLink(path, target);
+  return lower_.readLink(path, target);
+}
+
+// As the media beneath answer: the dry run writes nowhere.
+bool DryRun::mayWrite(const std::string& path) {
+  return lower_.mayWrite(path);
 }
 
 bool DryRun::mayRead(const std::string& path) {
@@ -291,7 +286,7 @@ bool DryRun::mayRead(const std::string& path) {
   if (isRemoved(path) || absentInMemory(path) != 0) {
     return false;
   }
-  return realMediaMayRead(path);
+  return lower_.mayRead(path);
 }
 
 int DryRun::makeDirectory(const std::string& path) {
@@ -361,7 +356,16 @@ int DryRun::rename(const std::string& from, const std::string& to) {
   return 0;
 }
 
-int DryRun::open(const std::string& path, int flags, bool followLink) {
+int DryRun::open(const std::string& path, int flags, bool followLink,
+                 HostStatus* status) {
+  const int handle = openOnMemory(path, flags, followLink);
+  if (status != nullptr && handle >= 0 && handleStatus(handle, status) != 0) {
+    *status = HostStatus();
+  }
+  return handle;
+}
+
+int DryRun::openOnMemory(const std::string& path, int flags, bool followLink) {
   const bool writing = isWriting(flags);
   Entry* entry = entryAt(path);
   if (!writing && entry == nullptr) {
@@ -371,11 +375,12 @@ int DryRun::open(const std::string& path, int flags, bool followLink) {
     if (const int absent = absentInMemory(path); absent != 0) {
       return -absent;
     }
-    int handle;
-    { handle = realMediaOpen(path, flags, followLink); }
-    if (handle >= 0) {
-      realFiles_[handle] = keyOf(path);
+    const int lower = lower_.open(path, flags, followLink);
+    if (lower < 0) {
+      return lower;
     }
+    const int handle = nextHandle_++;
+    open_[handle] = {keyOf(path), lower, 0, false, false};
     return handle;
   }
   if (entry == nullptr) {
@@ -394,9 +399,8 @@ int DryRun::open(const std::string& path, int flags, bool followLink) {
       }
       entry = &put(path, false, DryRunChangeKind::createdFile);
     } else {
-      bool mayWrite;
-      { mayWrite = mediaMayWrite(path); }
-      if (real.kind == HostKind::directory || real.readOnly || !mayWrite) {
+      if (real.kind == HostKind::directory || real.readOnly ||
+          !lower_.mayWrite(path)) {
         return -kAccessDenied;
       }
       if ((flags & kOpenCreate) != 0 && (flags & kOpenExclusive) != 0) {
@@ -424,15 +428,18 @@ int DryRun::open(const std::string& path, int flags, bool followLink) {
       entry->copyOf.clear();
     }
   }
-  const int handle = kDryRunHandleBase + nextHandle_++;
-  open_[handle] = {keyOf(path), 0, writing, (flags & kOpenAppend) != 0};
+  const int handle = nextHandle_++;
+  open_[handle] = {keyOf(path), -1, 0, writing, (flags & kOpenAppend) != 0};
   return handle;
 }
 
 int DryRun::handleStatus(int handle, HostStatus* status) {
   const OpenEntry* file = openEntry(handle);
   if (file == nullptr) {
-    return realMediaHandleStatus(handle, status);
+    return kInvalidHandle;
+  }
+  if (file->lower >= 0) {
+    return lower_.handleStatus(file->lower, status);
   }
   return this->status(file->path, true, status);
 }
@@ -440,7 +447,10 @@ int DryRun::handleStatus(int handle, HostStatus* status) {
 long DryRun::read(int handle, void* buffer, size_t count) {
   OpenEntry* file = openEntry(handle);
   if (file == nullptr) {
-    return realMediaRead(handle, buffer, count);
+    return -kInvalidHandle;
+  }
+  if (file->lower >= 0) {
+    return lower_.read(file->lower, buffer, count);
   }
   const long got = readAt(handle, file->position, buffer, count);
   if (got > 0) {
@@ -452,7 +462,10 @@ long DryRun::read(int handle, void* buffer, size_t count) {
 long DryRun::write(int handle, const void* buffer, size_t count) {
   OpenEntry* file = openEntry(handle);
   if (file == nullptr) {
-    return realMediaWrite(handle, buffer, count);
+    return -kInvalidHandle;
+  }
+  if (file->lower >= 0) {
+    return lower_.write(file->lower, buffer, count);
   }
   if (file->append) {
     Entry* entry = entryAt(file->path);
@@ -475,7 +488,10 @@ long DryRun::write(int handle, const void* buffer, size_t count) {
 long DryRun::readAt(int handle, int64_t offset, void* buffer, size_t count) {
   const OpenEntry* file = openEntry(handle);
   if (file == nullptr) {
-    return realMediaReadAt(handle, offset, buffer, count);
+    return -kInvalidHandle;
+  }
+  if (file->lower >= 0) {
+    return lower_.readAt(file->lower, offset, buffer, count);
   }
   Entry* entry = entryAt(file->path);
   if (entry == nullptr) {
@@ -502,7 +518,10 @@ long DryRun::writeAt(int handle, int64_t offset, const void* buffer,
                      size_t count) {
   const OpenEntry* file = openEntry(handle);
   if (file == nullptr) {
-    return realMediaWriteAt(handle, offset, buffer, count);
+    return -kInvalidHandle;
+  }
+  if (file->lower >= 0) {
+    return lower_.writeAt(file->lower, offset, buffer, count);
   }
   if (!file->writable) {
     return -kAccessDenied;
@@ -530,7 +549,10 @@ long DryRun::writeAt(int handle, int64_t offset, const void* buffer,
 int64_t DryRun::seek(int handle, int64_t offset, SeekFrom from) {
   OpenEntry* file = openEntry(handle);
   if (file == nullptr) {
-    return realMediaSeek(handle, offset, from);
+    return -kInvalidHandle;
+  }
+  if (file->lower >= 0) {
+    return lower_.seek(file->lower, offset, from);
   }
   Entry* entry = entryAt(file->path);
   std::string* bytes = nullptr;
@@ -552,24 +574,32 @@ int64_t DryRun::seek(int handle, int64_t offset, SeekFrom from) {
 }
 
 int DryRun::close(int handle) {
-  if (open_.erase(handle) != 0) {
-    return 0;
+  const OpenEntry* file = openEntry(handle);
+  if (file == nullptr) {
+    return kInvalidHandle;
   }
-  realFiles_.erase(handle);
-  return realMediaClose(handle);
+  const int lower = file->lower;
+  open_.erase(handle);
+  return lower >= 0 ? lower_.close(lower) : 0;
 }
 
 int DryRun::copyContents(int in, int out) {
-  if (openEntry(out) == nullptr) {
-    return realMediaCopyContents(in, out);
+  const OpenEntry* source = openEntry(in);
+  const OpenEntry* target = openEntry(out);
+  if (source == nullptr || target == nullptr) {
+    return kInvalidHandle;
+  }
+  if (target->lower >= 0) {
+    return source->lower >= 0
+               ? lower_.copyContents(source->lower, target->lower)
+               : kAccessDenied;
   }
   // A whole real file copied into a new one: its bytes are read, so that a
   // source that cannot be read fails the copy as it would on the disk, but
   // only where it lies is kept.
-  const auto source = realFiles_.find(in);
-  const OpenEntry* target = openEntry(out);
+  const std::string sourcePath = source->path;
   Entry* copy = entryAt(target->path);
-  const bool whole = source != realFiles_.end() && copy != nullptr &&
+  const bool whole = source->lower >= 0 && copy != nullptr &&
                      copy->bytes.empty() && copy->copyOf.empty() &&
                      target->position == 0;
   std::vector<char> block(kCopyBlock);
@@ -589,22 +619,27 @@ int DryRun::copyContents(int in, int out) {
     }
   }
   if (whole) {
-    copy->copyOf = source->second;
+    copy->copyOf = sourcePath;
   }
   return 0;
 }
 
-int DryRun::copyDates(int in, int out) {
+int DryRun::copyDates(int in, int out, const HostStatus* source) {
+  const OpenEntry* from = openEntry(in);
   const OpenEntry* file = openEntry(out);
-  if (file == nullptr) {
-    return realMediaCopyDates(in, out);
+  if (from == nullptr || file == nullptr) {
+    return kInvalidHandle;
   }
-  HostStatus source;
-  if (const int error = handleStatus(in, &source); error != 0) {
+  if (file->lower >= 0) {
+    return from->lower >= 0 ? lower_.copyDates(from->lower, file->lower, source)
+                            : kAccessDenied;
+  }
+  HostStatus dates;
+  if (const int error = handleStatus(in, &dates); error != 0) {
     return error;
   }
   if (Entry* entry = entryAt(file->path)) {
-    entry->modified = source.modified;
+    entry->modified = dates.modified;
   }
   return 0;
 }

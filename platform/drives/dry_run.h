@@ -1,8 +1,8 @@
 #pragma once
 
-// A run that must change nothing on the disk: while a DryRun is in force,
-// the media calls of the DOS half read through to the real drives, and
-// every change (a directory made, a file created or written, removed or
+// A run that must change nothing on the disk: while a DryRun is the media
+// in force, the DOS half reads through it to the media beneath, and every
+// change (a directory made, a file created or written, removed or
 // renamed) is kept in memory instead, where the reads that follow see it.
 // Every DOS rule above (drive mapping, name matching, text mode, COPY) is
 // the one a real run uses.
@@ -14,29 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/codes/drive_reports.h"
+#include "platform/drives/media.h"
 
-/// What a dry run changed, by host path.
-enum class DryRunChangeKind {
-  madeDirectory,
-  createdFile,
-  wroteFile,
-  removed,
-  renamed
-};
-
-/// One change of a dry run; `to` only for a rename.
-struct DryRunChange {
-  DryRunChangeKind kind;
-  std::string hostPath;
-  std::string to;
-};
-
-/// The changes of one dry run, held in memory. Put in force with a
-/// ScopedDryRun.
-class DryRun {
+/// The changes of one dry run, held in memory, over the media that were in
+/// force when it began. Put in force with a ScopedDryRun.
+class DryRun : public Media {
  public:
-  DryRun() = default;
+  DryRun() : lower_(media()) {}
   DryRun(const DryRun&) = delete;
   DryRun& operator=(const DryRun&) = delete;
 
@@ -47,28 +32,35 @@ class DryRun {
   /// a path the dry run has not written (or whose copied bytes can no longer
   /// be read).
   const std::string* bytesOf(const std::string& hostPath);
+  /// Holds a file in memory, empty, whatever the disk allows at its path,
+  /// and notes no change: the opens that follow find it there.
+  void holdEmpty(const std::string& hostPath);
 
-  /// The media calls as they stand under the dry run, with the results
-  /// media.h gives; called by the media layer while the dry run is in force.
-  int status(const std::string& path, bool followLinks, HostStatus* status);
+  /// The media's calls as they stand under the dry run. A handle is the
+  /// dry run's own, for a file held in memory or one opened beneath.
+  int status(const std::string& path, bool followLinks,
+             HostStatus* status) override;
   int listEntries(const std::string& path, std::vector<std::string>* names,
-                  std::vector<HostKind>* kinds);
-  int canonicalPath(const std::string& path, std::string* canonical);
-  int readLink(const std::string& path, std::string* target);
-  bool mayRead(const std::string& path);
-  int makeDirectory(const std::string& path);
-  int removeFile(const std::string& path);
-  int rename(const std::string& from, const std::string& to);
-  int open(const std::string& path, int flags, bool followLink);
-  int handleStatus(int handle, HostStatus* status);
-  long read(int handle, void* buffer, size_t count);
-  long write(int handle, const void* buffer, size_t count);
-  long readAt(int handle, int64_t offset, void* buffer, size_t count);
-  long writeAt(int handle, int64_t offset, const void* buffer, size_t count);
-  int64_t seek(int handle, int64_t offset, SeekFrom from);
-  int close(int handle);
-  int copyContents(int in, int out);
-  int copyDates(int in, int out);
+                  std::vector<HostKind>* kinds) override;
+  int canonicalPath(const std::string& path, std::string* canonical) override;
+  int readLink(const std::string& path, std::string* target) override;
+  bool mayRead(const std::string& path) override;
+  bool mayWrite(const std::string& path) override;
+  int makeDirectory(const std::string& path) override;
+  int removeFile(const std::string& path) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int open(const std::string& path, int flags, bool followLink,
+           HostStatus* status = nullptr) override;
+  int handleStatus(int handle, HostStatus* status) override;
+  long read(int handle, void* buffer, size_t count) override;
+  long write(int handle, const void* buffer, size_t count) override;
+  long readAt(int handle, int64_t offset, void* buffer, size_t count) override;
+  long writeAt(int handle, int64_t offset, const void* buffer,
+               size_t count) override;
+  int64_t seek(int handle, int64_t offset, SeekFrom from) override;
+  int close(int handle) override;
+  int copyContents(int in, int out) override;
+  int copyDates(int in, int out, const HostStatus* source = nullptr) override;
 
  private:
   struct Entry {
@@ -80,8 +72,11 @@ class DryRun {
     uint64_t number = 0;
     int64_t modified = 0;
   };
+  // An open file: one held in memory, or one opened beneath (`lower` its
+  // handle there), which a copy may take as its source.
   struct OpenEntry {
     std::string path;
+    int lower = -1;
     int64_t position = 0;
     bool writable = false;
     bool append = false;
@@ -97,6 +92,7 @@ class DryRun {
   void namesIn(const std::string& directory, std::vector<std::string>* names,
                std::vector<HostKind>* kinds) const;
   OpenEntry* openEntry(int handle);
+  int openOnMemory(const std::string& path, int flags, bool followLink);
   int loadReal(const std::string& path, std::string* bytes);
   int bytesIn(Entry& entry, std::string** bytes);
 
@@ -107,24 +103,17 @@ class DryRun {
   // sees them go when the dry run ends.
   std::map<std::string, int64_t> changesIn_;
   std::map<int, OpenEntry> open_;
-  // The real files open for reading, by handle: the sources of copies.
-  std::map<int, std::string> realFiles_;
   std::vector<DryRunChange> changes_;
   uint64_t nextNumber_ = 1;
   int nextHandle_ = 0;
+  Media& lower_;
 };
 
-/// The dry run in force for the media calls, or null.
-DryRun* dryRunInForce();
-
-/// Puts a dry run in force for the guard's lifetime.
+/// Puts a dry run in force, as the media, for the guard's lifetime.
 class ScopedDryRun {
  public:
-  explicit ScopedDryRun(DryRun& dryRun);
-  ~ScopedDryRun();
-  ScopedDryRun(const ScopedDryRun&) = delete;
-  ScopedDryRun& operator=(const ScopedDryRun&) = delete;
+  explicit ScopedDryRun(DryRun& dryRun) : use_(dryRun) {}
 
  private:
-  DryRun* previous_;
+  ScopedMedia use_;
 };

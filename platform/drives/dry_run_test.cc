@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/codes/dos_codes.h"
 #include "platform/command_interpreter.h"
 #include "platform/copy_sources.h"
-#include "platform/dos_error.h"
 #include "platform/file_system.h"
 #include "platform/stream.h"
 #include "platform/testing/temp_drive.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 
 namespace {
 
@@ -21,6 +21,8 @@ struct Record {
   uint32_t sector;
   uint32_t size;
   unsigned char flags = 0;
+  /// Sectors of extended attributes before the data.
+  unsigned char extendedAttributes = 0;
 };
 
 void putBoth32(unsigned char* at, uint32_t value) {
@@ -35,6 +37,7 @@ std::vector<unsigned char> recordBytes(const Record& record) {
   length += length % 2;
   std::vector<unsigned char> bytes(length);
   bytes[0] = static_cast<unsigned char>(length);
+  bytes[1] = record.extendedAttributes;
   putBoth32(&bytes[2], record.sector);
   putBoth32(&bytes[10], record.size);
   const unsigned char date[7] = {93, 1, 2, 3, 4, 5, 0};
@@ -177,6 +180,43 @@ TEST(IsoImage, JoinsTheExtentsOfAFileInOrder) {
   EXPECT_EQ("xxthe second part", readAll(iso, big, kSector - 2));
   EXPECT_EQ("part", readAll(iso, big, 2059));
   EXPECT_EQ("n", readAll(iso, entryIn(iso, iso.root(), "NEXT.TXT"), 0));
+}
+
+TEST(IsoImage, JoinsThreeExtentsInTheOrderRecorded) {
+  HandImage hand;
+  hand.directory(18, {{"BIG.ZIP;1", 27, kSector, 0x80},
+                      {"BIG.ZIP;1", 25, kSector, 0x80},
+                      {"BIG.ZIP;1", 29, 4}});
+  hand.put(27, std::string(kSector, '1'));
+  hand.put(25, std::string(kSector, '2'));
+  hand.put(29, "3end");
+  IsoImage iso;
+  ASSERT_EQ(0, hand.open(iso));
+  const IsoEntry big = entryIn(iso, iso.root(), "BIG.ZIP");
+  EXPECT_EQ(2 * static_cast<int64_t>(kSector) + 4, big.size);
+  EXPECT_EQ(std::string(kSector, '1') + std::string(kSector, '2') + "3end",
+            readAll(iso, big, 0));
+  // A read from the end of the second extent runs on into the third.
+  EXPECT_EQ("23end", readAll(iso, big, 2 * kSector - 1));
+}
+
+TEST(IsoImage, AFileBeginsAfterItsExtendedAttributes) {
+  HandImage hand;
+  // The record says sector 25 with one sector of attributes: the data is in
+  // 26, as it is for a file in two extents, each with its own.
+  hand.directory(18, {{"EA.TXT;1", 25, 4, 0, 1},
+                      {"TWO.TXT;1", 27, kSector, 0x80, 1},
+                      {"TWO.TXT;1", 30, 3, 0, 2}});
+  hand.put(25, "attr");
+  hand.put(26, "data");
+  hand.put(27, "attr");
+  hand.put(28, std::string(kSector, 'a'));
+  hand.put(32, "end");
+  IsoImage iso;
+  ASSERT_EQ(0, hand.open(iso));
+  EXPECT_EQ("data", readAll(iso, entryIn(iso, iso.root(), "EA.TXT"), 0));
+  EXPECT_EQ(std::string(kSector, 'a') + "end",
+            readAll(iso, entryIn(iso, iso.root(), "TWO.TXT"), 0));
 }
 
 TEST(IsoImage, ADamagedTreeIsAReadFaultNotAWalkWithoutEnd) {

@@ -1,6 +1,6 @@
 #include "platform/drives/link_policy.h"
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/drives/drive_warning.h"
 #include "platform/drives/media.h"
 #include "platform/drives/path_parts.h"
@@ -23,7 +23,7 @@ void reportRefusedLink(const std::string& dosPath) {
 // the name is there after all (another link, whose chain is not followed).
 bool danglingLanding(const std::string& link, std::string* landing) {
   std::string target;
-  if (mediaReadLink(link, &target) != 0 || target.empty()) {
+  if (media().readLink(link, &target) != 0 || target.empty()) {
     return false;
   }
   if (!hostIsAbsolute(target)) {
@@ -34,12 +34,12 @@ bool danglingLanding(const std::string& link, std::string* landing) {
     return false;
   }
   std::string parent;
-  if (mediaCanonicalPath(hostParentOf(target), &parent) != 0) {
+  if (media().canonicalPath(hostParentOf(target), &parent) != 0) {
     return false;
   }
   *landing = joinHost(parent, name);
   HostStatus info;
-  return mediaStatus(*landing, false, &info) == kFileNotFound;
+  return media().status(*landing, false, &info) == kFileNotFound;
 }
 
 // Follows a symbolic link to the end: 0 when it stays inside (*targetExists
@@ -50,7 +50,7 @@ int checkLink(const std::string& link, const std::string& dosPath,
               bool* targetExists) {
   std::string landing;
   *targetExists = false;
-  const int error = mediaCanonicalPath(link, &landing);
+  const int error = media().canonicalPath(link, &landing);
   if (error == 0) {
     *targetExists = true;
   } else if (error == kFileNotFound) {
@@ -85,7 +85,7 @@ int describeEntry(const std::string& host, const HostStatus& entryInfo,
     if (!targetExists) {
       return 0;
     }
-    error = mediaStatus(host, true, followed);
+    error = media().status(host, true, followed);
     if (error != 0) {
       return isAbsence(error) ? 0 : error;
     }

@@ -17,7 +17,3 @@
 int describeEntry(const std::string& host, const HostStatus& entryInfo,
                   const std::string& dosPath, HostPath* result,
                   HostStatus* followed);
-
-/// Forgets that a refused symbolic link was already told in this run, so
-/// that the next one is told again (for tests).
-void forgetReportedLink();

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
+#include "platform/drives/drive_settings.h"
 #include "platform/drives/iso_image.h"
 #include "platform/file_system.h"
 #include "platform/host/host.h"
+#include "platform/testing/media_testing.h"
 #include "platform/testing/temp_drive.h"
 
 namespace {
@@ -105,65 +107,65 @@ TEST_F(ImageMedia, NothingInTheImageCanBeChanged) {
                          kOpenWrite | kOpenAppend};
   for (const int flags : writing) {
     SCOPED_TRACE(flags);
-    EXPECT_EQ(-kAccessDenied, mediaOpen(inImage("DIR001"), flags, true));
-    EXPECT_EQ(-kAccessDenied, mediaOpen(inImage("NEW"), flags, true));
+    EXPECT_EQ(-kAccessDenied, media().open(inImage("DIR001"), flags, true));
+    EXPECT_EQ(-kAccessDenied, media().open(inImage("NEW"), flags, true));
   }
-  EXPECT_EQ(kAccessDenied, mediaMakeDirectory(inImage("NEWDIR")));
-  EXPECT_EQ(kAccessDenied, mediaRemoveFile(inImage("DIR001")));
+  EXPECT_EQ(kAccessDenied, media().makeDirectory(inImage("NEWDIR")));
+  EXPECT_EQ(kAccessDenied, media().removeFile(inImage("DIR001")));
   EXPECT_EQ(kAccessDenied,
-            mediaRename(inImage("DIR001"), inImage("GAMES/DIR001")));
+            media().rename(inImage("DIR001"), inImage("GAMES/DIR001")));
   EXPECT_EQ(kAccessDenied,
-            mediaRename(drive_.hostPath("QUORIN02.ISO"), inImage("X")));
+            media().rename(drive_.hostPath("QUORIN02.ISO"), inImage("X")));
 
-  const int handle = mediaOpen(inImage("DIR001"), kOpenRead, true);
+  const int handle = media().open(inImage("DIR001"), kOpenRead, true);
   ASSERT_GE(handle, 0);
-  EXPECT_EQ(-kAccessDenied, mediaWrite(handle, "x", 1));
-  EXPECT_EQ(-kAccessDenied, mediaWriteAt(handle, 0, "x", 1));
-  EXPECT_EQ(0, mediaClose(handle));
+  EXPECT_EQ(-kAccessDenied, media().write(handle, "x", 1));
+  EXPECT_EQ(-kAccessDenied, media().writeAt(handle, 0, "x", 1));
+  EXPECT_EQ(0, media().close(handle));
   EXPECT_EQ(sampleImage(), readHostFile(image_));
 }
 
 TEST_F(ImageMedia, AHandleReadsAndSeeksWithinItsFile) {
-  const int handle = mediaOpen(inImage("GAMES/DIR002"), kOpenRead, true);
+  const int handle = media().open(inImage("GAMES/DIR002"), kOpenRead, true);
   ASSERT_GE(handle, 0);
   char bytes[16] = {};
-  ASSERT_EQ(3, mediaRead(handle, bytes, 3));
+  ASSERT_EQ(3, media().read(handle, bytes, 3));
   EXPECT_EQ("Gam", std::string(bytes, 3));
-  EXPECT_EQ(1, mediaSeek(handle, -2, SeekFrom::current));
-  ASSERT_EQ(6, mediaRead(handle, bytes, sizeof bytes));  // cut at the end
+  EXPECT_EQ(1, media().seek(handle, -2, SeekFrom::current));
+  ASSERT_EQ(6, media().read(handle, bytes, sizeof bytes));  // cut at the end
   EXPECT_EQ("ames\r\n", std::string(bytes, 6));
-  EXPECT_EQ(0, mediaRead(handle, bytes, sizeof bytes));
+  EXPECT_EQ(0, media().read(handle, bytes, sizeof bytes));
   // A positioned read leaves the position where it was.
-  EXPECT_EQ(2, mediaSeek(handle, -5, SeekFrom::end));
-  ASSERT_EQ(2, mediaReadAt(handle, 0, bytes, 2));
+  EXPECT_EQ(2, media().seek(handle, -5, SeekFrom::end));
+  ASSERT_EQ(2, media().readAt(handle, 0, bytes, 2));
   EXPECT_EQ("Ga", std::string(bytes, 2));
-  ASSERT_EQ(2, mediaRead(handle, bytes, 2));
+  ASSERT_EQ(2, media().read(handle, bytes, 2));
   EXPECT_EQ("me", std::string(bytes, 2));
-  EXPECT_EQ(-kInvalidFunction, mediaSeek(handle, -1, SeekFrom::start));
-  EXPECT_EQ(0, mediaReadAt(handle, 100, bytes, 2));
-  EXPECT_EQ(0, mediaClose(handle));
-  EXPECT_EQ(-kInvalidHandle, mediaRead(handle, bytes, 1));
-  EXPECT_EQ(kInvalidHandle, mediaClose(handle));
+  EXPECT_EQ(-kInvalidFunction, media().seek(handle, -1, SeekFrom::start));
+  EXPECT_EQ(0, media().readAt(handle, 100, bytes, 2));
+  EXPECT_EQ(0, media().close(handle));
+  EXPECT_EQ(-kInvalidHandle, media().read(handle, bytes, 1));
+  EXPECT_EQ(kInvalidHandle, media().close(handle));
 
-  const int directory = mediaOpen(inImage("GAMES"), kOpenRead, true);
+  const int directory = media().open(inImage("GAMES"), kOpenRead, true);
   ASSERT_GE(directory, 0);
-  EXPECT_EQ(-kAccessDenied, mediaRead(directory, bytes, 1));
-  EXPECT_EQ(0, mediaClose(directory));
-  EXPECT_EQ(-kFileNotFound, mediaOpen(inImage("DIR009"), kOpenRead, true));
+  EXPECT_EQ(-kAccessDenied, media().read(directory, bytes, 1));
+  EXPECT_EQ(0, media().close(directory));
+  EXPECT_EQ(-kFileNotFound, media().open(inImage("DIR009"), kOpenRead, true));
   EXPECT_EQ(-kPathNotFound,
-            mediaOpen(inImage("NOWHERE/DIR002"), kOpenRead, true));
+            media().open(inImage("NOWHERE/DIR002"), kOpenRead, true));
 }
 
 TEST_F(ImageMedia, ACopyKeepsTheDateOfItsDirectoryRecord) {
-  const int in = mediaOpen(inImage("DIR001"), kOpenRead, true);
+  const int in = media().open(inImage("DIR001"), kOpenRead, true);
   ASSERT_GE(in, 0);
   const std::string copy = drive_.hostPath("DIR001");
-  const int out = hostOpen(copy, kOpenWrite | kOpenCreate, false);
+  const int out = media().open(copy, kOpenWrite | kOpenCreate, false);
   ASSERT_GE(out, 0);
-  EXPECT_EQ(0, mediaCopyContents(in, out));
-  EXPECT_EQ(0, mediaCopyDates(in, out));
-  EXPECT_EQ(0, hostClose(out));
-  EXPECT_EQ(0, mediaClose(in));
+  EXPECT_EQ(0, media().copyContents(in, out));
+  EXPECT_EQ(0, media().copyDates(in, out));
+  EXPECT_EQ(0, media().close(out));
+  EXPECT_EQ(0, media().close(in));
   EXPECT_EQ(kDir001, readHostFile(copy));
   // DOS shows the time as recorded, without its zone: so does the host's
   // clock for the copy, in whatever zone it runs.

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/host/host.h"
 
 /// The number of DOS drives, A: to Z:.

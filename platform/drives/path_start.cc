@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/drives/dos_path.h"
+#include "platform/drives/dosbox_config.h"
+#include "platform/drives/drive_settings.h"
 #include "platform/drives/drive_warning.h"
 #include "platform/drives/media.h"
 #include "platform/drives/path_parts.h"
-#include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 
 namespace {
@@ -18,7 +20,7 @@ namespace {
 // be told to lie inside a drive whatever spelling the drive setting uses.
 std::string canonicalHostDir(const std::string& dir) {
   std::string canonical;
-  if (mediaCanonicalPath(dir, &canonical) == 0) {
+  if (media().canonicalPath(dir, &canonical) == 0) {
     return canonical;
   }
   std::string plain = dir;
@@ -43,7 +45,7 @@ std::map<std::string, CanonicalDir> canonicalCache;
 // directory; *info is the directory's status when it can be had.
 std::string canonicalDriveDir(const std::string& dir, HostStatus* info,
                               bool* infoKnown) {
-  *infoKnown = mediaStatus(dir, true, info) == 0;
+  *infoKnown = media().status(dir, true, info) == 0;
   if (!*infoKnown) {
     canonicalCache.erase(dir);
     return canonicalHostDir(dir);
@@ -95,13 +97,12 @@ bool dosCwdReported = false;
 // drive and directory: as `K:` and then `CD \QUORIN02` would have left it.
 Start startOfDosCurrentDirectory(const char* dosCwd, const char* path) {
   Start start;
-  const bool hasDrive = ((dosCwd[0] >= 'A' && dosCwd[0] <= 'Z') ||
-                         (dosCwd[0] >= 'a' && dosCwd[0] <= 'z')) &&
-                        dosCwd[1] == ':';
+  const DosPathParts parts = dosPathParts(dosCwd);
+  const bool hasDrive = parts.drive != 0;
   HostPath cwd;
   if (hasDrive) {
     const std::string rooted =
-        dosCwd[2] == '\\' || dosCwd[2] == '/'
+        parts.isRooted()
             ? std::string(dosCwd)
             : std::string(dosCwd, 2) + "\\" + std::string(dosCwd + 2);
     cwd = resolveDosPath(rooted.c_str());
@@ -151,28 +152,41 @@ Start startOfDosCurrentDirectory(const char* dosCwd, const char* path) {
   return start;
 }
 
+}  // namespace
+
+std::string unmappedDriveText(char letter) {
+  letter = upperAscii(letter);
+  const std::string config = dosboxConfigInForce();
+  std::string text = std::string("drive ") + letter + ": is not mapped";
+  if (!config.empty()) {
+    text +=
+        ", nor mounted in the DOSBox configuration " + printableText(config);
+  }
+  text += std::string("; set TARVELO_DRIVE_") + letter +
+          " to the directory that stands for it";
+  const char* setting = std::getenv("TARVELO_DOSBOX_CONF");
+  if (config.empty() && (setting == nullptr || *setting == '\0')) {
+    const std::vector<DosboxConfigPlace> found = defaultDosboxConfigs();
+    if (!found.empty()) {
+      text += ", or read the DOSBox configuration " +
+              printableText(found.front().path) +
+              " with TARVELO_DOSBOX_CONF=auto";
+    }
+  }
+  return text;
+}
+
+namespace {
+
 // Where a path with a drive starts: at the directory that stands for it.
-Start startOfDrive(const char* path) {
+Start startOfDrive(const char* path, char letter) {
   Start start;
-  char letter = upperAscii(path[0]);
   start.drive = letter;
   const std::string mapping = mediaDriveDirectory(letter);
   if (mapping.empty()) {
     if (!unmappedDriveReported[letter - 'A']) {
       unmappedDriveReported[letter - 'A'] = true;
-      const std::string config = dosboxConfigInForce();
-      if (config.empty()) {
-        warnOfDrives(
-            "drive %c: is not mapped; set TARVELO_DRIVE_%c to the "
-            "directory that stands for it",
-            letter, letter);
-      } else {
-        warnOfDrives(
-            "drive %c: is not mapped, nor mounted in the DOSBox "
-            "configuration %s; set TARVELO_DRIVE_%c to the directory that "
-            "stands for it",
-            letter, printableText(config).c_str(), letter);
-      }
+      warnOfDrives("%s", unmappedDriveText(letter).c_str());
     }
     start.error = kPathNotFound;
     return start;
@@ -253,10 +267,8 @@ Start startOfWorkingDirectory(const char* path) {
 }  // namespace
 
 Start startOf(const char* path) {
-  if (((path[0] >= 'A' && path[0] <= 'Z') ||
-       (path[0] >= 'a' && path[0] <= 'z')) &&
-      path[1] == ':') {
-    return startOfDrive(path);
+  if (const char drive = dosPathParts(path).drive; drive != 0) {
+    return startOfDrive(path, drive);
   }
   if (const char* dosCwd = std::getenv("TARVELO_CWD");
       dosCwd != nullptr && *dosCwd != '\0') {

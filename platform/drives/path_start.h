@@ -41,3 +41,8 @@ std::string hostDirOf(const Start& start);
 /// True when a canonical host path lies inside a drive directory or the
 /// working directory's tree: where `..` can reach, links may lead.
 bool isInsideDrives(const std::string& canonical);
+
+/// The line that tells a drive is not mapped and what to set: the drive's
+/// variable, and TARVELO_DOSBOX_CONF=auto when no configuration is read but
+/// one is found where `auto` looks.
+std::string unmappedDriveText(char letter);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/codes/dos_codes.h"
 
 /// What a host entry is.
 enum class HostKind { missing, regular, directory, link, other };
@@ -188,8 +188,10 @@ HostOutput hostOutputKind(int stream);
 bool hostTextIsUtf8();
 
 /// Writes all bytes to standard output (1) or error (2); a console window
-/// shows code page 437 bytes as the characters they stand for.
-void hostWriteOutput(int stream, const char* bytes, size_t count);
+/// shows code page 437 bytes as the characters they stand for. 0 when all
+/// went out (or the program has no such handle), else the DOS error number
+/// of the write that failed; what came before it went out.
+int hostWriteOutput(int stream, const char* bytes, size_t count);
 
 /// Prepares standard input for reading keys: a terminal or console is put
 /// into single-key mode, to be restored on every way out. True when keys

@@ -1,6 +1,6 @@
 #include "platform/keys/console_keys.h"
 
-#include "platform/console.h"
+#include "platform/codes/dos_codes.h"
 
 namespace {
 

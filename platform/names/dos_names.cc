@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/names/dos_path_parts.h"
+
 namespace {
 
 bool isForbiddenInName(unsigned char c) {
@@ -65,10 +67,7 @@ bool dosNameOf(std::string_view component, std::string* dosName,
 }
 
 bool dosFileNameOf(const char* path, std::string& name) {
-  std::string last;
-  const std::string text = path;
-  const size_t cut = text.find_last_of("\\/:");
-  last = cut == std::string::npos ? text : text.substr(cut + 1);
+  const std::string_view last = dosPathParts(path).name;
   return !last.empty() && last != "." && last != ".." && dosNameOf(last, &name);
 }
 
@@ -84,14 +83,39 @@ bool isDosName(std::string_view name) {
 
 bool isDosDeviceName(std::string_view name) {
   const std::string_view base = name.substr(0, name.find('.'));
-  if (equalsIgnoringCase(base, "CON") || equalsIgnoringCase(base, "PRN") ||
-      equalsIgnoringCase(base, "AUX") || equalsIgnoringCase(base, "NUL")) {
-    return true;
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CLOCK$"}) {
+    if (equalsIgnoringCase(base, device)) {
+      return true;
+    }
   }
   return base.size() == 4 &&
          (equalsIgnoringCase(base.substr(0, 3), "COM") ||
           equalsIgnoringCase(base.substr(0, 3), "LPT")) &&
          base[3] >= '1' && base[3] <= '9';
+}
+
+HostNameFit hostNameFit(std::string_view hostName, std::string* dosName) {
+  const bool plain = std::none_of(hostName.begin(), hostName.end(), [](char c) {
+    return c == ' ' || static_cast<unsigned char>(c) >= 0x7F;
+  });
+  if (!plain || !isDosName(hostName) || !dosNameOf(hostName, dosName)) {
+    return HostNameFit::notDosName;
+  }
+  return isDosDeviceName(hostName) ? HostNameFit::deviceName
+                                   : HostNameFit::dosName;
+}
+
+std::string dosNameApartFromDevices(std::string_view dosName) {
+  if (!isDosDeviceName(dosName)) {
+    return std::string(dosName);
+  }
+  const size_t dot = dosName.find('.');
+  std::string moved(dosName.substr(0, dot));
+  moved += '_';
+  if (dot != std::string_view::npos) {
+    moved += dosName.substr(dot);
+  }
+  return moved;
 }
 
 std::string dosEntryForm(const std::string& dosName) {

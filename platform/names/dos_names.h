@@ -36,8 +36,31 @@ bool isLegalDosName(std::string_view name);
 bool isDosName(std::string_view name);
 
 /// True when a name is one of DOS's devices (CON, PRN, AUX, NUL, COM1 to
-/// COM9, LPT1 to LPT9), with or without an extension, in any case.
+/// COM9, LPT1 to LPT9, CLOCK$), with or without an extension, in any case:
+/// DOS opens the device by it in every directory, never a file.
 bool isDosDeviceName(std::string_view name);
+
+/// What a host file's name is to DOS, for a command that gives DOS names to
+/// host files (an index of a tree, a CD made of one).
+enum class HostNameFit {
+  /// A DOS 8.3 name as it stands (nothing to cut, no trailing dot), with no
+  /// blank and no byte above 0x7E (a host holds those as UTF-8, which no DOS
+  /// name shows): DOS finds the file by its upper-case form.
+  dosName,
+  /// No DOS 8.3 name as it stands.
+  notDosName,
+  /// A DOS 8.3 name, but a device's (CON.TXT): DOS would open the device.
+  deviceName,
+};
+
+/// How a host file's name fits DOS, with its DOS form (upper case) in
+/// *dosName when it is a DOS name; *dosName is unspecified otherwise.
+HostNameFit hostNameFit(std::string_view hostName, std::string* dosName);
+
+/// A DOS name or name part moved off DOS's devices: one whose name part is a
+/// device's gets a `_` behind its name part (CON.TXT as CON_.TXT, COM1 as
+/// COM1_), as a character DOS cannot show becomes `_`; any other as it is.
+std::string dosNameApartFromDevices(std::string_view dosName);
 
 /// A DOS name or pattern as the 11 characters of a directory entry, blank
 /// padded, with a `*` spread over the rest of its part as `?`.

@@ -42,13 +42,58 @@ TEST(DosNames, NamesAsTheyStandAndAsDosCutsThem) {
 }
 
 TEST(DosNames, DeviceNamesWithOrWithoutAnExtension) {
-  for (const char* name : {"CON", "con", "PRN", "AUX", "NUL", "NUL.TXT", "COM1",
-                           "com9.log", "LPT1", "LPT9"}) {
+  for (const char* name :
+       {"CON", "con", "PRN", "AUX", "NUL", "NUL.TXT", "COM1", "com9.log",
+        "LPT1", "LPT9", "CLOCK$", "clock$.dat"}) {
     EXPECT_TRUE(isDosDeviceName(name)) << name;
   }
-  for (const char* name :
-       {"CONF", "COM", "COM0", "LPT10", "NULL", "XCON", "DIR.LST", "CON1"}) {
+  for (const char* name : {"CONF", "COM", "COM0", "LPT10", "NULL", "XCON",
+                           "DIR.LST", "CON1", "CLOCK"}) {
     EXPECT_FALSE(isDosDeviceName(name)) << name;
+  }
+}
+
+TEST(DosNames, HostNamesFitAsTheyStandAndNeverAsADevice) {
+  const struct {
+    const char* hostName;
+    HostNameFit fit;
+    const char* dosName;  // when it fits
+  } cases[] = {
+      {"readme.txt", HostNameFit::dosName, "README.TXT"},
+      {"DIR001", HostNameFit::dosName, "DIR001"},
+      {"CON.TXT", HostNameFit::deviceName, nullptr},
+      {"com1", HostNameFit::deviceName, nullptr},
+      {"Clock$.Dat", HostNameFit::deviceName, nullptr},
+      {"CONSOLE.TXT", HostNameFit::dosName, "CONSOLE.TXT"},
+      {"console-log.txt", HostNameFit::notDosName, nullptr},
+      {"DIR.", HostNameFit::notDosName, nullptr},  // DOS drops the dot
+      {"A B.ZIP", HostNameFit::notDosName, nullptr},
+      {"Ã¼.TXT", HostNameFit::notDosName, nullptr},  // UTF-8
+      {"tool-kit.zip", HostNameFit::dosName, "TOOL-KIT.ZIP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hostName);
+    std::string dosName;
+    EXPECT_EQ(hostNameFit(c.hostName, &dosName), c.fit);
+    if (c.dosName != nullptr) {
+      EXPECT_EQ(dosName, c.dosName);
+    }
+  }
+}
+
+TEST(DosNames, ADevicesNameIsMovedOffItByAnUnderscore) {
+  const struct {
+    const char* dosName;
+    const char* moved;
+  } cases[] = {
+      {"CON.TXT", "CON_.TXT"},  {"COM1", "COM1_"},    {"CLOCK$", "CLOCK$_"},
+      {"CONF.TXT", "CONF.TXT"}, {"README", "README"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dosName);
+    const std::string moved = dosNameApartFromDevices(c.dosName);
+    EXPECT_EQ(moved, c.moved);
+    EXPECT_FALSE(isDosDeviceName(moved));
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/forwarding_file_system.h"
+#include "platform/testing/forwarding_file_system.h"
 
 /// Forwards to another file system and fails the Nth call of one operation
 /// with a DOS error number, once or from then on. readAt counts as a read and

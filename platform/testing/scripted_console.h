@@ -14,6 +14,7 @@ class ScriptedConsole : public Console {
   void write(const char* bytes, size_t count) override;
   void writeError(const char* bytes, size_t count) override;
   void flush() override { ++flushCount; }
+  int outputError() override { return failedOutput; }
   bool keyWaiting() override;
   int readKey(bool echo) override;
 
@@ -25,6 +26,9 @@ class ScriptedConsole : public Console {
   std::string output;       ///< everything written to standard output
   std::string errorOutput;  ///< everything written to standard error
   int flushCount = 0;
+  /// What outputError answers: a DOS error number makes standard output one
+  /// that failed.
+  int failedOutput = 0;
   int keysRead = 0;
   /// Length of `output` when the last key was read, so a test can tell what
   /// was on the screen when the program waited.

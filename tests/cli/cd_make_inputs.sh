@@ -13,10 +13,12 @@ if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; t
 fi
 mkdir -p "$SCRATCH/empty"
 if tarvelo-kit cd make --iso "$SCRATCH/EMPTY.ISO" "$SCRATCH/empty" "$SCRATCH/empty" 2>&1 |
-  grep -q 'reads no archives\|writes no images'; then
+  grep -q 'reads no archives\|not those of\|writes no images'; then
   echo "this build reads no archives or writes no images" >&2
   exit 77
 fi
+# The leak checker of a sanitizer build cannot run under a tracer.
+export ASAN_OPTIONS=detect_leaks=0
 exec 2>&1
 hide() { sed "s|$SCRATCH|SCRATCH|g"; }
 tree=$SCRATCH/tree

@@ -80,6 +80,28 @@ awk '{ if (length($0) > longest) longest = length($0) } END { print "longest lin
 grep 'more warnings' "$SCRATCH/bad.err" | sed "s|$SCRATCH|SCRATCH|"
 echo "== auto, and no configuration anywhere"
 mkdir -p "$SCRATCH/bare"
-(unset XDG_CONFIG_HOME; HOME=$SCRATCH/bare TARVELO_DOSBOX_CONF=auto \
+(cd "$SCRATCH/bare" && unset XDG_CONFIG_HOME && HOME=$SCRATCH/bare TARVELO_DOSBOX_CONF=auto \
   TARVELO_DRIVE_K=$SCRATCH/cd tarvelo-kit list dump 'K:\DIR.LST' 2>&1 |
   sed "s|$SCRATCH|SCRATCH|g" | head -2)
+echo "== auto finds what each DOSBox finds; of several, the one taken and why"
+places=$SCRATCH/places
+mkdir -p "$places/cwd" "$places/c-staging" "$places/c-flatpak" "$places/c-x" "$places/c-classic" "$places/c-local"
+conf_for() { printf '[autoexec]\nmount c %s\n' "$places/c-$1"; }
+staging_dir=$places/.var/app/io.github.dosbox-staging/config/dosbox
+mkdir -p "$staging_dir" "$places/.config/dosbox-x" "$places/.dosbox"
+conf_for flatpak > "$staging_dir/dosbox-staging.conf"
+conf_for x > "$places/.config/dosbox-x/dosbox-x-2024.07.01.conf"
+conf_for classic > "$places/.dosbox/dosbox-0.74-3.conf"
+which_c() {
+  (cd "$places/cwd" && unset XDG_CONFIG_HOME && HOME=$places TARVELO_DOSBOX_CONF=auto \
+    tarvelo-kit plan 'C:\X' K 2>&1 | grep -E 'auto:|^drive C:' | sed "s|$places|PLACES|g")
+}
+which_c
+rm "$places/.dosbox/dosbox-0.74-3.conf" "$staging_dir/dosbox-staging.conf"
+echo "-- DOSBox-X's alone"
+which_c
+echo "-- Staging's primary, then the working directory's dosbox.conf"
+mkdir -p "$places/.config/dosbox"
+printf '[autoexec]\nmount c %s\n' "$places/c-staging" > "$places/.config/dosbox/dosbox-staging.conf"
+printf '[autoexec]\nmount -u c\nmount c %s\n' "$places/c-local" > "$places/cwd/dosbox.conf"
+which_c

@@ -67,7 +67,7 @@ tarvelo-kit index scan "$SCRATCH/TREE.IDX" "$cd_dir" 'K:\' > /dev/null 2>&1
 cmp "$SCRATCH/SCAN.IDX" "$SCRATCH/TREE.IDX" && echo "the image's index is the folder's"
 echo "== the image is read-only"
 cd "$SCRATCH" || exit 1
-cd "$cd_dir" && printf 'yy' | TARVELO_DRIVE_C=$images/level1.iso tarvelo 'C:\NEW' K 2>&1 | tail -n 2
+cd "$cd_dir" && printf 'yy' | TARVELO_DRIVE_C=$images/level1.iso tarvelo 'C:\NEW' K 2>&1 | tail -n 3 | sed "s|$images|IMAGES|"
 echo "== exit ${PIPESTATUS[1]}"
 
 echo "== damaged images"

@@ -6,6 +6,14 @@
 # files it lacks; and nothing changed by a plan.
 exec 2>&1
 scrub() { sed -e 's|[^ "]*/tarvelo-cli\.[^/]*/|SCRATCH/|g'; }
+# Windows's hints set a variable in cmd's and PowerShell's forms; shown here
+# in the POSIX shell's, one golden for both.
+if [ "${TARVELO_EMULATED:-}" = windows ]; then
+  scrub() {
+    sed -e 's|[^ "]*/tarvelo-cli\.[^/]*/|SCRATCH/|g' \
+      -e "s/(in cmd set \([A-Z_]*\)=\([^,]*\), in PowerShell [^)]*)/(\1='\2')/"
+  }
+fi
 tree_sum() { (cd "$SCRATCH" && find c cd -printf '%p %y %m\n' | sort && find c cd -type f -print0 | sort -z | xargs -0 cat | cksum); }
 # The host files a plan says it would write, against those that changed (COPY
 # keeps a file's date, so a copy shows in its change time).
@@ -82,7 +90,8 @@ tarvelo-kit plan 'C:\ODD' M | grep -E '^(warning|plan|Installation|fails)'
 echo "exit ${PIPESTATUS[0]}"
 tarvelo-kit plan --strict 'C:\ODD' M > /dev/null
 echo "strict: exit $?"
-tarvelo-kit plan 'C:\ODD' N | grep -c '^warning'
+# A CD drive that is not mapped is refused before anything is looked at.
+tarvelo-kit plan 'C:\ODD' N 2>&1 | grep -E '^(fails|  ERROR|warning)'
 echo "== as JSON"
 tarvelo-kit plan --json 'C:\ODD' M /D | scrub | python3 -c '
 import json, sys

@@ -48,3 +48,7 @@ tarvelo-kit show MISSING
 echo "== exit $?"
 tarvelo-kit show --html 'Q:\OUT.HTM' DIR
 echo "== exit $?"
+echo "-- a macro the BBS does not know: shown as it stands, named once"
+printf '@NUMCALLS@ calls, @USER@, @NUMCALLS@ again, @NUMCALS@\r\n' > TYPO.BBS
+tarvelo-kit show --color=never TYPO.BBS 2>&1
+echo "== exit $?"

@@ -17,7 +17,7 @@ cleanup() {
   grep -F " $scratch" /proc/mounts | awk '{print $2}' | sort -r |
     while read -r mounted; do umount "$mounted" 2>/dev/null; done
   chmod -R u+w "$scratch" 2>/dev/null
-  rm -rf "$scratch"
+  rm -rf "$scratch" "$scratch.home"
 }
 trap cleanup EXIT
 
@@ -29,7 +29,10 @@ export PATH="$bindir:$PATH"
 export SCRATCH="$scratch"
 export SAMPLE="$source_dir/examples/sample-cd.txt"
 export CLI_DIR="$here"
-unset TARVELO_DRIVE_D TARVELO_DRIVE_E
+unset TARVELO_DRIVE_D TARVELO_DRIVE_E TARVELO_DOSBOX_CONF XDG_CONFIG_HOME
+# A home of its own: no DOSBox configuration of the user's is found.
+mkdir -p "$scratch.home"
+export HOME="$scratch.home"
 
 cd "$scratch/cd" || exit 1
 if ! tarvelo-mkcd < "$SAMPLE" > "$scratch/mkcd.out" 2>&1; then

@@ -15,8 +15,21 @@ if [ "${installer#tarvelo }" = "${kit#tarvelo-kit }" ]; then
 fi
 held tarvelo-kit version | sed -E 's/ [0-9]+\.[0-9]+\.[0-9]+$/ N.N.N/'
 echo "== tarvelo --help"
-held tarvelo --help
+# How a DOS path is typed depends on the host's command line: a POSIX
+# shell's single quotes, or cmd's and PowerShell's forms on Windows.
+held tarvelo --help > "$SCRATCH/help.txt"
 echo "exit $?"
+if [ "${TARVELO_EMULATED:-}" = windows ]; then
+  grep -q "^In cmd, type DOS paths without quotes" "$SCRATCH/help.txt" &&
+    grep -q "^In PowerShell" "$SCRATCH/help.txt" &&
+    echo "the typing of DOS paths in this host's terms"
+  sed -i -e '/^In cmd, type/,/else Windows/d' "$SCRATCH/help.txt"
+else
+  grep -q "^Quote DOS paths in a shell: tarvelo 'C:" "$SCRATCH/help.txt" &&
+    echo "the typing of DOS paths in this host's terms"
+  sed -i -e '/^Quote DOS paths/,/^Drive X:/d' "$SCRATCH/help.txt"
+fi
+cat "$SCRATCH/help.txt"
 echo "== tarvelo-kit version --help"
 tarvelo-kit version --help
 echo "== tarvelo-kit version extra"

@@ -139,6 +139,19 @@ for install in IK:K: DK:K:/D IL:L: DL:L:/D $made_installs; do
     { mismatch "installation $target failed:"; cat "$S/$target.out"; }
 done
 
+# The CD typed as a letter this DOSBox does not have (Q:, a drive of
+# Tarvelo's own here): the installation says which letter the configuration
+# gives the CD it read the templates from; the right letters said nothing.
+for target in IK DK IL DL; do
+  grep -q 'the CD-ROM is drive' "$S/$target.out" &&
+    mismatch "installation $target warned of its CD letter: $(grep 'CD-ROM is' "$S/$target.out")"
+done
+printf 'y' | TARVELO_DRIVE_Q=$S/cd TARVELO_CWD='L:\' tarvelo 'C:\WQ' Q > "$S/WQ.out" 2>&1
+grep 'CD-ROM is drive L: in the DOSBox configuration' "$S/WQ.out" |
+  grep -qF "type tarvelo 'C:\\WQ' L" ||
+  mismatch "a CD letter DOSBox lacks was not told: $(grep 'tarvelo:' "$S/WQ.out")"
+echo 'if exist Q:\NUL echo DOSBox has a drive Q:>> O:\MISSING.TXT' > "$S/wrong-letter.lines"
+
 # The paths each installation wrote, from DLPATH.LST, `list dump` and
 # `index dump` (a directory as DIR\NUL), each checked once; and each
 # installed file TYPEd into a file of its own.
@@ -200,7 +213,8 @@ write_batch() {  # BATCH LINES-FILE...
 for dated in 'L:\DIR001' 'C:\IL\DIR001' 'C:\DL\DIR001'; do
   echo "dir $dated >> O:\DATES.TXT"
 done > "$S/dates.lines"
-write_batch "$S/o/CHECK.BAT" "$S/exists.lines" "$S/types.lines" "$S/dates.lines"
+write_batch "$S/o/CHECK.BAT" "$S/exists.lines" "$S/wrong-letter.lines" "$S/types.lines" \
+  "$S/dates.lines"
 {
   cat "$S/bbs.conf"
   echo 'call O:\CHECK.BAT'

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fault injection over the real programs. Each scenario (an installation of
 # the sample CD, indirect or direct, fresh or over an earlier one; the
-# toolkit's index build, index set-drive and listing empty; cd make over an
-# earlier template, with and without its image) is run once
+# toolkit's index build, index set-drive, listing empty and listing export in
+# each of its forms; cd make over an earlier template, with and without its
+# image) is run once
 # cleanly under strace to count its system calls, then once for every call:
 # the Nth call of one system call fails with one error (EIO for all of them,
 # ENOSPC for the writes, EACCES for the opens), while every other call works.
@@ -23,6 +24,9 @@
 #     from the start (a beginning of the finished one). Nothing is left
 #     behind that neither run had, and nothing outside the written area
 #     (the CD, the working files) changes.
+# A failed close of a file the run wrote through that descriptor (COPY's
+# target, a rewritten list) may have lost what was written: the run must
+# then end with a failure, never 0.
 # A call made by the dynamic loader or libc's start-up, before the program
 # touches a standard handle or the drives, may instead stop the run with
 # the loader's status 127 before anything was printed or changed; such runs
@@ -48,7 +52,8 @@ source_dir=$(cd "$(dirname "$script")/../.." && pwd)
 
 all_scenarios="install-indirect-fresh install-direct-fresh install-indirect-over
 install-direct-over install-indirect-bigdir install-image-fresh kit-index-build kit-set-drive
-kit-listing-empty kit-plan kit-cd-make kit-cd-make-iso"
+kit-listing-empty kit-plan kit-export-files.bbs kit-export-csv kit-export-json kit-cd-make
+kit-cd-make-iso"
 
 # System calls that do no file or terminal work; failing them tests the
 # memory allocator and the loader, not the programs.
@@ -99,6 +104,9 @@ run_scenario() {
       kit-cd-make-iso)
         cd "$world/w" && SOURCE_DATE_EPOCH=760000000 "$@" "$bindir/tarvelo-kit" cd make \
           --dos-names --iso CD.ISO tree out < /dev/null ;;
+      kit-export-*)
+        cd "$world/cd" && "$@" "$bindir/tarvelo-kit" listing export --format "${name#kit-export-}" \
+          < /dev/null ;;
     esac
   )
 }
@@ -156,7 +164,7 @@ written_area() {
   case $1 in
     install-*) echo c ;;
     kit-listing-empty) echo c/PCB/CONF0010 ;;
-    kit-plan) echo - ;;  # a plan writes nothing at all
+    kit-plan | kit-export-*) echo - ;;  # they write no file at all
     *) echo w ;;
   esac
 }
@@ -227,7 +235,7 @@ judge() {
   case $name:$status in
     *:0) success=1 ;;
     install-*-fresh:1 | install-*-over:2) ;;
-    install-*:9[6-9] | install-*:100) ;;
+    install-*:9[4-9] | install-*:100) ;;
     install-*:3 | install-*:4 | install-*:1[1-5] | install-*:2[1-3] | install-*:31) ;;
     install-*:4[1-4] | install-*:5[1-3]) ;;
     kit-*:2) ;;
@@ -252,6 +260,11 @@ judge() {
         install-*) grep -q 'Installation Complete!' "$out" || echo "exit 0 without Installation Complete!" ;;
       esac
     fi
+    # An export's product is its standard output: whole, or a failure.
+    case $name in
+      kit-export-*) cmp -s "$out" "$base/$name/clean.out" ||
+        echo "exit 0 but its standard output differs from a clean run's" ;;
+    esac
     return
   fi
   grep -q 'Installation Complete!' "$out" && echo "exit $status after Installation Complete!"
@@ -260,7 +273,7 @@ judge() {
   partial_files "$name" > "$world.partial"
   local declined=0
   # Refusals before the steps change nothing either.
-  case $name:$status in install-*:[12] | install-*:9[6-9] | install-*:100) declined=1 ;; esac
+  case $name:$status in install-*:[12] | install-*:9[4-9] | install-*:100) declined=1 ;; esac
   awk -F'\t' -v area="$area/" -v code="$status" -v declined="$declined" '
     FILENAME == ARGV[1] { split($0, w, " "); partial[w[1]] = w[2] " " w[3]; next }
     FILENAME == ARGV[2] { before[$1] = $0; next }
@@ -305,7 +318,7 @@ judge() {
     done
   if [ "$on_console" = 0 ]; then
     case $name:$status in
-      install-*:[12] | install-*:9[6-9] | install-*:100) ;;
+      install-*:[12] | install-*:9[4-9] | install-*:100) ;;
       install-*)
         tail -n 1 "$out" | grep -qx "Tarvelo terminated with Error Code $status" ||
           echo "no termination line for code $status"
@@ -327,6 +340,40 @@ judge() {
   fi
 }
 
+# The file whose failed close the trace shows, when it was opened for
+# writing and written through that descriptor: the data may not have
+# reached the disk, so a run that exits 0 after it claims what it cannot
+# know. Prints "exit 0 after the failed close of PATH".
+written_close() {
+  local trace=$1 world=$2
+  awk -v world="$world/" '
+    {
+      pid = $1
+      if ($0 ~ / = [0-9]+<.*>$/ && $2 ~ /^(open|openat|creat)\(/) {
+        fd = $0; sub(/.* = /, "", fd); sub(/<.*/, "", fd)
+        writable[pid " " fd] = $0 ~ /O_WRONLY|O_RDWR|^[0-9]+ +creat\(/
+        wrote[pid " " fd] = 0
+        next
+      }
+      if ($2 ~ /^(write|pwrite64|writev|copy_file_range|sendfile)\([0-9]+</) {
+        call = $2; sub(/^[a-z0-9_]+\(/, "", call); fd = call; sub(/<.*/, "", fd)
+        if ($2 ~ /^copy_file_range\(/) {
+          # The descriptor written is the third argument.
+          split($0, argument, ", "); fd = argument[3]; sub(/<.*/, "", fd)
+        }
+        if ($0 !~ / = -1 /) wrote[pid " " fd] = 1
+        next
+      }
+      if ($2 ~ /^close\(/ && $0 ~ /INJECTED/) {
+        fd = $2; sub(/^close\(/, "", fd); path = fd; sub(/<.*/, "", fd)
+        sub(/^[0-9]+</, "", path); sub(/>.*/, "", path)
+        if (writable[pid " " fd] && wrote[pid " " fd] && index(path, world) == 1)
+          print "exit 0 after the failed close of " substr(path, length(world) + 1)
+      }
+    }
+  ' "$trace"
+}
+
 # Runs one case and prints its result line: VERDICT TAB SCENARIO TAB SYSCALL
 # TAB ERRNO TAB N TAB STATUS TAB INJECTED CALL TAB PROBLEMS.
 run_case() {
@@ -334,8 +381,15 @@ run_case() {
   local world
   world=$(mktemp -d "$runs/$name.$syscall.$errno.$n.XXXX")
   rmdir "$world" && cp -a "$base/$name/before" "$world"
-  run_scenario "$name" "$world" strace -f --seccomp-bpf -o "$world.trace" -e trace="$syscall" \
-    -e inject="$syscall:error=$errno:when=$n" > "$world.out" 2> "$world.err"
+  # A failed close is judged by what the descriptor was: the opens and
+  # writes before it are traced too, with the paths of the descriptors.
+  local traced=$syscall paths=()
+  if [ "$syscall" = close ]; then
+    traced=open,openat,creat,close,write,pwrite64,writev,copy_file_range,sendfile
+    paths=(-y)
+  fi
+  run_scenario "$name" "$world" strace -f --seccomp-bpf "${paths[@]}" -o "$world.trace" \
+    -e trace="$traced" -e inject="$syscall:error=$errno:when=$n" > "$world.out" 2> "$world.err"
   local status=$?
   local call on_console=0 startup=0
   call=$(grep -m 1 'INJECTED' "$world.trace" | sed "s/^[0-9]* *//; s|$world/||g" | cut -c 1-100 |
@@ -346,8 +400,12 @@ run_case() {
   esac
   [ "$n" -le "$(awk -v s="$syscall" '$1 == s { print $2 }' "$base/$name/startup")" ] && startup=1
   local problems
-  problems=$(judge "$name" "$world" "$status" "$world.out" "$world.err" "$on_console" "$startup" |
-    sort -u | head -n 8 | paste -s -d ';')
+  problems=$({
+    judge "$name" "$world" "$status" "$world.out" "$world.err" "$on_console" "$startup"
+    if [ "$syscall" = close ] && [ "$status" = 0 ]; then
+      written_close "$world.trace" "$world"
+    fi
+  } | sort -u | head -n 8 | paste -s -d ';')
   local verdict=ok
   if [ -n "$problems" ]; then
     verdict=FAIL
@@ -376,9 +434,10 @@ prepare_scenario() {
   prepare_world "$name" "$dir/before"
   list_state "$dir/before" > "$dir/before.state"
   cp -a "$dir/before" "$dir/ref"
-  if ! run_scenario "$name" "$dir/ref" strace -f -o "$dir/clean.trace" > "$dir/clean.out" 2>&1; then
+  if ! run_scenario "$name" "$dir/ref" strace -f -o "$dir/clean.trace" > "$dir/clean.out" \
+    2> "$dir/clean.err"; then
     echo "$name: the clean run failed:"
-    cat "$dir/clean.out"
+    cat "$dir/clean.out" "$dir/clean.err"
     return 1
   fi
   list_state "$dir/ref" > "$dir/ref.state"

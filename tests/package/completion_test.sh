@@ -41,7 +41,8 @@ while IFS='|' read -r expected words; do
     check "zsh: tarvelo-kit $words" "$expected" "$got"
   fi
 done <<'CASES'
-index list listing cd plan verify show version --help --version| 
+index list listing cd plan verify show version help --help --version| 
+index list listing cd plan verify show version|help 
 build scan lookup dump set-drive dupes --help|index 
 --all --compare-length --drives --help|index lookup --
 |show --set 

@@ -23,10 +23,12 @@ trap 'rm -rf "$work"' EXIT
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 version=$(cache_value CMAKE_PROJECT_VERSION)
 extra=$(cache_value TARVELO_PACKAGE_DEPENDS)
-# The display library, where the build found it, draws show --png.
+# The display library, where the build found it, draws show --png; it is
+# loaded only then, so the package recommends it.
+ansilove=0
 case $(cache_value ANSILOVE_LIBRARY) in
   "" | *NOTFOUND | NO) ;;
-  *) extra="$extra libansilove1" ;;
+  *) ansilove=1 ;;
 esac
 # libarchive, where the build found it, reads the descriptions kept in
 # archives for cd make.
@@ -48,6 +50,11 @@ echo "package: $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
 failed=0
+recommends=$(dpkg-deb -f "$deb" Recommends)
+if [ "$ansilove" = 1 ] && [[ $recommends != *libansilove1* ]]; then
+  echo "built with libansilove, and the package does not recommend it: $recommends"
+  failed=1
+fi
 if command -v lintian > /dev/null; then
   # lintian warns on stderr when run as root, as CI does.
   lintian --display-info --fail-on error,warning,info "$deb" 2> "$work/lintian.err" || {
@@ -62,6 +69,16 @@ allowed=" libc6 libstdc++6 libgcc-s1 $(echo "$extra" | tr ';,' '  ') "
 for dependency in $(echo "$depends" | sed 's/([^)]*)//g' | tr ',|' '  '); do
   if [[ $allowed != *" $dependency "* ]]; then
     echo "unexpected dependency: $dependency"
+    failed=1
+  fi
+done
+
+# The extractors that cd make starts are suggested, not depended on.
+suggests=$(dpkg-deb -f "$deb" Suggests)
+echo "suggests: $suggests"
+for extractor in arj nomarch arc lhasa unar; do
+  if [[ ", $suggests, " != *[\ \|,]"$extractor"[\ ,]* ]]; then
+    echo "the package does not suggest $extractor"
     failed=1
   fi
 done

@@ -9,14 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include "platform/codes/dos_codes.h"
 #include "platform/command_interpreter.h"
-#include "platform/dos_error.h"
 #include "platform/drive_warnings.h"
 #include "platform/drives/directory_cache.h"
 #include "platform/drives/dos_path.h"
-#include "platform/drives/link_policy.h"
 #include "platform/stream.h"
 #include "platform/testing/copy_fixture.h"
+#include "platform/testing/media_testing.h"
 #include "platform/testing/temp_drive.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/posix/posix_errors.h"
 #include "platform/keys/console_codes.h"
 
 namespace {
@@ -133,19 +134,24 @@ bool hostTextIsUtf8() {
   return true;
 }
 
-void hostWriteOutput(int stream, const char* bytes, size_t count) {
+int hostWriteOutput(int stream, const char* bytes, size_t count) {
   const int fd = stream == 2 ? STDERR_FILENO : STDOUT_FILENO;
   while (count > 0) {
     ssize_t n = ::write(fd, bytes, count);
     if (n < 0 && errno == EINTR) {
       continue;
     }
-    if (n <= 0) {
-      return;
+    if (n < 0) {
+      return dosErrorFromErrno(errno);
+    }
+    if (n == 0) {
+      // A write that takes nothing and says no why: a full device.
+      return dosErrorFromErrno(ENOSPC);
     }
     bytes += n;
     count -= static_cast<size_t>(n);
   }
+  return 0;
 }
 
 bool hostPrepareKeys() {

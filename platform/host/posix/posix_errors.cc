@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 
 int dosErrorFromErrno(int error) {
   switch (error) {

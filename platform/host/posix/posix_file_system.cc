@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/host/host.h"
 #include "platform/host/posix/posix_errors.h"
 

@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/drive_warnings.h"
 #include "platform/drives/directory_cache.h"
 #include "platform/drives/dos_path.h"
-#include "platform/drives/link_policy.h"
 #include "platform/file_system.h"
 #include "platform/testing/file_system_testing.h"
+#include "platform/testing/media_testing.h"
 #include "platform/testing/scripted_console.h"
 #include "platform/testing/temp_drive.h"
 

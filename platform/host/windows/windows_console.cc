@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/windows/windows_errors.h"
 #include "platform/keys/console_keys.h"
 #include "platform/names/printable_text.h"
 
@@ -113,10 +114,10 @@ bool hostTextIsUtf8() {
   return false;
 }
 
-void hostWriteOutput(int stream, const char* bytes, size_t count) {
+int hostWriteOutput(int stream, const char* bytes, size_t count) {
   HANDLE handle = standardHandle(stream);
   if (handle == nullptr || count == 0) {
-    return;
+    return 0;
   }
   if (isConsole(handle)) {
     // Whatever the console's own code page, the characters the bytes stand
@@ -127,23 +128,28 @@ void hostWriteOutput(int stream, const char* bytes, size_t count) {
       DWORD put = 0;
       if (!WriteConsoleW(handle, wide.data() + done,
                          static_cast<DWORD>(wide.size() - done), &put,
-                         nullptr) ||
-          put == 0) {
-        return;
+                         nullptr)) {
+        return dosErrorFromWindows(GetLastError());
+      }
+      if (put == 0) {
+        return dosErrorFromWindows(ERROR_WRITE_FAULT);
       }
       done += put;
     }
-    return;
+    return 0;
   }
   while (count > 0) {
     DWORD put = 0;
-    if (!WriteFile(handle, bytes, static_cast<DWORD>(count), &put, nullptr) ||
-        put == 0) {
-      return;
+    if (!WriteFile(handle, bytes, static_cast<DWORD>(count), &put, nullptr)) {
+      return dosErrorFromWindows(GetLastError());
+    }
+    if (put == 0) {
+      return dosErrorFromWindows(ERROR_DISK_FULL);
     }
     bytes += put;
     count -= put;
   }
+  return 0;
 }
 
 bool hostPrepareKeys() {

@@ -1,6 +1,6 @@
 #include "platform/host/windows/windows_errors.h"
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 
 int dosErrorFromWindows(DWORD error) {
   switch (error) {

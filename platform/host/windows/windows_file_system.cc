@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
+#include "platform/codes/dos_codes.h"
 #include "platform/host/host.h"
 #include "platform/host/windows/windows_errors.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 
 namespace {
 
@@ -336,7 +337,7 @@ int hostCanonicalPath(const std::string& path, std::string* canonical) {
     final = final.substr(4);
   }
   *canonical = hostFormOf(narrowOf(final.data(), final.size()));
-  if (canonical->size() == 2 && (*canonical)[1] == ':') {
+  if (canonical->size() == 2 && dosPathParts(*canonical).drive != 0) {
     *canonical += '/';
   }
   return 0;
@@ -352,15 +353,15 @@ bool hostIsAbsolute(const std::string& path) {
 }
 
 size_t hostRootSize(const std::string& path) {
-  auto separator = [](char c) { return c == '/' || c == '\\'; };
-  if (path.size() >= 3 && path[1] == ':' && separator(path[2])) {
+  const DosPathParts parts = dosPathParts(path);
+  if (parts.drive != 0 && parts.isRooted()) {
     return 3;
   }
-  if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
+  if (path.size() >= 2 && isDosSeparator(path[0]) && isDosSeparator(path[1])) {
     // //server/share/
     size_t at = 2;
     for (int part = 0; part < 2 && at <= path.size(); ++part) {
-      while (at < path.size() && !separator(path[at])) {
+      while (at < path.size() && !isDosSeparator(path[at])) {
         ++at;
       }
       ++at;

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/codes/dos_codes.h"
 #include "platform/command_interpreter.h"
-#include "platform/dos_error.h"
 #include "platform/drive_warnings.h"
 #include "platform/drives/directory_cache.h"
 #include "platform/drives/dos_path.h"
-#include "platform/drives/link_policy.h"
 #include "platform/file_system.h"
 #include "platform/host/host.h"
+#include "platform/testing/media_testing.h"
 #include "platform/testing/scripted_console.h"
 #include "platform/testing/temp_drive.h"
 
