@@ -581,23 +581,31 @@ int makeAll(const Options& options, const std::string& hostDir, Made& made) {
              : kKitSuccess;
 }
 
-// Puts the new files in place, DIR.LST last; the exit code.
-int commit(Made& made) {
+// Puts a set of new files in place, the last last, and removes `removals`;
+// the exit code.
+int putInPlace(const std::vector<Replacement>& set,
+               const std::vector<std::string>& removals,
+               const std::string& outDir) {
   CdProblems problems;
   CdProblems leftBehind;
-  const bool done =
-      commitOutputs(made.set, listingsBeyond(made.root, made.texts.size()),
-                    problems, leftBehind);
+  const bool done = commitOutputs(set, removals, problems, leftBehind);
   refuse(problems);
   for (const std::string& file : leftBehind) {
     consoleError("%s: the temporary file cannot be deleted; delete it by hand",
                  file.c_str());
   }
   if (!done) {
-    consoleError("%s: not written; the earlier template is as it was",
-                 printableHostText(made.outDir).c_str());
+    consoleError("%s: not written; the earlier files are as they were",
+                 printableHostText(outDir).c_str());
   }
   return done && leftBehind.empty() ? kKitSuccess : kKitFailure;
+}
+
+// Puts the new template in place, DIR.LST last, the listings of a larger
+// earlier run removed; the exit code.
+int commit(Made& made) {
+  return putInPlace(made.set, listingsBeyond(made.root, made.texts.size()),
+                    made.outDir);
 }
 
 // The catalogue page of the template just put in place, in OUTDIR by the
@@ -626,7 +634,9 @@ int writePage(const Options& options, const Made& made) {
                  printableHostText(shown).c_str(), error);
     return kKitFailure;
   }
-  return replaceWithTemp(temp, path.c_str(), "catalogue page");
+  // Put in place as the template was, so that a failure names the page as
+  // typed.
+  return putInPlace({{temp, path, shown}}, {}, made.outDir);
 }
 
 // With a catalogue page, the page and then the image follow the template
@@ -638,7 +648,8 @@ int writePageAndImage(const Options& options, Made& made) {
   int result = writePage(options, made);
   if (result == kKitSuccess && options.iso != nullptr) {
     result = writeImage(options, made);
-    result = result == kKitSuccess ? commit(made) : (dropTemps(made), result);
+    result = result == kKitSuccess ? putInPlace(made.set, {}, made.outDir)
+                                   : (dropTemps(made), result);
   }
   return result;
 }
