@@ -54,7 +54,6 @@ std::vector<std::string> textLines(const std::string& bytes) {
   return lines;
 }
 
-
 // A line too long for the listing's width, broken at its last blank within
 // the width (a word longer than the width is broken within it).
 std::vector<std::string> wrappedLine(std::string line) {

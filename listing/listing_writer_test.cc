@@ -41,7 +41,8 @@ TEST(CleanDescription, MakesADescriptionFitAListing) {
       {"a long line broken at its last blank within the width",
        "A shareware manager of the files a BBS offers, with its own viewer",
        10,
-       {"A shareware manager of the files a BBS offers,", "with its own viewer"}},
+       {"A shareware manager of the files a BBS offers,",
+        "with its own viewer"}},
       {"wrapped lines count towards N",
        "one two three four five six seven eight nine ten eleven twelve "
        "thirteen",
