@@ -552,12 +552,6 @@ int makeAll(const Options& options, const std::string& hostDir, Made& made) {
     consoleError(
         "warning: this build reads no archives: descriptions come from "
         "FILES.BBS, DESCRIPT.ION and earlier listings only");
-  } else if (*archiveFormatsNotRead() != '\0') {
-    consoleError(
-        "warning: this build reads the descriptions of ZIP archives, not "
-        "those of %s archives: theirs come from FILES.BBS, DESCRIPT.ION and "
-        "earlier listings only",
-        archiveFormatsNotRead());
   }
   std::map<std::string, KeptDescription> kept;
   CdProblems problems;

@@ -31,7 +31,8 @@ tarvelo-kit listing export --format files.bbs > "$SCRATCH/FILES.BBS"
 echo "exit $?"
 cat -v "$SCRATCH/FILES.BBS"
 echo "== csv"
-tarvelo-kit listing export --format csv | cat -v
+tarvelo-kit listing export --format csv > "$SCRATCH/all.csv"
+cat -v "$SCRATCH/all.csv"
 echo "== json"
 tarvelo-kit listing export --format json | grep -a 'CR.ZIP\|NODATE'
 
@@ -58,5 +59,6 @@ tarvelo-kit listing export --format csv --record 10
 echo "exit $?"
 tarvelo-kit listing export --format json --record 10 | head -n 1
 mv QUORIN02.IDX GONE.IDX
-tarvelo-kit listing export --format csv --record 10 | head -n 2
-echo "exit ${PIPESTATUS[0]}"
+tarvelo-kit listing export --format csv --record 10 > "$SCRATCH/record10.csv"
+echo "exit $?"
+head -n 2 "$SCRATCH/record10.csv"
