@@ -17,6 +17,7 @@
 #include "listing/listing_line.h"
 #include "listing/walker.h"
 #include "lists/conference_files.h"
+#include "lists/list_paths.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
