@@ -151,19 +151,28 @@ std::string withoutTrailingBackslash(std::string path) {
   return path;
 }
 
-// The records of the installed DIR.LST, as the run left it.
+// The records of the installed DIR.LST, as the run left it in the dry run,
+// read through the record store.
 void noteRecords(Plan& plan, const std::string& list) {
-  for (size_t at = 0; at + kRecordSize <= list.size(); at += kRecordSize) {
-    ListRecord record;
-    std::memcpy(&record, list.data() + at, sizeof record);
+  FileArgument file;
+  file.path = list;
+  file.shown = list;
+  file.exists = true;
+  if (!openListForReading(file)) {
+    return;  // said why
+  }
+  for (uint32_t n = 1; n <= recordCount && readRecord(static_cast<uint16_t>(n));
+       ++n) {
+    const ListRecord& record = currentRecord;
     plan.records.push_back(
-        {static_cast<unsigned>(at / kRecordSize + 1),
+        {static_cast<unsigned>(n),
          cutAtSpace(fieldWithoutTrailingSpaces(record.listingPath,
                                                sizeof record.listingPath)),
          downloadPathLine(record),
          fieldWithoutTrailingSpaces(record.description,
                                     sizeof record.description)});
   }
+  closeList();
 }
 
 // The index's path records as the CD has them and as the installation left
@@ -367,7 +376,7 @@ void makePlan(Plan& plan) {
   plan.listCopy = steps.step(kListName).files;
   if (const std::string* bytes = dryRun.bytesAt(list.c_str());
       bytes != nullptr && steps.succeeded(kListName)) {
-    noteRecords(plan, *bytes);
+    noteRecords(plan, list);
   }
   plan.indexCopy = steps.step(kIndexName).files;
   plan.listingCopies = steps.step(kListingSources).files;
