@@ -27,10 +27,6 @@ namespace {
 // digits) still fit the 30 bytes of a DIR.LST record's listing path.
 constexpr size_t kMaxTargetPath = 24;
 
-bool isAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // A target is written into every listing path of DIR.LST and handed to COPY,
 // so it must be a full DOS path (drive, colon, backslash) made of names DOS
 // allows. A blank would split COPY's command line; bash leaves
@@ -288,7 +284,7 @@ InstallRefusal refuseCommand(const InstallCommand& command) {
             "blanks, as C:\\PCB\\CONF0010\n",
             targetReason(command)};
   }
-  if (!isAsciiLetter(command.cdDriveLetter)) {
+  if (!isDosDriveLetter(command.cdDriveLetter)) {
     return {kDriveNotLetter,
             "ERROR - CD-ROM Drive must be a letter from A to Z\n", ""};
   }

@@ -29,6 +29,7 @@
 #include "platform/file_system.h"
 #include "platform/host_paths.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -407,7 +408,7 @@ std::vector<char> plannedDrives(const InstallCommand& command) {
   std::vector<char> letters;
   for (const char typed : {command.targetPath[0], command.cdDriveLetter}) {
     const char letter = upperAscii(typed);
-    if (letter >= 'A' && letter <= 'Z' &&
+    if (isDosDriveLetter(letter) &&
         std::find(letters.begin(), letters.end(), letter) == letters.end()) {
       letters.push_back(letter);
     }
