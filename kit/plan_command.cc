@@ -177,8 +177,9 @@ void noteRecords(Plan& plan, const std::string& list) {
 }
 
 // The index's path records as the CD has them and as the installation left
-// them, and the directories and files they name that the CD lacks.
-void noteIndex(Plan& plan, const std::string& after) {
+// them (`installed`, in the dry run; empty when the run left none), and the
+// directories and files they name that the CD lacks.
+void noteIndex(Plan& plan, const std::string& installed) {
   // The installer copies the index as it finds it and rewrites its drive
   // letters; a damaged one is installed all the same, and the BBS misreads
   // it.
@@ -189,52 +190,53 @@ void noteIndex(Plan& plan, const std::string& after) {
   } else {
     closeIndex();
   }
-  std::string before;
-  readWholeFile(kIndexName, before);
-  IndexHeader header{};
-  if (before.size() >= kIndexHeaderSize) {
-    decodeIndexHeader(reinterpret_cast<const unsigned char*>(before.data()),
-                      header);
+  // The CD's index, read as the installer read it: its names and its path
+  // records' drive letters.
+  uint16_t nameCount = 0;
+  uint32_t count = 0;
+  std::map<char, unsigned long> letters;
+  if (openIndex(kIndexName, "rb")) {
+    nameCount = indexHeader.nameCount;
+    count = static_cast<uint32_t>(std::max(pathRecordCount(), int32_t{0}));
+    for (uint32_t i = 0; i < count && readPathRecordNumber(i); ++i) {
+      ++letters[pathBuffer.pathText[0]];
+    }
   }
-  const size_t base = static_cast<size_t>(pathRecordOffset(header.nameCount));
-  const size_t count =
-      before.size() > base ? (before.size() - base) / kPathRecordSize : 0;
+  closeIndex();
   plan.indexDone = true;
   plan.pathRecords = static_cast<long>(count);
-  std::map<char, unsigned long> letters;
-  for (size_t i = 0; i < count; ++i) {
-    ++letters[before[base + i * kPathRecordSize]];
-  }
   for (const auto& [letter, records] : letters) {
     plan.drives.push_back({letter, records});
   }
   const char drive[] = {plan.command.cdDriveLetter, ':', '\\', '\0'};
-  if (!fileSystem().isDirectory(drive) ||
-      after.size() < base + count * kPathRecordSize) {
+  if (!fileSystem().isDirectory(drive) || installed.empty() ||
+      !openIndex(installed.c_str(), "rb") ||
+      indexFileSize() < pathRecordOffset(nameCount, count)) {
+    closeIndex();
     return;  // the CD is not mapped here: nothing to look for
   }
   std::vector<std::string> paths(count);
   std::map<std::string, bool> present;
-  for (size_t i = 0; i < count; ++i) {
-    paths[i] = pathText(after.data() + base + i * kPathRecordSize);
-    if (present.emplace(paths[i], false).second) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (readPathRecordNumber(i)) {
+      paths[i] = pathText(pathBuffer.pathText);
+    }
+  }
+  for (const std::string& path : paths) {
+    if (present.emplace(path, false).second) {
       const bool found =
-          fileSystem().isDirectory(withoutTrailingBackslash(paths[i]).c_str());
-      present[paths[i]] = found;
+          fileSystem().isDirectory(withoutTrailingBackslash(path).c_str());
+      present[path] = found;
       if (!found) {
-        plan.warnings.push_back("index path " + paths[i] +
+        plan.warnings.push_back("index path " + path +
                                 " is not a directory on the CD");
       }
     }
   }
   std::map<std::string, std::set<std::string>> held;
-  for (uint32_t n = 0; n < header.nameCount; ++n) {
-    const size_t at = static_cast<size_t>(nameRecordOffset(n));
-    if (at + kNameRecordSize > after.size()) {
-      break;
-    }
-    NameRecord record;
-    std::memcpy(&record, after.data() + at, sizeof record);
+  for (uint32_t n = 0;
+       n < nameCount && readNameRecord(static_cast<uint16_t>(n)); ++n) {
+    const NameRecord& record = nameRecordBuffer;
     if (record.pathNumber() >= count || !present[paths[record.pathNumber()]]) {
       continue;
     }
@@ -253,6 +255,7 @@ void noteIndex(Plan& plan, const std::string& after) {
                               ", which the CD lacks");
     }
   }
+  closeIndex();
 }
 
 // The listings the records name against those COPY found on the CD.
@@ -361,8 +364,8 @@ void makePlan(Plan& plan) {
   const std::string index = targetPath + kIndexName;
   steps.whenEnded(kIndexName, [&](const StepSeen& seen) {
     if (seen.code == kInstalled) {
-      const std::string* bytes = dryRun.bytesAt(index.c_str());
-      noteIndex(plan, bytes != nullptr ? *bytes : std::string());
+      noteIndex(plan, dryRun.bytesAt(index.c_str()) != nullptr ? index
+                                                               : std::string());
     }
   });
   const InstallResult result = installConference(plan.command, &steps);
