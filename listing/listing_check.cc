@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -148,19 +147,15 @@ int lookFor(const std::string& directory, const char* name) {
 // The directory that the index gives for the last entry, or why not.
 bool indexedDirectory(std::string& directory, std::string& problem) {
   // Index keys are upper case; a listing may show a name in lower case.
-  char name[kEntryNameSize];
-  std::memcpy(name, entryName, sizeof name);
-  for (char& c : name) {
-    c = upperAscii(c);
-  }
+  const std::string name = upperAsciiText(entryName);
   // The wildcards of a lookup are no part of a listed name.
-  if (std::strpbrk(name, "?*") != nullptr) {
+  if (name.find_first_of("?*") != std::string::npos) {
     problem = "cannot be looked up in the index";
     return false;
   }
   indexError = 0;
   char text[kPathRecordSize + 1];
-  if (lookupName(name) && readPathRecord(text)) {
+  if (lookupName(name.c_str()) && readPathRecord(text)) {
     directory = text;
     return true;
   }
