@@ -61,11 +61,12 @@ class LinesReport {
         at = append(at, name);
       }
       *at++ = '\t';
-      at = std::to_chars(at, at + 11, entrySize).ptr;
+      const uint32_t size = static_cast<uint32_t>(entrySize);
+      at = std::to_chars(at, at + 11, size).ptr;
       *at++ = '\t';
       formatListingDate(at, entryDate);
       at += 8;
-      total_ += entrySize;
+      total_ += size;
     }
     *at++ = '\n';
     used_ = static_cast<size_t>(at - buffer_);

@@ -137,7 +137,7 @@ int lookFor(const std::string& directory, const char* name) {
   }
   const int64_t size = sizeOf(directory + name);
   if (size >= 0) {
-    return size == entrySize ? 0 : (size == 0 ? 3 : 2);
+    return size == static_cast<uint32_t>(entrySize) ? 0 : (size == 0 ? 3 : 2);
   }
   // The listed size is of the file as listed, not of its .ZIP.
   const std::string zip = zipFormOf(name);
@@ -190,12 +190,12 @@ void reportFound(int found, const std::string& directory) {
   ++check.counts.otherSize;
   char text[96];
   if (found == 3) {
-    std::snprintf(text, sizeof text, "is empty, listed as %ld bytes",
-                  static_cast<long>(entrySize));
+    std::snprintf(text, sizeof text, "is empty, listed as %lu bytes",
+                  static_cast<unsigned long>(static_cast<uint32_t>(entrySize)));
   } else {
-    std::snprintf(text, sizeof text, "is %lld bytes, listed as %ld",
+    std::snprintf(text, sizeof text, "is %lld bytes, listed as %lu",
                   static_cast<long long>(sizeOf(directory + entryName)),
-                  static_cast<long>(entrySize));
+                  static_cast<unsigned long>(static_cast<uint32_t>(entrySize)));
   }
   reportLine(text);
 }
@@ -227,7 +227,7 @@ int16_t checkHandler() {
       return 0;
   }
   ++check.counts.entries;
-  check.counts.bytesListed += entrySize;
+  check.counts.bytesListed += static_cast<uint32_t>(entrySize);
   if (!check.listingChecked) {
     ++check.counts.unchecked;
     return 0;
