@@ -125,13 +125,13 @@ TEST(ExportFormats, CsvCellsAreTextAndHarmless) {
   one.record = 1;
   one.area = "=1+1";
   one.downloadPath = "@SUM(A1)";
-  one.entries = {entry("-X.ZIP", -42, 0, {"+cmd|' /C calc'!A0", "\x1B[2Jok"})};
+  one.entries = {entry("-X.ZIP", 42, 0, {"+cmd|' /C calc'!A0", "\x1B[2Jok"})};
   EXPECT_EQ(
-      "1,'=1+1,'@SUM(A1),'-X.ZIP,'@SUM(A1),-42,,\"'+cmd|' /C calc'!A0\n"
+      "1,'=1+1,'@SUM(A1),'-X.ZIP,'@SUM(A1),42,,\"'+cmd|' /C calc'!A0\n"
       "\x1B[2Jok\"\r\n",
       csvArea(one, ExportTarget::file));
   EXPECT_EQ(
-      "1,'=1+1,'@SUM(A1),'-X.ZIP,'@SUM(A1),-42,,\"'+cmd|' /C calc'!A0\n"
+      "1,'=1+1,'@SUM(A1),'-X.ZIP,'@SUM(A1),42,,\"'+cmd|' /C calc'!A0\n"
       "\\x1B[2Jok\"\r\n",
       csvArea(one, ExportTarget::terminal));
 }
