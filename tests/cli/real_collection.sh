@@ -77,7 +77,11 @@ while IFS= read -r file; do
   k=$((k + 1))
 done < <(find "$tree" -type f | LC_ALL=C sort)
 
-echo "== cd make"
+echo "== cd make, a device name refused"
+tarvelo-kit cd make "$tree" "$tree" 2>&1 | hide
+echo "== exit ${PIPESTATUS[0]}"
+
+echo "== cd make --dos-names"
 tarvelo-kit cd make --dos-names --label COLLECTION --iso "$SCRATCH/MADE.ISO" "$tree" "$tree" 2>&1 |
   hide
 echo "== exit ${PIPESTATUS[0]}"
@@ -85,6 +89,8 @@ for listing in "$tree"/DIR00?; do
   echo "-- $(basename "$listing")"
   cat -v "$listing"
 done
+LC_ALL=C awk '{ sub(/\r$/, "") } length > 79 { print FILENAME ":" FNR ": wider than 79 columns" }' \
+  "$tree"/DIR00? | hide
 
 echo "== the descriptions are the archives' own"
 # What the reference program gives for an archive's description.

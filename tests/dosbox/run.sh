@@ -89,8 +89,16 @@ mkiso -o "$S/cd.iso" "$S/cd"
 # kept from the sample's listings, with the image it writes.
 # A build without libisofs writes no image; the suite goes on without it.
 cp -r "$S/cd" "$S/made"
+# Its files dated 1989-1996 in a zone east of Greenwich, some in the early
+# hours, the day before in universal time: DIR must show each file's own
+# date as its listing gives it.
+i=0
+while IFS= read -r file; do
+  TZ=JST-9 touch -d "$((1989 + i % 8))-$((1 + i % 12))-$((1 + i % 28)) $((i % 24)):10" "$file"
+  i=$((i + 1))
+done < <(find "$S/made" -mindepth 2 -type f)
 made_mount="" made_installs="" made_targets=""
-if tarvelo-kit cd make --keep --iso "$S/MADE.ISO" "$S/made" "$S/made" \
+if TZ=JST-9 tarvelo-kit cd make --keep --iso "$S/MADE.ISO" "$S/made" "$S/made" \
   > /dev/null 2> "$S/made.err"; then
   made_mount="imgmount m \"$S/MADE.ISO\" -t iso"
   made_installs="IM:M: DM:M:/D"
@@ -213,8 +221,24 @@ write_batch() {  # BATCH LINES-FILE...
 for dated in 'L:\DIR001' 'C:\IL\DIR001' 'C:\DL\DIR001'; do
   echo "dir $dated >> O:\DATES.TXT"
 done > "$S/dates.lines"
+# DIR of each folder of the made image, and each entry of its listing:
+# FOLDER, NAME and DATE (YYYY-MM-DD).
+: > "$S/made-dirs.lines"
+if [ -n "$made_mount" ]; then
+  d=0
+  tarvelo-kit list dump "$S/made/DIR.LST" | awk -F'\t' '{ print $2 "\t" $3 }' |
+    while IFS=$'\t' read -r listing folder; do
+      d=$((d + 1))
+      folder=${folder%% *}
+      printf '%s\tM%d.OUT\n' "$folder" "$d" >> "$S/made-dirs.txt"
+      echo "dir M:$folder > O:\\M$d.OUT" >> "$S/made-dirs.lines"
+      tarvelo-kit listing lines "$S/made/${listing##*\\}" | awk -F'\t' -v folder="$folder" '
+        $2 == "FileEntryLine" { split($5, d, "-")
+          print folder "\t" $3 "\t" (d[3] < 80 ? 20 : 19) d[3] "-" d[1] "-" d[2] }'
+    done | LC_ALL=C sort > "$S/made.listed"
+fi
 write_batch "$S/o/CHECK.BAT" "$S/exists.lines" "$S/wrong-letter.lines" "$S/types.lines" \
-  "$S/dates.lines"
+  "$S/dates.lines" "$S/made-dirs.lines"
 {
   cat "$S/bbs.conf"
   echo 'call O:\CHECK.BAT'
@@ -237,6 +261,26 @@ done < "$S/copies.txt"
 dates=$(tr -d '\r' < "$S/o/DATES.TXT" | awk '$1 == "DIR001" { print $3, $4 }' | sort | uniq -c)
 [ "$(echo "$dates" | wc -l)" -eq 1 ] && [ "$(echo "$dates" | awk '{ print $1 }')" = 3 ] ||
   mismatch "DIR shows DIR001 on the image and its copies at different times: $(echo $dates)"
+
+# DIR of the made image: the names its listings give, each with its own
+# date (DOSBox 0.74 shows DD-MM-YYYY), not the day the image was made.
+if [ -n "$made_mount" ]; then
+  while IFS=$'\t' read -r folder out; do
+    tr -d '\r' < "$S/o/$out" | FOLDER=$folder awk '
+      /^ *[0-9]+ (File|Dir)\(s\)/ { next }
+      NF == 5 && $3 ~ /^[0-9,]+$/ { name = $1 "." $2; date = $4 }
+      NF == 4 && $2 ~ /^[0-9,]+$/ { name = $1; date = $3 }
+      NF != 4 && NF != 5 || date == "" { next }
+      { split(date, d, "-"); print ENVIRON["FOLDER"] "\t" name "\t" d[3] "-" d[2] "-" d[1]; date = "" }'
+  done < "$S/made-dirs.txt" | LC_ALL=C sort > "$S/made.dosbox"
+  diff "$S/made.listed" "$S/made.dosbox" |
+    sed -n 's/^< /only the listing has /p; s/^> /only DIR shows /p' | tr '\t' ' ' |
+    while IFS= read -r line; do echo "mismatch: made image: $line"; done
+  cmp -s "$S/made.listed" "$S/made.dosbox" || mismatches=$((mismatches + 1))
+  awk -F'\t' '$3 >= "2000"' "$S/made.listed" | grep -q . &&
+    mismatch "made image: its listings date files with the day it was made"
+  [ -s "$S/made.listed" ] || mismatch "made image: its listings list nothing"
+fi
 
 # ---- Run 2: an image with awkward names, alone on its drive (DOSBox 0.74
 # mixes up the directories of two images mounted at once).
