@@ -10,6 +10,8 @@
 # give (directories as DIR\NUL, with /D each listed file in its download
 # directory) must exist in DOSBox, and each installed file, TYPEd by DOSBox
 # (COPY /B for those holding ^Z, where TYPE stops), must give its host bytes.
+# The made image's files are dated 1989-1996: DOSBox's DIR of each of its
+# folders must show the names and dates that the folder's listing gives.
 #
 # An awkward image (lower case, long names, Joliet-only names, deep
 # directories): DOSBox's DIR of each directory must show the tree that the
@@ -416,4 +418,4 @@ if [ "$mismatches" -ne 0 ]; then
   echo "dosbox suite: $mismatches mismatches"
   exit 1
 fi
-echo "dosbox suite: $(cat "$S/exists.lines" "$S/types.lines" | wc -l) checks of $((4 + $(echo $made_targets | wc -w))) installations, $(wc -l < "$S/awkward.toolkit") entries of an awkward image, $(echo $letters | wc -w) drive letters: DOSBox agrees"
+echo "dosbox suite: $(cat "$S/exists.lines" "$S/types.lines" | wc -l) checks of $((4 + $(echo $made_targets | wc -w))) installations, $(wc -l < "$S/awkward.toolkit") entries of an awkward image, $(cat "$S/made.listed" 2> /dev/null | wc -l) dated entries of a made image, $(echo $letters | wc -w) drive letters: DOSBox agrees"
