@@ -275,6 +275,14 @@ int indexBuild(const KitArguments& arguments) {
   const std::string source = printableText(
       manifest == nullptr || std::strcmp(manifest, "-") == 0 ? "standard input"
                                                              : manifest);
+  FileArgument manifestFile;
+  if (manifest != nullptr && std::strcmp(manifest, "-") != 0 &&
+      takeFileArgument(manifest, manifestFile) &&
+      isSameFile(out, manifestFile)) {
+    consoleError("%s: is the manifest itself; write the index to another file",
+                 printableText(operands[0]).c_str());
+    return kKitFailure;
+  }
   std::string text;
   if (!readManifest(manifest, text)) {
     return kKitFailure;
