@@ -1,7 +1,10 @@
 #include "archive/zip_archive.h"
 
+#ifdef TARVELO_HAVE_ZLIB
 #include <zlib.h>
+#endif
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -129,6 +132,8 @@ void applyZip64Extra(const uint8_t* extra, size_t length, Member& member) {
 
 enum class Decoded { done, cut, damaged, notRead };
 
+#ifdef TARVELO_HAVE_ZLIB
+
 // Inflates `size` bytes; where they are the whole member (`whole`), the
 // stream must end with them.
 Decoded inflateMember(const uint8_t* in, size_t inSize, size_t size, bool whole,
@@ -159,6 +164,36 @@ Decoded inflateMember(const uint8_t* in, size_t inSize, size_t size, bool whole,
     return Decoded::cut;
   }
   return Decoded::damaged;
+}
+
+#else
+
+// A build without zlib leaves deflated members to libarchive.
+Decoded inflateMember(const uint8_t*, size_t, size_t, bool, std::string&) {
+  return Decoded::notRead;
+}
+
+#endif
+
+// The check value of a ZIP member: CRC-32, the reflected polynomial
+// 0xEDB88320, as PKZIP computes it.
+uint32_t memberCheckValue(const std::string& bytes) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> made{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) {
+        c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      }
+      made[n] = c;
+    }
+    return made;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) {
+    crc = table[(crc ^ static_cast<uint8_t>(byte)) & 0xFF] ^ (crc >> 8);
+  }
+  return crc ^ 0xFFFFFFFFu;
 }
 
 Decoded decodeMember(const Member& member, const uint8_t* in, size_t inSize,
@@ -258,9 +293,7 @@ ZipOutcome readMember(HostFileReader& file, uint64_t base, const Member& member,
   }
   // Only a member read whole can be checked, and only one read whole may
   // disagree with its check value by damage alone.
-  if (wanted == member.size &&
-      crc32(0, reinterpret_cast<const Bytef*>(out.data()),
-            static_cast<uInt>(out.size())) != member.crc) {
+  if (wanted == member.size && memberCheckValue(out) != member.crc) {
     reading.problem = "damaged";
     return ZipOutcome::read;
   }

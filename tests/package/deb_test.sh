@@ -36,6 +36,12 @@ case $(cache_value ARCHIVE_LIBRARY) in
   "" | *NOTFOUND | NO) ;;
   *) extra="$extra libarchive13" ;;
 esac
+# zlib, where the build found it, inflates the deflated descriptions of ZIP
+# archives.
+case $(cache_value ZLIB_LIBRARY_RELEASE)$(cache_value ZLIB_LIBRARY) in
+  "" | *NOTFOUND | NO) ;;
+  *) extra="$extra zlib1g" ;;
+esac
 # libisofs, where the build found it, writes cd make's images.
 case $(cache_value ISOFS_LIBRARY) in
   "" | *NOTFOUND | NO) ;;
