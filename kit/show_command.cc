@@ -204,15 +204,19 @@ class ScreenSink : public PageSink {
   bool nonStop_;
 };
 
-// A file made as the pages are played: its bytes are gathered and written
-// beside it under a temporary name, made at the start, that takes its name
-// only when whole, so that a failed run (a full disk, a read fault) leaves
-// the earlier file as it was and no temporary file behind.
+// A file written as the pages are played, beside its name under a
+// temporary one, made at the start, that takes its name only when whole: a
+// failed run (a full disk, a read fault) leaves the earlier file as it was
+// and no temporary file behind. The first failure is kept, and nothing more
+// is written after it.
 class OutputFile {
  public:
   explicit OutputFile(const FileArgument& file)
       : path_(file.path.c_str()), shown_(file.shown.c_str()) {}
   ~OutputFile() {
+    if (stream_) {
+      stream_->close();
+    }
     if (!temp_.empty()) {
       removeTemp(temp_);
     }
@@ -224,12 +228,15 @@ class OutputFile {
   // its name is taken by what no page may replace (a directory, a device, a
   // pipe).
   bool open() {
-    const int error =
-        fileSystem().exists(path_) && !fileSystem().isRegularFile(path_)
-            ? kAccessDenied
-            : createTempBeside(path_, std::string(), temp_);
-    if (error != 0) {
+    int error = fileSystem().exists(path_) && !fileSystem().isRegularFile(path_)
+                    ? kAccessDenied
+                    : createTempBeside(path_, std::string(), temp_);
+    if (error == 0) {
+      stream_ = openStream(temp_.c_str(), "wb", &error);
+    } else {
       temp_.clear();
+    }
+    if (!stream_) {
       consoleError("%s: cannot be created (DOS error %d)",
                    printableText(shown_).c_str(), error);
       return false;
@@ -237,26 +244,21 @@ class OutputFile {
     return true;
   }
 
-  void write(const std::string& bytes) { bytes_ += bytes; }
+  bool write(const std::string& bytes) {
+    written_ =
+        written_ && stream_->write(bytes.data(), bytes.size()) == bytes.size();
+    return written_;
+  }
 
   // Puts the file in place; false, with the reason told, when it could not
   // be written whole.
   bool close() {
-    const int handle = fileSystem().open(temp_.c_str(), kOpenWrite);
-    int error = handle < 0 ? -handle : 0;
-    if (error == 0) {
-      const long written =
-          bytes_.empty()
-              ? 0
-              : fileSystem().writeAt(handle, 0, bytes_.data(), bytes_.size());
-      const int closed = fileSystem().close(handle);
-      error = written < 0 ? static_cast<int>(-written)
-              : written != static_cast<long>(bytes_.size()) ? kDiskFull
-                                                            : closed;
-    }
-    if (error != 0) {
+    const int closed = stream_->close();
+    stream_.reset();
+    if (!written_ || closed != 0) {
       consoleError("%s: cannot be written (DOS error %d)",
-                   printableText(shown_).c_str(), error);
+                   printableText(shown_).c_str(),
+                   closed != 0 ? closed : kKitFailure);
       return false;
     }
     const std::string temp = std::move(temp_);
@@ -268,7 +270,8 @@ class OutputFile {
   const char* path_;
   const char* shown_;
   std::string temp_;
-  std::string bytes_;
+  std::unique_ptr<Stream> stream_;
+  bool written_ = true;
 };
 
 // The pages to the web page and to the picture's rows, as asked.
@@ -282,8 +285,7 @@ class PictureSink : public PageSink {
       rows_.pageRows(rows, first, last);
     }
     if (html_ != nullptr) {
-      html_->write(htmlRows(rows, first, last));
-      return true;
+      return html_->write(htmlRows(rows, first, last));
     }
     return !rows_.overLimit;
   }
