@@ -76,13 +76,14 @@ TEST_F(ListingCommands, LinesGivesKindAndEntryOfEachLine) {
       screen.output);
   screen.output.clear();
   EXPECT_EQ(0, run({"listing", "lines", "LONG"}));
-  // The bad month leaves the date of the entry before; the total is the
-  // sum of the sizes as they are written, a negative one included.
+  // The bad month leaves the date of the entry before; a size is the
+  // unsigned value of the listing's 32 bits, so a "-5" reads as the
+  // 4294967291 that a file of 4 GiB less 5 bytes is listed with.
   EXPECT_EQ(
       "1\tTextLine\n"
-      "2\tFileEntryLine\tA.ZIP\t-5\t12-31-05\n"
+      "2\tFileEntryLine\tA.ZIP\t4294967291\t12-31-05\n"
       "3\tShortLine\n"
-      "total\t-5\n",
+      "total\t4294967291\n",
       screen.output);
   EXPECT_EQ(2, run({"listing", "lines", "NONE"}));
   EXPECT_EQ(2, run({"listing", "lines"}));
