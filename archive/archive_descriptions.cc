@@ -372,13 +372,34 @@ namespace {
 
 // What this program reads itself: a ZIP by its own structure, the other
 // formats libarchive knows through it.
+ArchiveReading readInProcessFrom(HostFileReader& file,
+                                 const ArchiveReadingOptions& options);
+
+// A file the host fails to read is told apart from a damaged archive: what
+// it holds is not known.
 ArchiveReading readInProcess(const std::string& hostPath,
                              const ArchiveReadingOptions& options) {
-  ArchiveReading reading;
   HostFileReader file;
-  if (file.open(hostPath.c_str()) != 0) {
+  ArchiveReading reading;
+  if (const int error = file.open(hostPath.c_str()); error != 0) {
+    reading.isUnreadable = true;
+    reading.problem =
+        "cannot be read (DOS error " + std::to_string(error) + ")";
     return reading;
   }
+  reading = readInProcessFrom(file, options);
+  if (file.readError() != 0) {
+    reading = ArchiveReading();
+    reading.isUnreadable = true;
+    reading.problem =
+        "cannot be read (DOS error " + std::to_string(file.readError()) + ")";
+  }
+  return reading;
+}
+
+ArchiveReading readInProcessFrom(HostFileReader& file,
+                                 const ArchiveReadingOptions& options) {
+  ArchiveReading reading;
   uint8_t head[kHeadSize];
   const long got = file.readAt(0, head, sizeof head);
   const size_t size = got > 0 ? static_cast<size_t>(got) : 0;
@@ -442,6 +463,9 @@ ArchiveReading readInProcess(const std::string& hostPath,
 
 ArchiveReading readArchiveDescription(const std::string& hostPath,
                                       const ArchiveReadingOptions& options) {
-  return readWithExtractors(hostPath, options,
-                            readInProcess(hostPath, options));
+  ArchiveReading inProcess = readInProcess(hostPath, options);
+  if (inProcess.isUnreadable) {
+    return inProcess;
+  }
+  return readWithExtractors(hostPath, options, std::move(inProcess));
 }

@@ -49,6 +49,9 @@ struct ArchiveReading {
   /// "compressed by a method this build cannot read", "no extractor: install
   /// arj" ...); empty when it was read, or the archive holds none.
   std::string problem;
+  /// True when the file itself could not be read (the host's error, not the
+  /// archive's damage): what it holds is not known.
+  bool isUnreadable = false;
 };
 
 /// What the reading of archives may do.

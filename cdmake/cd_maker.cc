@@ -8,6 +8,7 @@
 
 #include "archive/archive_descriptions.h"
 #include "cdmake/iso_names.h"
+#include "listing/listing_entries.h"
 #include "listing/listing_line.h"
 #include "listing/listing_writer.h"
 #include "platform/file_system.h"
@@ -20,7 +21,8 @@ namespace {
 
 bool isTemplateName(const std::string& dosName) {
   if (dosName == "DIR.LST" || dosName == "QUORIN02.IDX" ||
-      dosName == "DLPATH.LST" || dosName == "DIR") {
+      dosName == "DLPATH.LST" || dosName == "DIR" ||
+      dosName == kRunRecordName) {
     return true;
   }
   return dosName.size() == 6 && dosName.compare(0, 3, "DIR") == 0 &&
@@ -52,28 +54,55 @@ struct FolderDescriptions {
   std::map<std::string, std::string> descriptIon;
 };
 
-FolderDescriptions readFolderDescriptions(const std::string& folderHost) {
-  FolderDescriptions found;
+// One of a folder's lists of descriptions, bounded as every text input is:
+// one too large is said and left out; one that cannot be read stops the
+// run, as its descriptions would be lost without the publisher knowing why.
+bool readList(const std::string& hostPath, const std::string& folder,
+              CdWarnings& warnings, std::string& bytes, CdProblems& problems) {
+  if (hostPath.empty()) {
+    return false;
+  }
+  const int error = readHostFile(hostPath.c_str(), bytes, kLargestTextInput);
+  if (error != 0) {
+    problems.push_back(printableHostText(hostPath) +
+                       ": cannot be read (DOS error " + std::to_string(error) +
+                       ")");
+    return false;
+  }
+  if (bytes.size() > kLargestTextInput) {
+    warnings.push_back({CdWarningKind::unreadList, folder,
+                        printableHostText(hostPath) +
+                            ": larger than 8 MiB, more than a list of "
+                            "descriptions can be; not read"});
+    return false;
+  }
+  return true;
+}
+
+bool readFolderDescriptions(const Area& area, FolderDescriptions& found,
+                            CdWarnings& warnings, CdProblems& problems) {
   std::string bytes;
-  if (readHostFile((folderHost + "/FILES.BBS").c_str(), bytes) == 0 ||
-      readHostFile((folderHost + "/files.bbs").c_str(), bytes) == 0) {
+  const size_t before = problems.size();
+  if (readList(area.filesBbs, area.folder, warnings, bytes, problems)) {
     found.filesBbs = readFilesBbs(bytes);
   }
   bytes.clear();
-  if (readHostFile((folderHost + "/DESCRIPT.ION").c_str(), bytes) == 0 ||
-      readHostFile((folderHost + "/descript.ion").c_str(), bytes) == 0) {
+  if (readList(area.descriptIon, area.folder, warnings, bytes, problems)) {
     found.descriptIon = readDescriptIon(bytes);
   }
-  return found;
+  return problems.size() == before;
 }
 
 // A file's description and where it came from.
-DescriptionSource describe(const MadeFile& file,
+DescriptionSource describe(const MadeFile& file, const std::string& folderPath,
                            const FolderDescriptions& folder,
-                           const std::map<std::string, std::string>& kept,
-                           const std::string& keptKey,
-                           const ArchiveReadingOptions& archives,
-                           std::string& text) {
+                           const KeptDescription* kept,
+                           const CdMakeSettings& settings, std::string& text,
+                           CdCounts& counts, CdWarnings& warnings) {
+  if (kept != nullptr && kept->isEdited) {
+    text = kept->text;
+    return DescriptionSource::kept;
+  }
   const size_t slash = file.hostPath.rfind('/');
   const std::string hostName = upperAsciiText(file.hostPath.substr(slash + 1));
   auto lookUp = [&](const std::map<std::string, std::string>& list) {
@@ -87,8 +116,27 @@ DescriptionSource describe(const MadeFile& file,
     text = found->second;
     return true;
   };
-  if (ArchiveReading reading = readArchiveDescription(file.hostPath, archives);
-      reading.found) {
+  ArchiveReading reading =
+      readArchiveDescription(file.hostPath, settings.archives);
+  if (reading.isUnreadable) {
+    text = reading.problem;
+    return DescriptionSource::unreadable;
+  }
+  if (reading.format != ArchiveFormat::none) {
+    const std::string format = archiveFormatName(reading.format);
+    ++counts.archives[format];
+    if (!reading.method.empty()) {
+      ++counts.methods[format][reading.method];
+    }
+    if (!reading.problem.empty()) {
+      ++counts.unreadArchives;
+      warnings.push_back({CdWarningKind::unreadDescription, folderPath,
+                          printableHostText(file.hostPath) +
+                              ": its description cannot be read (" +
+                              reading.problem + ")"});
+    }
+  }
+  if (reading.found) {
     text = std::move(reading.description);
     return DescriptionSource::archive;
   }
@@ -98,11 +146,54 @@ DescriptionSource describe(const MadeFile& file,
   if (lookUp(folder.descriptIon)) {
     return DescriptionSource::descriptIon;
   }
-  if (const auto k = kept.find(keptKey); k != kept.end()) {
-    text = k->second;
+  if (kept != nullptr) {
+    text = kept->text;
     return DescriptionSource::kept;
   }
   return DescriptionSource::none;
+}
+
+// 64-bit FNV-1a: enough to tell a listing changed by hand from the one
+// written.
+uint64_t fnv1a(const std::string& bytes) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+// A file by its DOS path, byte for byte, as far as the toolkit reads a text.
+bool readWhole(const std::string& path, std::string& bytes) {
+  std::unique_ptr<Stream> stream = openStream(path.c_str(), "rb");
+  if (!stream) {
+    return false;
+  }
+  char block[65536];
+  size_t got;
+  while ((got = stream->read(block, sizeof block)) > 0 &&
+         bytes.size() <= kLargestTextInput) {
+    bytes.append(block, got);
+  }
+  const bool whole = !stream->error() && bytes.size() <= kLargestTextInput;
+  return stream->close() == 0 && whole;
+}
+
+// A DOS path reached through a drive of the toolkit's own, as the user
+// knows it: its host path, where it can be had.
+std::string shownDosPath(const std::string& dosPath) {
+  FinalEntry entry;
+  if (finalEntryOf(dosPath.c_str(), entry)) {
+    return printableHostText(entry.directory + "/" + entry.name);
+  }
+  return printableText(dosPath);
+}
+
+// The DOS path of a name in the directory of a DOS path.
+std::string besideDosPath(const std::string& path, const std::string& name) {
+  const size_t cut = path.find_last_of("\\:");
+  return (cut == std::string::npos ? "" : path.substr(0, cut + 1)) + name;
 }
 
 }  // namespace
@@ -110,43 +201,43 @@ DescriptionSource describe(const MadeFile& file,
 bool nameEntries(const std::vector<HostEntry>& found,
                  const CdMakeSettings& settings, NamedTree& tree,
                  CdProblems& problems) {
-  std::map<std::string, std::set<std::string>> takenNames;
-  bool refused = false;
-  auto fits = [&settings](const std::string& name, bool isDirectory) {
-    return settings.forImage ? isLevelOneName(name, isDirectory)
+  auto parts = [](const HostEntry& entry) {
+    const size_t slash = entry.path.rfind('/');
+    return std::make_pair(
+        slash == std::string::npos ? "" : entry.path.substr(0, slash),
+        slash == std::string::npos ? entry.path : entry.path.substr(slash + 1));
+  };
+  auto fits = [&](const HostEntry& entry, const std::string& name) {
+    return settings.forImage ? isLevelOneName(name, entry.isDirectory)
                              : isPlainDosName(name);
   };
-  // A name that fits keeps it: a name given under dosNames is chosen apart
-  // from every one of them in its folder, not only those before it.
-  std::map<std::string, std::set<std::string>> fitNames;
-  for (const HostEntry& entry : found) {
-    const size_t slash = entry.path.rfind('/');
-    const std::string name =
-        slash == std::string::npos ? entry.path : entry.path.substr(slash + 1);
-    if (settings.dosNames && fits(name, entry.isDirectory)) {
-      fitNames[slash == std::string::npos ? "" : entry.path.substr(0, slash)]
-          .insert(upperAsciiText(name));
+  // The names that fit are every folder's first: a name given to another
+  // never takes the place of one that is a file's own.
+  std::map<std::string, std::set<std::string>> taken;
+  std::vector<bool> isRepeat(found.size(), false);
+  for (size_t i = 0; i < found.size(); ++i) {
+    const auto [parent, name] = parts(found[i]);
+    if (fits(found[i], name)) {
+      isRepeat[i] = !taken[parent].insert(upperAsciiText(name)).second;
     }
   }
-  for (const HostEntry& entry : found) {
-    const size_t slash = entry.path.rfind('/');
-    const std::string parent =
-        slash == std::string::npos ? "" : entry.path.substr(0, slash);
-    const std::string name =
-        slash == std::string::npos ? entry.path : entry.path.substr(slash + 1);
+  // Where the numbers of one folder's names of one form go on.
+  std::map<std::string, unsigned long> nextNumbers;
+  bool refused = false;
+  for (size_t i = 0; i < found.size(); ++i) {
+    const HostEntry& entry = found[i];
+    const auto [parent, name] = parts(entry);
     const auto parentDos = tree.dosFolders.find(parent);
     if (parentDos == tree.dosFolders.end()) {
       continue;  // below a folder that was refused
     }
     const std::string hostPath = settings.hostDir + "/" + entry.path;
-    std::set<std::string>& taken = takenNames[parent];
     std::string dosName = upperAsciiText(name);
-    const bool isFit = fits(name, entry.isDirectory);
-    if (!isFit) {
+    if (!fits(entry, name)) {
       std::string asTyped;
       if (!settings.dosNames &&
           hostNameFit(name, &asTyped) == HostNameFit::deviceName) {
-        problems.push_back(printableText(hostPath) +
+        problems.push_back(printableHostText(hostPath) +
                            ": the name of a DOS device, which DOS opens in "
                            "place of any file");
         refused = true;
@@ -154,19 +245,28 @@ bool nameEntries(const std::vector<HostEntry>& found,
       }
       if (!settings.dosNames) {
         problems.push_back(
-            printableText(hostPath) + ": not a DOS 8.3 name" +
+            printableHostText(hostPath) + ": not a DOS 8.3 name" +
             (isPlainDosName(name) ? " that a level-1 image can hold" : ""));
         refused = true;
         continue;
       }
-      dosName = levelOneName(name, entry.isDirectory, taken, fitNames[parent]);
-    } else if (taken.count(dosName) != 0) {
-      problems.push_back(printableText(hostPath) + ": DOS shows it as " +
+      const std::string form =
+          parent + "/" + levelOneName(name, entry.isDirectory, {});
+      dosName = levelOneName(name, entry.isDirectory, taken[parent],
+                             settings.forImage ? '_' : '~', &nextNumbers[form]);
+      if (dosName.empty()) {
+        problems.push_back(printableHostText(hostPath) +
+                           ": every DOS name it could be given is taken");
+        refused = true;
+        continue;
+      }
+      taken[parent].insert(dosName);
+    } else if (isRepeat[i]) {
+      problems.push_back(printableHostText(hostPath) + ": DOS shows it as " +
                          printableText(dosName) + ", taken already");
       refused = true;
       continue;
     }
-    taken.insert(dosName);
     if (entry.isDirectory) {
       tree.dosFolders[entry.path] = parentDos->second + dosName + "\\";
     }
@@ -195,11 +295,18 @@ std::map<std::string, Area> collectAreas(const NamedTree& tree,
                                          const CdMakeSettings& settings,
                                          const TemplatePlace& place) {
   std::map<std::string, Area> areas;
+  std::map<std::string, std::string> filesBbs;
+  std::map<std::string, std::string> descriptIon;
   for (const NamedEntry& entry : tree.entries) {
     if (entry.host.isDirectory) {
       continue;
     }
     const std::string hostPath = settings.hostDir + "/" + entry.path;
+    if (entry.dosName == "FILES.BBS" || entry.dosName == "DESCRIPT.ION") {
+      (entry.dosName == "FILES.BBS" ? filesBbs : descriptIon)[entry.parent] =
+          hostPath;
+      continue;
+    }
     const bool inTemplate =
         std::find(place.folders.begin(), place.folders.end(), entry.parent) !=
         place.folders.end();
@@ -207,7 +314,6 @@ std::map<std::string, Area> collectAreas(const NamedTree& tree,
          (isTemplateName(entry.dosName) || entry.dosName == place.page ||
           (!place.image.empty() &&
            isSameHostFile(place.image.c_str(), hostPath.c_str())))) ||
-        entry.dosName == "FILES.BBS" || entry.dosName == "DESCRIPT.ION" ||
         (place.isTempName != nullptr && place.isTempName(entry.dosName))) {
       continue;
     }
@@ -216,6 +322,14 @@ std::map<std::string, Area> collectAreas(const NamedTree& tree,
     area.dosDir = tree.dosFolders.at(entry.parent);
     area.files.push_back({hostPath, entry.dosName, entry.host.size,
                           entry.host.year, entry.host.month, entry.host.day});
+  }
+  for (auto& [folder, area] : areas) {
+    if (const auto list = filesBbs.find(folder); list != filesBbs.end()) {
+      area.filesBbs = list->second;
+    }
+    if (const auto list = descriptIon.find(folder); list != descriptIon.end()) {
+      area.descriptIon = list->second;
+    }
   }
   return areas;
 }
@@ -258,8 +372,8 @@ bool orderAreas(std::map<std::string, Area> areas,
   for (const auto& [folder, description] : listed) {
     const auto area = areas.find(folder);
     if (area == areas.end()) {
-      problems.push_back(printableText(listShown) + ": " +
-                         printableText(folder.empty() ? "." : folder) +
+      problems.push_back(printableHostText(listShown) + ": " +
+                         printableHostText(folder.empty() ? "." : folder) +
                          " holds no files to list");
       return false;
     }
@@ -271,7 +385,7 @@ bool orderAreas(std::map<std::string, Area> areas,
     ordered.push_back(std::move(area));
   }
   if (ordered.size() > kMostAreas) {
-    problems.push_back(printableText(settings.hostDir) + ": " +
+    problems.push_back(printableHostText(settings.hostDir) + ": " +
                        std::to_string(ordered.size()) +
                        " folders hold files; a conference has at most 999");
     return false;
@@ -286,7 +400,7 @@ bool checkImageDepth(const std::vector<Area>& ordered,
     const std::string imageDir = imageTop + area.dosDir;
     if (std::count(imageDir.begin(), imageDir.end(), '\\') >
         static_cast<std::ptrdiff_t>(kDeepestImageLevel)) {
-      problems.push_back(printableText(shownFolder(settings, area.folder)) +
+      problems.push_back(printableHostText(shownFolder(settings, area.folder)) +
                          ": nested deeper than the " +
                          std::to_string(kDeepestImageLevel + 1) +
                          " levels of directories an image holds (as " +
@@ -297,78 +411,170 @@ bool checkImageDepth(const std::vector<Area>& ordered,
   return true;
 }
 
-std::map<std::string, std::string> keptDescriptions(const std::string& root) {
-  std::map<std::string, std::string> kept;
-  const std::string list = root + "DIR.LST";
-  if (!fileSystem().exists(list.c_str()) || !openList(list.c_str(), "rb")) {
-    return kept;
+std::string bytesSum(const std::string& bytes) {
+  char sum[40];
+  std::snprintf(sum, sizeof sum, "%zu %016llx", bytes.size(),
+                static_cast<unsigned long long>(fnv1a(bytes)));
+  return sum;
+}
+
+std::string runRecordText(const std::vector<std::string>& listingBytes) {
+  std::string text = "cd make: the listings as written\r\n";
+  for (size_t n = 0; n < listingBytes.size(); ++n) {
+    text += listingName(n + 1) + " " + bytesSum(listingBytes[n]) + "\r\n";
   }
-  std::vector<std::string> downloads;
-  for (uint32_t n = 1; n <= recordCount && readRecord(static_cast<uint16_t>(n));
-       ++n) {
-    char field[31];
-    std::memcpy(field, currentRecord.downloadPath, 30);
-    field[30] = '\0';
-    cutAtFirstSpace(field);
-    downloads.push_back(upperAsciiText(field));
+  return text;
+}
+
+RunRecord readRunRecord(const std::string& text) {
+  RunRecord record;
+  record.exists = true;
+  size_t from = text.find('\n');
+  while (from != std::string::npos && from + 1 < text.size()) {
+    const size_t end = text.find('\n', from + 1);
+    std::string line =
+        text.substr(from + 1, end == std::string::npos ? std::string::npos
+                                                       : end - from - 1);
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    const size_t blank = line.find(' ');
+    if (blank != std::string::npos) {
+      record.listings[line.substr(0, blank)] = line.substr(blank + 1);
+    }
+    from = end;
   }
-  closeList();
-  for (size_t i = 0; i < downloads.size() && i < kMostAreas; ++i) {
-    const std::string path = root + listingName(i + 1);
-    std::unique_ptr<Stream> stream = openStream(path.c_str(), "rt");
-    if (!stream) {
+  return record;
+}
+
+bool changedListings(const std::string& root, const std::string& shownDir,
+                     const RunRecord& last, std::vector<std::string>& changed,
+                     CdProblems& problems) {
+  if (!fileSystem().exists((root + "DIR.LST").c_str())) {
+    return true;
+  }
+  // One look at the folder answers for all 999 names.
+  const std::unique_ptr<DirectoryFiles> files =
+      fileSystem().filesIn(root.c_str());
+  for (size_t n = 1; n <= kMostAreas; ++n) {
+    const std::string name = listingName(n);
+    const std::string path = root + name;
+    if (!files->isReadable(name.c_str())) {
       continue;
     }
-    std::string* current = nullptr;
-    while (readListingLine(*stream)) {
-      const LineKind kind = classifyListingLine();
-      const size_t length = std::strlen(lineBuffer);
-      if (kind == LineKind::FileEntryLine) {
-        current = &kept[downloads[i] + entryName];
-        *current = length > kDescriptionColumn
-                       ? std::string(lineBuffer + kDescriptionColumn)
-                       : "";
-      } else if (kind == LineKind::ContinuationLine && current != nullptr) {
-        const size_t at = lineBuffer[kContinuationColumn + 1] == ' '
-                              ? kContinuationColumn + 2
-                              : kContinuationColumn + 1;
-        *current += '\n';
-        *current += length > at ? std::string(lineBuffer + at) : "";
-      } else {
-        current = nullptr;
+    std::string bytes;
+    if (!readWhole(path, bytes)) {
+      problems.push_back(printableHostText(shownDir) + "/" + name +
+                         ": cannot be read whole, to be compared with what "
+                         "the last run wrote");
+      return false;
+    }
+    const auto written = last.listings.find(name);
+    if (written == last.listings.end() || written->second != bytesSum(bytes)) {
+      changed.push_back(name);
+    }
+  }
+  return true;
+}
+
+bool keptDescriptions(const std::string& root, const std::string& shownDir,
+                      const std::vector<std::string>& edited,
+                      std::map<std::string, KeptDescription>& kept,
+                      CdProblems& problems) {
+  const std::string list = root + "DIR.LST";
+  if (!fileSystem().exists(list.c_str())) {
+    return true;
+  }
+  std::string bytes;
+  if (!readWhole(list, bytes) || bytes.size() % sizeof(ListRecord) != 0 ||
+      bytes.size() / sizeof(ListRecord) > kMostAreas) {
+    problems.push_back(printableHostText(shownDir) +
+                       "/DIR.LST: cut short or damaged, so the descriptions "
+                       "of its listings cannot be kept");
+    return false;
+  }
+  for (size_t i = 0; i < bytes.size() / sizeof(ListRecord); ++i) {
+    char field[31];
+    std::memcpy(field, bytes.data() + i * sizeof(ListRecord) + 30, 30);
+    field[30] = '\0';
+    cutAtFirstSpace(field);
+    const std::string download = upperAsciiText(field);
+    const std::string name = listingName(i + 1);
+    const bool isEdited =
+        std::find(edited.begin(), edited.end(), name) != edited.end();
+    std::vector<ListingEntry> entries;
+    if (!readListingEntries((root + name).c_str(), entries)) {
+      problems.push_back(printableHostText(shownDir) + "/" + name +
+                         ": named by DIR.LST but cannot be read whole, so "
+                         "its descriptions cannot be kept");
+      return false;
+    }
+    for (const ListingEntry& entry : entries) {
+      KeptDescription& one = kept[download + upperAsciiText(entry.name)];
+      one.isEdited = isEdited;
+      one.text.clear();
+      for (size_t line = 0; line < entry.description.size(); ++line) {
+        one.text += (line == 0 ? "" : "\n") + entry.description[line];
       }
     }
-    stream->close();
   }
-  return kept;
+  return true;
 }
 
 bool makeListings(std::vector<Area>& ordered, const CdMakeSettings& settings,
-                  const std::map<std::string, std::string>& kept,
+                  const std::map<std::string, KeptDescription>& kept,
                   std::vector<std::string>& texts, CdCounts& counts,
-                  CdProblems& problems) {
+                  CdWarnings& warnings, CdProblems& problems) {
   const std::string prefixPath = settings.prefix.substr(2);  // "\" and on
   for (Area& area : ordered) {
     std::sort(area.files.begin(), area.files.end(),
               [](const MadeFile& x, const MadeFile& y) {
                 return x.dosName < y.dosName;
               });
-    const FolderDescriptions folder =
-        readFolderDescriptions(shownFolder(settings, area.folder));
+    FolderDescriptions folder;
+    if (!readFolderDescriptions(area, folder, warnings, problems)) {
+      return false;
+    }
     const std::string keptDir = upperAsciiText(prefixPath + area.dosDir);
     std::string listing;
-    for (const MadeFile& file : area.files) {
+    for (MadeFile& file : area.files) {
+      if (file.size > kLargestFile) {
+        problems.push_back(printableHostText(file.hostPath) +
+                           ": larger than the 4 GiB a listing and a CD "
+                           "image can carry");
+        return false;
+      }
+      if (file.year < 1980) {
+        warnings.push_back({CdWarningKind::oldDate, area.folder,
+                            printableHostText(file.hostPath) +
+                                ": dated before 1980; listed as of 01-01-80, "
+                                "as DOS shows it"});
+        file.year = 1980;
+        file.month = file.day = 1;
+        file.isDateRaised = true;
+      }
       std::string text;
-      DescriptionSource from = describe(
-          file, folder, kept, keptDir + file.dosName, settings.archives, text);
-      std::vector<std::string> lines = cleanDescription(text, settings.lines);
+      const auto keptOne = kept.find(keptDir + file.dosName);
+      DescriptionSource from =
+          describe(file, area.folder, folder,
+                   keptOne == kept.end() ? nullptr : &keptOne->second, settings,
+                   text, counts, warnings);
+      if (from == DescriptionSource::unreadable) {
+        problems.push_back(printableHostText(file.hostPath) + ": " +
+                           printableHostText(text));
+        return false;
+      }
+      bool shortened = false;
+      std::vector<std::string> lines =
+          cleanDescription(text, settings.lines, &shortened);
       if (lines.empty()) {
         from = DescriptionSource::none;
       }
+      counts.shortened += shortened ? 1 : 0;
       ++counts[from];
       if (!formatFileEntry(file.dosName, file.size, file.year, file.month,
                            file.day, lines, listing)) {
-        problems.push_back(printableText(file.hostPath) +
+        problems.push_back(printableHostText(file.hostPath) +
                            ": its size or date does not fit a listing line");
         return false;
       }
@@ -380,37 +586,35 @@ bool makeListings(std::vector<Area>& ordered, const CdMakeSettings& settings,
   return true;
 }
 
+std::string listingBytes(const std::string& text) {
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 40);
+  for (const char c : text) {
+    if (c == '\n') {
+      bytes += '\r';
+    }
+    bytes += c;
+  }
+  return bytes;
+}
+
 std::string listingName(size_t number) {
   char name[16];
   std::snprintf(name, sizeof name, "DIR%03u", static_cast<unsigned>(number));
   return name;
 }
 
-bool writeListings(const std::string& root, const std::string& shownDir,
-                   const std::vector<std::string>& texts,
-                   CdProblems& problems) {
-  for (size_t a = 0; a < texts.size(); ++a) {
-    const std::string name = listingName(a + 1);
-    const std::string path = root + name;
-    int error = 0;
-    std::unique_ptr<Stream> out = openStream(path.c_str(), "wt", &error);
-    if (!out ||
-        out->write(texts[a].data(), texts[a].size()) != texts[a].size() ||
-        (error = out->close()) != 0) {
-      problems.push_back(printableText(shownDir) + "/" + name +
-                         ": the listing cannot be written (DOS error " +
-                         std::to_string(out ? out->lastError() : error) + ")");
-      return false;
+std::vector<std::string> listingsBeyond(const std::string& root, size_t count) {
+  std::vector<std::string> beyond;
+  const std::unique_ptr<DirectoryFiles> files =
+      fileSystem().filesIn(root.c_str());
+  for (size_t n = count + 1; n <= kMostAreas; ++n) {
+    const std::string name = listingName(n);
+    if (files->isReadable(name.c_str())) {
+      beyond.push_back(root + name);
     }
   }
-  // Listings of a larger earlier run would be copied with the new ones.
-  for (size_t n = texts.size() + 1; n <= kMostAreas; ++n) {
-    const std::string path = root + listingName(n);
-    if (fileSystem().exists(path.c_str())) {
-      fileSystem().removeFile(path.c_str());
-    }
-  }
-  return true;
+  return beyond;
 }
 
 bool makeRecords(const std::vector<Area>& ordered,
@@ -425,7 +629,7 @@ bool makeRecords(const std::vector<Area>& ordered,
     const std::string download = prefixPath + area.dosDir;
     // Direct access puts the drive and a colon before the first 28 bytes.
     if (download.size() > 28 || download.find(' ') != std::string::npos) {
-      problems.push_back(printableText(shownFolder(settings, area.folder)) +
+      problems.push_back(printableHostText(shownFolder(settings, area.folder)) +
                          ": its download path " + printableText(download) +
                          " is longer than 28 characters");
       return false;
@@ -445,10 +649,9 @@ bool makeRecords(const std::vector<Area>& ordered,
   return true;
 }
 
-bool writeListFile(const std::string& root,
+bool writeListFile(const std::string& path,
                    const std::vector<ListRecord>& records) {
-  const std::string list = root + "DIR.LST";
-  bool written = openList(list.c_str(), "wb");
+  bool written = openList(path.c_str(), "wb");
   for (size_t n = 0; written && n < records.size(); ++n) {
     currentRecord = records[n];
     written = writeRecord(static_cast<uint16_t>(n + 1));
@@ -468,10 +671,10 @@ std::vector<IndexedFile> indexedFiles(const std::vector<Area>& ordered,
   return indexed;
 }
 
-bool imageEntries(const std::vector<Area>& ordered, size_t listings,
+bool imageEntries(const std::vector<Area>& ordered,
+                  const std::vector<TemplateFile>& templateFiles,
                   const CdMakeSettings& settings, const std::string& hostTop,
-                  const std::string& outTop, std::vector<ImageEntry>& entries,
-                  CdProblems& problems) {
+                  std::vector<ImageEntry>& entries, CdProblems& problems) {
   std::set<std::string> made;
   auto addDirectories = [&](const std::string& path) {
     for (size_t slash = path.find('/'); slash != std::string::npos;
@@ -484,15 +687,11 @@ bool imageEntries(const std::vector<Area>& ordered, size_t listings,
   };
   const std::string templateDir =
       settings.conferenceDir.empty() ? "" : settings.conferenceDir + "/";
-  std::vector<std::string> templateFiles = {"DIR.LST", "QUORIN02.IDX"};
-  for (size_t n = 1; n <= listings; ++n) {
-    templateFiles.push_back(listingName(n));
-  }
-  for (const std::string& name : templateFiles) {
-    const std::string path = templateDir + name;
+  for (const TemplateFile& file : templateFiles) {
+    const std::string path = templateDir + file.name;
     addDirectories(path);
     made.insert(path);
-    entries.push_back({path, outTop + "/" + name});
+    entries.push_back({path, file.hostFile, true});
   }
   const std::string top = imagePath(settings.prefix.substr(3));
   for (const Area& area : ordered) {
@@ -502,11 +701,106 @@ bool imageEntries(const std::vector<Area>& ordered, size_t listings,
       const std::string below = file.hostPath.substr(settings.hostDir.size());
       addDirectories(path);
       if (!made.insert(path).second) {
-        problems.push_back(printableText(below) + ": the image holds " +
-                           printableText(path) + " already");
+        problems.push_back(printableHostText(settings.hostDir + below) +
+                           ": the image holds " + printableText(path) +
+                           " already");
         return false;
       }
-      entries.push_back({path, hostTop + below});
+      entries.push_back({path, hostTop + below, false, file.isDateRaised});
+    }
+  }
+  return true;
+}
+
+bool commitOutputs(const std::vector<Replacement>& set,
+                   const std::vector<std::string>& removals,
+                   CdProblems& problems, CdProblems& leftBehind) {
+  struct Done {
+    std::string path;   // the file's place
+    std::string aside;  // where the earlier file went; empty when none
+    bool isNew;         // the new file took the place
+  };
+  std::vector<Done> done;
+  unsigned asides = 0;
+  auto setAside = [&](const std::string& path, std::string& aside) {
+    if (!fileSystem().exists(path.c_str())) {
+      return 0;
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "IDXB%c%03u.$$$", 'R' + asides / 1000,
+                  asides % 1000);
+    ++asides;
+    aside = besideDosPath(path, name);
+    return fileSystem().renameFile(path.c_str(), aside.c_str());
+  };
+  auto putBack = [&]() {
+    for (auto step = done.rbegin(); step != done.rend(); ++step) {
+      const int error =
+          !step->aside.empty()
+              ? fileSystem().renameFile(step->aside.c_str(), step->path.c_str())
+          : step->isNew ? fileSystem().removeFile(step->path.c_str())
+                        : 0;
+      if (error != 0) {
+        leftBehind.push_back(
+            shownDosPath(step->aside.empty() ? step->path : step->aside) +
+            ": cannot be put back (DOS error " + std::to_string(error) + ")");
+      }
+    }
+    for (const Replacement& file : set) {
+      if (fileSystem().exists(file.temp.c_str()) &&
+          fileSystem().removeFile(file.temp.c_str()) != 0) {
+        leftBehind.push_back(shownDosPath(file.temp));
+      }
+    }
+  };
+  auto fail = [&](const std::string& shown, const char* what, int error) {
+    problems.push_back(shown + what + std::to_string(error) + ")");
+    putBack();
+    return false;
+  };
+  if (set.empty()) {
+    return true;
+  }
+  // The file that makes the set valid goes aside first, so that a run
+  // stopped half way leaves no template that installs as a mix of two.
+  const Replacement& last = set.back();
+  std::string aside;
+  if (const int error = setAside(last.path, aside); error != 0) {
+    return fail(printableHostText(last.shown),
+                ": cannot be replaced (DOS error ", error);
+  }
+  done.push_back({last.path, aside, false});
+  for (size_t i = 0; i + 1 < set.size(); ++i) {
+    const Replacement& file = set[i];
+    aside.clear();
+    int error = setAside(file.path, aside);
+    if (error == 0) {
+      done.push_back({file.path, aside, false});
+      error = fileSystem().renameFile(file.temp.c_str(), file.path.c_str());
+    }
+    if (error != 0) {
+      return fail(printableHostText(file.shown),
+                  ": the new file cannot take its place (DOS error ", error);
+    }
+    done.push_back({file.path, "", true});
+  }
+  for (const std::string& path : removals) {
+    aside.clear();
+    if (const int error = setAside(path, aside); error != 0) {
+      return fail(shownDosPath(path), ": cannot be removed (DOS error ", error);
+    }
+    done.push_back({path, aside, false});
+  }
+  if (const int error =
+          fileSystem().renameFile(last.temp.c_str(), last.path.c_str());
+      error != 0) {
+    return fail(printableHostText(last.shown),
+                ": the new file cannot take its place (DOS error ", error);
+  }
+  for (const Done& step : done) {
+    if (!step.aside.empty() &&
+        fileSystem().removeFile(step.aside.c_str()) != 0) {
+      leftBehind.push_back(shownDosPath(step.aside));
     }
   }
   return true;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "listing/listing_writer.h"
+#include "platform/dos_error.h"
+#include "platform/file_system.h"
+#include "platform/testing/forwarding_file_system.h"
 #include "platform/testing/temp_drive.h"
 
 namespace {
@@ -50,9 +54,12 @@ Area area(const std::string& folderPath, const std::string& dosDir,
 TEST(CdMakerNames, RefusesOrRenamesNamesDosCannotShow) {
   // In the byte order of listHostTree.
   const std::vector<HostEntry> found = {
-      file("GOOD.ZIP"),          file("Good.zip"),      file("READ_ME.TXT"),
-      file("aaaaaaaa1.zip"),     file("aaaaaaaa2.zip"), folder("long folder"),
-      file("long folder/A.TXT"), file("read-me.txt")};
+      file("-x.zip"),        file("GOOD.ZIP"),
+      file("Good.zip"),      file("READ_ME.TXT"),
+      file("_X.ZIP"),        file("aaaaaaaa1.zip"),
+      file("aaaaaaaa2.zip"), file("con.txt"),
+      folder("long folder"), file("long folder/A.TXT"),
+      file("read-me.txt")};
   CdMakeSettings settings;
   settings.hostDir = "h";
   {
@@ -63,12 +70,15 @@ TEST(CdMakerNames, RefusesOrRenamesNamesDosCannotShow) {
                           "already",
                           "h/aaaaaaaa1.zip: not a DOS 8.3 name",
                           "h/aaaaaaaa2.zip: not a DOS 8.3 name",
+                          "h/con.txt: the name of a DOS device, which DOS "
+                          "opens in place of any file",
                           "h/long folder: not a DOS 8.3 name"}),
               problems);
   }
   {
     // Under an image, '-' is refused too; --dos-names gives names unique in
-    // their folder, and what lies below a renamed folder is named.
+    // their folder, never a device's nor one another file has as it is
+    // (_X.ZIP), and what lies below a renamed folder is named.
     settings.forImage = true;
     settings.dosNames = true;
     NamedTree tree;
@@ -81,12 +91,32 @@ TEST(CdMakerNames, RefusesOrRenamesNamesDosCannotShow) {
     for (const NamedEntry& entry : tree.entries) {
       names.push_back(entry.dosName);
     }
-    EXPECT_EQ((std::vector<std::string>{"GOOD.ZIP", "READ_ME.TXT",
-                                        "AAAAAAAA.ZIP", "AAAAAA~1.ZIP",
-                                        "LONG_FOL", "A.TXT", "READ_M~1.TXT"}),
-              names);
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "_X_1.ZIP", "GOOD.ZIP", "READ_ME.TXT", "_X.ZIP", "AAAAAAAA.ZIP",
+            "AAAAAA_1.ZIP", "CON_.TXT", "LONG_FOL", "A.TXT", "READ_M_1.TXT"}),
+        names);
     EXPECT_EQ("LONG_FOL\\", tree.dosFolders.at("long folder"));
   }
+}
+
+// Ten thousand names that cut to one still get one each.
+TEST(CdMakerNames, GivesEveryNameOfAFolderItsOwn) {
+  std::vector<HostEntry> found;
+  for (int n = 0; n < 10001; ++n) {
+    found.push_back(file("aaa file " + std::to_string(n) + ".zip"));
+  }
+  CdMakeSettings settings;
+  settings.hostDir = "h";
+  settings.dosNames = true;
+  NamedTree tree;
+  CdProblems problems;
+  ASSERT_TRUE(nameEntries(found, settings, tree, problems));
+  std::set<std::string> names;
+  for (const NamedEntry& entry : tree.entries) {
+    EXPECT_TRUE(names.insert(entry.dosName).second) << entry.dosName;
+  }
+  EXPECT_EQ(1u, names.count("AA~10000.ZIP"));
 }
 
 TEST(CdMakerAreas, CollectsTheFilesToListAndOrdersTheirFolders) {
@@ -96,7 +126,7 @@ TEST(CdMakerAreas, CollectsTheFilesToListAndOrdersTheirFolders) {
   CdProblems problems;
   ASSERT_TRUE(nameEntries(
       {file("DIR.LST"), file("DIR001"), file("IDXB0001.$$$"), folder("B"),
-       file("B/DIR.LST"), file("B/FILES.BBS"), file("B/X.ZIP"), folder("C"),
+       file("B/DIR.LST"), file("B/X.ZIP"), file("B/files.Bbs"), folder("C"),
        file("C/Y.ZIP"), folder("EMPTY")},
       settings, tree, problems));
   TemplatePlace place;
@@ -109,6 +139,7 @@ TEST(CdMakerAreas, CollectsTheFilesToListAndOrdersTheirFolders) {
   ASSERT_EQ(2u, areas.at("B").files.size());  // DIR.LST outside the template
   EXPECT_EQ("DIR.LST", areas.at("B").files[0].dosName);
   EXPECT_EQ("h/B/X.ZIP", areas.at("B").files[1].hostPath);
+  EXPECT_EQ("h/B/files.Bbs", areas.at("B").filesBbs);
   EXPECT_EQ("C\\", areas.at("C").dosDir);
 
   std::vector<Area> ordered;
@@ -156,7 +187,7 @@ TEST(CdMakerListings, TakeEachDescriptionFromTheFirstSourceThatHasOne) {
   ASSERT_TRUE(writeHostFile(top + "/A.TXT", "a"));
   ASSERT_TRUE(writeHostFile(top + "/B.TXT", "b"));
   ASSERT_TRUE(writeHostFile(top + "/C.TXT", "c"));
-  ASSERT_TRUE(writeHostFile(top + "/FILES.BBS",
+  ASSERT_TRUE(writeHostFile(top + "/Files.Bbs",
                             "A.TXT  From FILES.BBS\r\n"
                             "        second line\r\n"));
   ASSERT_TRUE(
@@ -167,11 +198,14 @@ TEST(CdMakerListings, TakeEachDescriptionFromTheFirstSourceThatHasOne) {
   auto in = [&](const char* name) { return made(top + "/" + name, name); };
   std::vector<Area> ordered = {
       area("", "", {in("C.TXT"), in("B.TXT"), in("A.TXT")})};
+  ordered[0].filesBbs = top + "/Files.Bbs";
+  ordered[0].descriptIon = top + "/DESCRIPT.ION";
   std::vector<std::string> texts;
   CdCounts counts;
+  CdWarnings warnings;
   CdProblems problems;
-  ASSERT_TRUE(makeListings(ordered, settings, {{"\\C.TXT", "Kept"}}, texts,
-                           counts, problems));
+  ASSERT_TRUE(makeListings(ordered, settings, {{"\\C.TXT", {"Kept", false}}},
+                           texts, counts, warnings, problems));
   ASSERT_EQ(1u, texts.size());
   EXPECT_EQ(
       "A.TXT               1  05-17-94  From FILES.BBS\n"
@@ -184,11 +218,60 @@ TEST(CdMakerListings, TakeEachDescriptionFromTheFirstSourceThatHasOne) {
   EXPECT_EQ(1u, counts[DescriptionSource::descriptIon]);
   EXPECT_EQ(1u, counts[DescriptionSource::kept]);
 
+  EXPECT_TRUE(warnings.empty());
+
+  // An edited listing's description comes first; an old date is raised to
+  // DOS's first, said once.
   ordered = {area("", "", {in("A.TXT")})};
+  ordered[0].filesBbs = top + "/Files.Bbs";
   ordered[0].files[0].year = 1975;
-  EXPECT_FALSE(makeListings(ordered, settings, {}, texts, counts, problems));
-  EXPECT_EQ(top + "/A.TXT: its size or date does not fit a listing line",
+  texts.clear();
+  ASSERT_TRUE(makeListings(ordered, settings,
+                           {{"\\A.TXT", {"Edited by hand", true}}}, texts,
+                           counts, warnings, problems));
+  EXPECT_EQ("A.TXT               1  01-01-80  Edited by hand\n", texts.back());
+  ASSERT_EQ(1u, warnings.size());
+  EXPECT_EQ(CdWarningKind::oldDate, warnings[0].kind);
+
+  // More than a listing's 32-bit size is refused by its path.
+  ordered[0].files[0].size = kLargestFile + 1;
+  EXPECT_FALSE(
+      makeListings(ordered, settings, {}, texts, counts, warnings, problems));
+  EXPECT_EQ(top +
+                "/A.TXT: larger than the 4 GiB a listing and a CD image can "
+                "carry",
             problems.back());
+}
+
+// A list of descriptions too large is said and left out; one that cannot be
+// read stops the run.
+TEST(CdMakerListings, SayWhichListOfDescriptionsWasNotRead) {
+  TempDrive drive('C');
+  const std::string top = drive.hostPath("TREE");
+  ASSERT_TRUE(writeHostFile(top + "/A.TXT", "a"));
+  ASSERT_TRUE(writeHostFile(top + "/FILES.BBS",
+                            "A.TXT " + std::string(kLargestTextInput, 'x')));
+  CdMakeSettings settings;
+  settings.hostDir = top;
+  std::vector<Area> ordered = {area("", "", {made(top + "/A.TXT", "A.TXT")})};
+  ordered[0].filesBbs = top + "/FILES.BBS";
+  std::vector<std::string> texts;
+  CdCounts counts;
+  CdWarnings warnings;
+  CdProblems problems;
+  ASSERT_TRUE(
+      makeListings(ordered, settings, {}, texts, counts, warnings, problems));
+  ASSERT_EQ(1u, warnings.size());
+  EXPECT_EQ(top +
+                "/FILES.BBS: larger than 8 MiB, more than a list of "
+                "descriptions can be; not read",
+            warnings[0].text);
+  EXPECT_EQ(1u, counts[DescriptionSource::none]);
+
+  ordered[0].descriptIon = top + "/GONE.ION";
+  EXPECT_FALSE(
+      makeListings(ordered, settings, {}, texts, counts, warnings, problems));
+  EXPECT_EQ(top + "/GONE.ION: cannot be read (DOS error 2)", problems.back());
 }
 
 TEST(CdMakerList, MakesARecordForEachAreaWithinItsFields) {
@@ -219,11 +302,10 @@ TEST(CdMakerList, MakesARecordForEachAreaWithinItsFields) {
       problems.back());
 }
 
-// What one run writes, the next reads back for --keep; the listings of a
-// larger earlier run go.
-TEST(CdMakerTemplate, WritesWhatTheNextRunKeeps) {
+// What one run writes, the next reads back for --keep, and tells a listing
+// changed by hand since.
+TEST(CdMakerTemplate, KeepsWhatTheLastRunWroteAndSeesEdits) {
   TempDrive drive('C');
-  ASSERT_TRUE(writeHostFile(drive.hostPath("DIR003"), "an earlier run's"));
   CdMakeSettings settings;
   settings.hostDir = "h";
   std::vector<Area> ordered = {area("", ""), area("UTIL", "UTIL\\")};
@@ -235,14 +317,42 @@ TEST(CdMakerTemplate, WritesWhatTheNextRunKeeps) {
       formatFileEntry("A.ZIP", 10, 1994, 5, 17, {"Top file"}, texts[0]));
   ASSERT_TRUE(formatFileEntry("B.ZIP", 10, 1994, 5, 17,
                               {"First line", "Second line"}, texts[1]));
-  ASSERT_TRUE(writeListings("C:\\", "out", texts, problems));
-  ASSERT_TRUE(writeListFile("C:\\", records));
-  EXPECT_FALSE(hostExists(drive.hostPath("DIR003")));
-  const std::map<std::string, std::string> kept = keptDescriptions("C:\\");
-  EXPECT_EQ((std::map<std::string, std::string>{
-                {"\\A.ZIP", "Top file"},
-                {"\\UTIL\\B.ZIP", "First line\nSecond line"}}),
-            kept);
+  std::vector<std::string> written;
+  for (size_t n = 0; n < texts.size(); ++n) {
+    written.push_back(listingBytes(texts[n]));
+    ASSERT_TRUE(
+        writeHostFile(drive.hostPath(listingName(n + 1)), written.back()));
+  }
+  ASSERT_TRUE(writeListFile("C:\\DIR.LST", records));
+  const RunRecord last = readRunRecord(runRecordText(written));
+
+  std::vector<std::string> changed;
+  ASSERT_TRUE(changedListings("C:\\", "out", last, changed, problems));
+  EXPECT_TRUE(changed.empty());
+  ASSERT_TRUE(writeHostFile(drive.hostPath("DIR002"),
+                            listingBytes(texts[1]) + "Added by hand\r\n"));
+  ASSERT_TRUE(writeHostFile(drive.hostPath("DIR003"), "not ours"));
+  ASSERT_TRUE(changedListings("C:\\", "out", last, changed, problems));
+  EXPECT_EQ((std::vector<std::string>{"DIR002", "DIR003"}), changed);
+  EXPECT_EQ((std::vector<std::string>{"C:\\DIR003"}),
+            listingsBeyond("C:\\", 2));
+
+  std::map<std::string, KeptDescription> kept;
+  ASSERT_TRUE(keptDescriptions("C:\\", "out", changed, kept, problems));
+  ASSERT_EQ(2u, kept.size());
+  EXPECT_EQ("Top file", kept["\\A.ZIP"].text);
+  EXPECT_FALSE(kept["\\A.ZIP"].isEdited);
+  EXPECT_EQ("First line\nSecond line", kept["\\UTIL\\B.ZIP"].text);
+  EXPECT_TRUE(kept["\\UTIL\\B.ZIP"].isEdited);
+
+  // A DIR.LST cut short keeps nothing, and says so.
+  ASSERT_TRUE(writeHostFile(drive.hostPath("DIR.LST"), std::string(150, ' ')));
+  kept.clear();
+  EXPECT_FALSE(keptDescriptions("C:\\", "out", changed, kept, problems));
+  EXPECT_EQ(
+      "out/DIR.LST: cut short or damaged, so the descriptions of its "
+      "listings cannot be kept",
+      problems.back());
 }
 
 TEST(CdMakerImage, PlacesTheTemplateAndEveryFileOnce) {
@@ -254,26 +364,28 @@ TEST(CdMakerImage, PlacesTheTemplateAndEveryFileOnce) {
       area("u", "UTIL\\", {made("h/u/a.zip", "A.ZIP")})};
   std::vector<ImageEntry> entries;
   CdProblems problems;
-  ASSERT_TRUE(
-      imageEntries(ordered, 1, settings, "/src", "/out", entries, problems));
+  const std::vector<TemplateFile> templateFiles = {
+      {"DIR.LST", "/out/A"}, {"QUORIN02.IDX", "/out/B"}, {"DIR001", "/out/C"}};
+  ASSERT_TRUE(imageEntries(ordered, templateFiles, settings, "/src", entries,
+                           problems));
   std::vector<std::string> placed;
   for (const ImageEntry& entry : entries) {
     placed.push_back(entry.path + "=" + entry.hostFile);
   }
-  EXPECT_EQ(
-      (std::vector<std::string>{
-          "CONF=", "CONF/DIR.LST=/out/DIR.LST",
-          "CONF/QUORIN02.IDX=/out/QUORIN02.IDX", "CONF/DIR001=/out/DIR001",
-          "CD=", "CD/UTIL=", "CD/UTIL/A.ZIP=/src/u/a.zip"}),
-      placed);
+  EXPECT_EQ((std::vector<std::string>{
+                "CONF=", "CONF/DIR.LST=/out/A", "CONF/QUORIN02.IDX=/out/B",
+                "CONF/DIR001=/out/C",
+                "CD=", "CD/UTIL=", "CD/UTIL/A.ZIP=/src/u/a.zip"}),
+            placed);
 
   // A file at the place of the template's own is refused.
   settings.prefix = "K:\\";
   settings.conferenceDir.clear();
   entries.clear();
-  EXPECT_FALSE(imageEntries({area("", "", {made("h/dir.lst", "DIR.LST")})}, 1,
-                            settings, "/src", "/out", entries, problems));
-  EXPECT_EQ("/dir.lst: the image holds DIR.LST already", problems.back());
+  EXPECT_FALSE(imageEntries({area("", "", {made("h/dir.lst", "DIR.LST")})},
+                            templateFiles, settings, "/src", entries,
+                            problems));
+  EXPECT_EQ("h/dir.lst: the image holds DIR.LST already", problems.back());
 }
 
 TEST(CdMakerIndex, IndexesEveryFileUnderThePrefix) {
@@ -287,6 +399,80 @@ TEST(CdMakerIndex, IndexesEveryFileUnderThePrefix) {
   EXPECT_EQ("B.ZIP", indexed[1].name);
   EXPECT_EQ("K:\\CD\\UTIL\\", indexed[1].directory);
   EXPECT_EQ("h/u/b.zip", indexed[1].shown);
+}
+
+}  // namespace
+
+namespace {
+
+// Fails the first rename of a file to one name: the new file's.
+class RefusingRename : public ForwardingFileSystem {
+ public:
+  RefusingRename(FileSystem& target, std::string to)
+      : ForwardingFileSystem(target), to_(std::move(to)) {}
+  int renameFile(const char* from, const char* to) override {
+    if (to_ == to && !refused_) {
+      refused_ = true;
+      return kAccessDenied;
+    }
+    return ForwardingFileSystem::renameFile(from, to);
+  }
+
+ private:
+  std::string to_;
+  bool refused_ = false;
+};
+
+// The set goes in whole or not at all: a step that fails puts back every
+// file done, whichever step it is.
+TEST(CdMakerCommit, PutsTheSetInPlaceWholeOrNotAtAll) {
+  TempDrive drive('C');
+  auto prepare = [&] {
+    for (const char* name : {"DIR.LST", "DIR001", "DIR003"}) {
+      ASSERT_TRUE(
+          writeHostFile(drive.hostPath(name), std::string("old ") + name));
+    }
+    for (const char* name : {"NEW1.TMP", "NEW2.TMP", "NEW3.TMP"}) {
+      ASSERT_TRUE(writeHostFile(drive.hostPath(name), name));
+    }
+  };
+  const std::vector<Replacement> set = {
+      {"C:\\NEW1.TMP", "C:\\DIR001", "out/DIR001"},
+      {"C:\\NEW2.TMP", "C:\\QUORIN02.IDX", "out/QUORIN02.IDX"},
+      {"C:\\NEW3.TMP", "C:\\DIR.LST", "out/DIR.LST"}};
+  auto files = [&] {
+    std::vector<std::string> found;
+    std::vector<HostEntry> entries;
+    listHostTree(drive.hostDir().c_str(), entries);
+    for (const HostEntry& entry : entries) {
+      found.push_back(entry.path + "=" +
+                      readHostFile(drive.hostPath(entry.path)));
+    }
+    return found;
+  };
+  for (const char* failing :
+       {"C:\\DIR001", "C:\\QUORIN02.IDX", "C:\\DIR.LST"}) {
+    SCOPED_TRACE(failing);
+    prepare();
+    RefusingRename refusing(fileSystem(), failing);
+    ScopedFileSystem use(refusing);
+    CdProblems problems;
+    CdProblems leftBehind;
+    EXPECT_FALSE(commitOutputs(set, {"C:\\DIR003"}, problems, leftBehind));
+    EXPECT_TRUE(leftBehind.empty());
+    EXPECT_EQ(
+        (std::vector<std::string>{"DIR.LST=old DIR.LST", "DIR001=old DIR001",
+                                  "DIR003=old DIR003"}),
+        files());
+  }
+  prepare();
+  CdProblems problems;
+  CdProblems leftBehind;
+  EXPECT_TRUE(commitOutputs(set, {"C:\\DIR003"}, problems, leftBehind));
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ((std::vector<std::string>{"DIR.LST=NEW3.TMP", "DIR001=NEW1.TMP",
+                                      "QUORIN02.IDX=NEW2.TMP"}),
+            files());
 }
 
 }  // namespace

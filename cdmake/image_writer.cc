@@ -7,8 +7,10 @@
 #include <libisofs/libisofs.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/stream.h"
 
@@ -55,6 +57,26 @@ std::string keptMessage() {
   return text;
 }
 
+// The time the volume, its directories and the template are recorded with:
+// SOURCE_DATE_EPOCH's, where it is set, so that one tree makes one image.
+time_t runTime() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (*end == '\0' && seconds >= 0) {
+      return static_cast<time_t>(seconds);
+    }
+  }
+  return std::time(nullptr);
+}
+
+void dateWith(IsoNode* node, time_t when) {
+  iso_node_set_mtime(node, when);
+  iso_node_set_atime(node, when);
+  iso_node_set_ctime(node, when);
+}
+
 bool fail(std::string& error, const std::string& what, int code) {
   error = what;
   if (code < 0) {
@@ -79,6 +101,8 @@ bool writeIsoImage(const std::string& out, const std::string& label,
   }
   std::unique_ptr<IsoImage, void (*)(IsoImage*)> owned(image, iso_image_unref);
   iso_image_set_volume_id(image, label.c_str());
+  const time_t now = runTime();
+  dateWith(reinterpret_cast<IsoNode*>(iso_image_get_root(image)), now);
   std::map<std::string, IsoDir*> directories = {
       {"", iso_image_get_root(image)}};
   for (const ImageEntry& entry : entries) {
@@ -91,13 +115,25 @@ bool writeIsoImage(const std::string& out, const std::string& label,
     if (in == directories.end()) {
       return fail(error, entry.path + ": its directory is not in the image", 0);
     }
+    IsoNode* node = nullptr;
     if (entry.hostFile.empty()) {
       IsoDir* made = nullptr;
       code = iso_tree_add_new_dir(in->second, name.c_str(), &made);
       directories[entry.path] = made;
+      node = reinterpret_cast<IsoNode*>(made);
     } else {
       code = iso_tree_add_new_node(image, in->second, name.c_str(),
-                                   entry.hostFile.c_str(), nullptr);
+                                   entry.hostFile.c_str(), &node);
+    }
+    if (code >= 0 && node != nullptr &&
+        (entry.hostFile.empty() || entry.isDatedWithRun)) {
+      dateWith(node, now);
+    } else if (code >= 0 && node != nullptr && entry.isDatedFirstDosDay) {
+      std::tm first = {};
+      first.tm_year = 80;
+      first.tm_mday = 1;
+      first.tm_isdst = -1;
+      dateWith(node, std::mktime(&first));
     }
     if (code < 0) {
       return fail(error, entry.path + " cannot be put in the image", code);
@@ -109,6 +145,10 @@ bool writeIsoImage(const std::string& out, const std::string& label,
     return fail(error, "no image can be made", code);
   }
   iso_write_opts_set_iso_level(options, 1);
+  // Each file's own date, not the time of the run, in its directory record.
+  iso_write_opts_set_dir_rec_mtime(options, 1);
+  char noUuid[] = "";
+  iso_write_opts_set_pvd_times(options, now, now, 0, 0, noUuid);
   burn_source* source = nullptr;
   code = iso_image_create_burn_source(image, options, &source);
   iso_write_opts_free(options);
@@ -122,16 +162,18 @@ bool writeIsoImage(const std::string& out, const std::string& label,
     error = "the image file cannot be created (DOS error " +
             std::to_string(openError) + ")";
   }
-  unsigned char block[2048];
+  // Read in large pieces: the writer thread hands on what it has.
+  std::vector<unsigned char> block(2048);
   int got;
   // The image's size is known before it is written: one that ends early was
   // cut short by a file that could not be read.
   const off_t expected = source->get_size(source);
   off_t total = 0;
   // The writer thread is read to its end whatever happens, so that it ends.
-  while ((got = source->read_xt(source, block, sizeof block)) > 0) {
+  while ((got = source->read_xt(source, block.data(),
+                                static_cast<int>(block.size()))) > 0) {
     total += got;
-    if (written && file->write(block, static_cast<size_t>(got)) !=
+    if (written && file->write(block.data(), static_cast<size_t>(got)) !=
                        static_cast<size_t>(got)) {
       written = false;
       error = "the image file cannot be written (DOS error " +

@@ -25,8 +25,8 @@ bool isLevelOneName(const std::string& name, bool isDirectory) {
 }
 
 std::string levelOneName(const std::string& name, bool isDirectory,
-                         const std::set<std::string>& taken,
-                         const std::set<std::string>& kept) {
+                         const std::set<std::string>& taken, char mark,
+                         unsigned long* next) {
   const std::string upper = upperAsciiText(name);
   const size_t dot = isDirectory ? std::string::npos : upper.rfind('.');
   auto mapped = [](const std::string& part, size_t most) {
@@ -50,14 +50,24 @@ std::string levelOneName(const std::string& name, bool isDirectory,
   auto joined = [&](const std::string& b) {
     return extension.empty() ? b : b + "." + extension;
   };
-  std::string candidate = joined(base);
-  for (int number = 1;
-       (taken.count(candidate) != 0 || kept.count(candidate) != 0) &&
-       number < 10000;
-       ++number) {
-    const std::string tail = "~" + std::to_string(number);
-    candidate =
-        joined(base.substr(0, std::min(base.size(), 8 - tail.size())) + tail);
+  auto isFree = [&](const std::string& candidate) {
+    return taken.count(candidate) == 0 && !isDosDeviceName(candidate);
+  };
+  if (const std::string candidate = joined(base); isFree(candidate)) {
+    return candidate;
   }
-  return candidate;
+  // The number takes the end of the name part, as much of it as it needs.
+  for (unsigned long number = next != nullptr && *next > 0 ? *next : 1;
+       number <= 9999999; ++number) {
+    const std::string tail = mark + std::to_string(number);
+    const std::string candidate =
+        joined(base.substr(0, std::min(base.size(), 8 - tail.size())) + tail);
+    if (isFree(candidate)) {
+      if (next != nullptr) {
+        *next = number + 1;
+      }
+      return candidate;
+    }
+  }
+  return "";
 }

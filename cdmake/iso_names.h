@@ -19,10 +19,12 @@ bool isLevelOneName(const std::string& name, bool isDirectory);
 /// The level-1 name an image gives a host name: upper case, every character
 /// but letters, digits and '_' made '_', the part before the last dot cut to
 /// 8 and the part after it to 3 (a directory has no extension), a device's
-/// name part (CON, COM1) given a '_' behind it. A name in `taken` or `kept`
-/// (the DOS names the folder's other files keep) gets a number at the end of
-/// its name part instead (~1, ~2 ...); when all of those up to ~9999 are
-/// taken, the last is given, taken or not.
+/// name part (CON, COM1) given a '_' behind it. A name in
+/// `taken`, or a device name, gets a number at the end of its name part
+/// instead, after `mark` (`~1`, `~2` ... for DOS; an image, which holds no
+/// `~`, takes `_`). Empty when every such name is taken. Numbers are tried
+/// from *next on where it is given, and *next is left after the one given,
+/// so that a folder of many such names is named in one pass.
 std::string levelOneName(const std::string& name, bool isDirectory,
-                         const std::set<std::string>& taken,
-                         const std::set<std::string>& kept = {});
+                         const std::set<std::string>& taken, char mark = '~',
+                         unsigned long* next = nullptr);

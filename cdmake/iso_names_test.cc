@@ -53,7 +53,7 @@ TEST(IsoNames, GivesOtherNamesTheirLevelOneForm) {
   }
   // Apart from a name that another file of the folder keeps, though it
   // comes later.
-  EXPECT_EQ("A_B~1.ZIP", levelOneName("a-b.zip", false, {}, {"A_B.ZIP"}));
+  EXPECT_EQ("A_B~1.ZIP", levelOneName("a-b.zip", false, {"A_B.ZIP"}));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ _tarvelo_kit() {
       options="--format --record --title"
       values="--format --record --title" ;;
     "cd make")
-      options="--areas --keep --lines --prefix --dos-names --conference-dir --iso --label --no-extractors --html"
+      options="--areas --keep --replace --lines --prefix --dos-names --conference-dir --iso --label --no-extractors --html"
       values="--lines --prefix --conference-dir --label" ;;
     plan) options="--json --strict" ;;
     verify) options="--fix-guide" ;;

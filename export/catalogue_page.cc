@@ -85,6 +85,23 @@ bool isUtf8(std::string_view text) {
   return true;
 }
 
+// The character reference that stands for one of HTML's own characters in
+// text and in attribute values; null for every other character.
+const char* htmlReference(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    default:
+      return nullptr;
+  }
+}
+
 // A title as typed or as the host names a folder: UTF-8 kept as it is,
 // anything else taken as code page 437.
 std::string titleText(std::string_view title) {
@@ -93,24 +110,10 @@ std::string titleText(std::string_view title) {
   }
   std::string out;
   for (const char c : title) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
-          out += c;
-        }
-        break;
+    if (const char* reference = htmlReference(c)) {
+      out += reference;
+    } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+      out += c;
     }
   }
   return out;
@@ -379,16 +382,10 @@ void appendWebText(std::string_view cp437, std::string& out) {
         }
         break;
       case '&':
-        out += "&amp;";
-        break;
       case '<':
-        out += "&lt;";
-        break;
       case '>':
-        out += "&gt;";
-        break;
       case '"':
-        out += "&quot;";
+        out += htmlReference(c);
         break;
       case '\t':
         out += ' ';

@@ -58,8 +58,7 @@ std::string csvArea(const ExportArea& area, ExportTarget target) {
            csvText(shown(area.downloadPath, target)) + "," +
            csvText(shown(entry.name, target)) + "," +
            csvText(shown(directoryOf(area, i), target)) + "," +
-           std::to_string(static_cast<uint32_t>(entry.size)) + "," +
-           isoDateOf(entry.date) + "," +
+           std::to_string(entry.size) + "," + isoDateOf(entry.date) + "," +
            csvText(shown(wholeDescription(entry), target)) + "\r\n";
   }
   return out;

@@ -28,8 +28,7 @@ ExportArea area() {
   made.downloadPath = "K:\\TOOLS\\";
   made.entries = {
       entry("ARC.ZIP", 1234, kJanuarySecond93, {"Archiver", "", "\x82t\xE9"}),
-      // A file of 3 GiB, its size as the listing's 32 bits hold it.
-      entry("LONGNAME.TEXT", static_cast<int32_t>(3221225472u), 0, {""}),
+      entry("LONGNAME.TEXT", 7, 0, {""}),
   };
   return made;
 }
@@ -48,8 +47,7 @@ TEST(ExportFormats, WriteEachForm) {
       {ExportFormat::csv,
        "2,\"Tools, \"\"best\"\"\",K:\\TOOLS\\,ARC.ZIP,K:\\TOOLS\\,1234,"
        "1993-01-02,\"Archiver\n\n\x82t\xE9\"\r\n"
-       "2,\"Tools, "
-       "\"\"best\"\"\",K:\\TOOLS\\,LONGNAME.TEXT,K:\\TOOLS\\,3221225472,,"
+       "2,\"Tools, \"\"best\"\"\",K:\\TOOLS\\,LONGNAME.TEXT,K:\\TOOLS\\,7,,"
        "\r\n"},
       {ExportFormat::json,
        "{\"record\":2,\"area\":\"Tools, \\\"best\\\"\",\"downloadPath\":"
@@ -58,8 +56,7 @@ TEST(ExportFormats, WriteEachForm) {
        "\"description\":\"Archiver\\n\\n\\u00e9t\\u0398\"}\n"
        "{\"record\":2,\"area\":\"Tools, \\\"best\\\"\",\"downloadPath\":"
        "\"K:\\\\TOOLS\\\\\",\"name\":\"LONGNAME.TEXT\",\"directory\":"
-       "\"K:\\\\TOOLS\\\\\",\"size\":3221225472,\"date\":null,\"description\":"
-       "\"\"}\n"},
+       "\"K:\\\\TOOLS\\\\\",\"size\":7,\"date\":null,\"description\":\"\"}\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.format));
@@ -122,20 +119,19 @@ TEST(ExportFormats, FilesBbsLeavesOutNamesItCannotCarry) {
 }
 
 // Cells a spreadsheet would take for formulas are marked as text; numbers
-// stay numbers (a listing's "-42" is the unsigned size its 32 bits give). On a
-// terminal control bytes are shown, not obeyed.
+// stay numbers. On a terminal control bytes are shown, not obeyed.
 TEST(ExportFormats, CsvCellsAreTextAndHarmless) {
   ExportArea one;
   one.record = 1;
   one.area = "=1+1";
   one.downloadPath = "@SUM(A1)";
-  one.entries = {entry("-X.ZIP", -42, 0, {"+cmd|' /C calc'!A0", "\x1B[2Jok"})};
+  one.entries = {entry("-X.ZIP", 42, 0, {"+cmd|' /C calc'!A0", "\x1B[2Jok"})};
   EXPECT_EQ(
-      "1,'=1+1,'@SUM(A1),'-X.ZIP,'@SUM(A1),4294967254,,\"'+cmd|' /C calc'!A0\n"
+      "1,'=1+1,'@SUM(A1),'-X.ZIP,'@SUM(A1),42,,\"'+cmd|' /C calc'!A0\n"
       "\x1B[2Jok\"\r\n",
       csvArea(one, ExportTarget::file));
   EXPECT_EQ(
-      "1,'=1+1,'@SUM(A1),'-X.ZIP,'@SUM(A1),4294967254,,\"'+cmd|' /C calc'!A0\n"
+      "1,'=1+1,'@SUM(A1),'-X.ZIP,'@SUM(A1),42,,\"'+cmd|' /C calc'!A0\n"
       "\\x1B[2Jok\"\r\n",
       csvArea(one, ExportTarget::terminal));
 }

@@ -25,7 +25,7 @@ std::string jsonArea(const ExportArea& area) {
         jsonText(area.downloadPath),
         jsonText(entry.name),
         directory.empty() ? "null" : jsonText(directory),
-        std::to_string(static_cast<uint32_t>(entry.size)),
+        std::to_string(entry.size),
         date.empty() ? "null" : "\"" + date + "\"",
         jsonText(wholeDescription(entry)),
     };

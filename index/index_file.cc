@@ -135,10 +135,8 @@ bool readNameRecord(uint16_t n) {
   return true;
 }
 
-bool readPathRecord(char* text) {
-  text[0] = '\0';
-  const int64_t offset =
-      pathRecordOffset(indexHeader.nameCount, nameRecordBuffer.pathNumber());
+bool readPathRecordNumber(uint32_t number) {
+  const int64_t offset = pathRecordOffset(indexHeader.nameCount, number);
   const long got = readIndexAt(offset, &pathBuffer, sizeof pathBuffer);
   if (got < 0) {
     indexError = kPathRecordReadFailed;
@@ -146,6 +144,14 @@ bool readPathRecord(char* text) {
   }
   if (got < static_cast<long>(sizeof pathBuffer)) {
     indexError = kPathRecordShort;
+    return false;
+  }
+  return true;
+}
+
+bool readPathRecord(char* text) {
+  text[0] = '\0';
+  if (!readPathRecordNumber(nameRecordBuffer.pathNumber())) {
     return false;
   }
   std::memcpy(text, pathBuffer.pathText, kPathRecordSize);

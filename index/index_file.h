@@ -138,6 +138,11 @@ bool holdIndexInMemory();
 /// fails outright; the buffer then holds whatever arrived.
 bool readNameRecord(uint16_t n);
 
+/// Reads path record `number` (from 0, in file order) into pathBuffer. False
+/// with indexError 104 when fewer than 64 bytes arrive, 105 when the read
+/// fails outright.
+bool readPathRecordNumber(uint32_t number);
+
 /// Reads the path record that nameRecordBuffer points to into pathBuffer and
 /// gives its text (up to the first space or zero byte) in text, 65 bytes.
 /// False with indexError 104 when fewer than 64 bytes arrive, 105 when the

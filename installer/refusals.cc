@@ -27,8 +27,20 @@ namespace {
 // digits) still fit the 30 bytes of a DIR.LST record's listing path.
 constexpr size_t kMaxTargetPath = 24;
 
-bool isAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+// The names of a full DOS path below its root (`C:\`), as typed, in order;
+// a name between two backslashes is empty.
+std::vector<std::string> namesBelowRoot(const std::string& path) {
+  std::vector<std::string> names;
+  size_t at = 3;
+  while (at < path.size()) {
+    size_t end = path.find('\\', at);
+    if (end == std::string::npos) {
+      end = path.size();
+    }
+    names.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  return names;
 }
 
 // A target is written into every listing path of DIR.LST and handed to COPY,
@@ -40,19 +52,12 @@ bool isFullDosPath(const std::string& path) {
   if (dosPathParts(path).drive == 0 || path.size() < 3 || path[2] != '\\') {
     return false;
   }
-  size_t at = 3;
-  while (at < path.size()) {
-    size_t end = path.find('\\', at);
-    if (end == std::string::npos) {
-      end = path.size();
-    }
-    const std::string name = path.substr(at, end - at);
+  for (const std::string& name : namesBelowRoot(path)) {
     const bool dotName = name == "." || name == "..";
     if (name.find(' ') != std::string::npos ||
         (!dotName && !isLegalDosName(name))) {
       return false;
     }
-    at = end + 1;
   }
   return true;
 }
@@ -151,13 +156,9 @@ std::vector<std::string> targetNameNotes(const std::string& targetPath) {
   std::string typed = targetPath.substr(0, 3);
   std::string cut = typed;
   bool isCut = false;
-  size_t at = 3;
-  while (at < targetPath.size()) {
-    size_t end = targetPath.find('\\', at);
-    if (end == std::string::npos) {
-      end = targetPath.size();
-    }
-    const std::string name = targetPath.substr(at, end - at);
+  const std::vector<std::string> names = namesBelowRoot(targetPath);
+  for (size_t n = 0; n < names.size(); ++n) {
+    const std::string& name = names[n];
     std::string dosName;
     if (!name.empty() && name != "." && name != ".." && !isDosName(name) &&
         dosNameOf(name, &dosName, false)) {
@@ -165,10 +166,9 @@ std::vector<std::string> targetNameNotes(const std::string& targetPath) {
     } else {
       dosName = name;
     }
-    const bool last = end + 1 >= targetPath.size();
+    const bool last = n + 1 == names.size();
     typed += name + (last ? "" : "\\");
     cut += dosName + (last ? "" : "\\");
-    at = end + 1;
   }
   if (isCut) {
     const std::string host = hostPathOf(cut.c_str());
@@ -301,7 +301,7 @@ InstallRefusal refuseCommand(const InstallCommand& command) {
             "blanks, as C:\\PCB\\CONF0010\n",
             targetReason(command)};
   }
-  if (!isAsciiLetter(command.cdDriveLetter)) {
+  if (!isDosDriveLetter(command.cdDriveLetter)) {
     return {kDriveNotLetter,
             "ERROR - CD-ROM Drive must be a letter from A to Z\n", ""};
   }

@@ -149,14 +149,14 @@ bool reportDuplicates(const Build& build, bool refuse, Where where) {
   return unique;
 }
 
-int writeIndexFile(const FileArgument& out, Build& build) {
+// The new index, complete, in a temporary file beside `out`.
+int writeIndexTemp(const FileArgument& out, Build& build, std::string& temp) {
   const char* shown = out.shown.c_str();
   if (build.entries.size() > kMostNames) {
     consoleError("%s: %zu names; an index holds at most 65,535",
                  printableText(shown).c_str(), build.entries.size());
     return kKitFailure;
   }
-  std::string temp;
   const int error = createTempBeside(out.path.c_str(),
                                      std::string(kIndexHeaderSize, '\0'), temp);
   if (error != 0) {
@@ -170,7 +170,15 @@ int writeIndexFile(const FileArgument& out, Build& build) {
     removeTemp(temp);
     return kKitFailure;
   }
-  return replaceWithTemp(temp, out.path.c_str(), "index");
+  return kKitSuccess;
+}
+
+int writeIndexFile(const FileArgument& out, Build& build) {
+  std::string temp;
+  const int result = writeIndexTemp(out, build, temp);
+  return result != kKitSuccess
+             ? result
+             : replaceWithTemp(temp, out.path.c_str(), "index");
 }
 
 // A manifest names at most the files an index can hold, one a line; a
@@ -524,6 +532,15 @@ int indexScan(const KitArguments& arguments) {
 
 int writeIndexOf(const FileArgument& out,
                  const std::vector<IndexedFile>& files) {
+  std::string temp;
+  const int result = writeIndexBeside(out, files, temp);
+  return result != kKitSuccess
+             ? result
+             : replaceWithTemp(temp, out.path.c_str(), "index");
+}
+
+int writeIndexBeside(const FileArgument& out,
+                     const std::vector<IndexedFile>& files, std::string& temp) {
   Build build;
   std::set<std::string> refused;
   for (size_t i = 0; i < files.size(); ++i) {
@@ -545,5 +562,5 @@ int writeIndexOf(const FileArgument& out,
   reportDuplicates(build, false, [&](const BuildEntry& entry) {
     return printableText(files[entry.origin].shown);
   });
-  return writeIndexFile(out, build);
+  return writeIndexTemp(out, build, temp);
 }

@@ -245,9 +245,10 @@ const std::vector<KitCommand> kKitCommands = {
     {"cd",
      "make",
      "a conference template from a tree of files",
-     "[--areas FILE] [--keep] [--lines N] [--prefix DRIVE:\\PATH\\]\n"
-     "        [--dos-names] [--conference-dir NAME] [--iso OUT.ISO]\n"
-     "        [--label LABEL] [--no-extractors] [--html NAME] HOSTDIR OUTDIR\n"
+     "[--areas FILE] [--keep | --replace] [--lines N]\n"
+     "        [--prefix DRIVE:\\PATH\\] [--dos-names] [--conference-dir NAME]\n"
+     "        [--iso OUT.ISO] [--label LABEL] [--no-extractors] [--html NAME]\n"
+     "        HOSTDIR OUTDIR\n"
      "\n"
      "Makes the template a CD's conference is installed from, in OUTDIR (a\n"
      "directory of this machine; HOSTDIR itself, or one of its folders, will\n"
@@ -261,10 +262,17 @@ const std::vector<KitCommand> kKitCommands = {
      "DESC.SDI (ZIP, LZH, RAR, 7Z, CAB and tar read by the program itself;\n"
      "ARJ by Debian's arj or unar, ARC and PAK by nomarch, arc or unar, ZOO\n"
      "by unar, LZH and RAR of older methods by lhasa or unar, where they are\n"
-     "installed), else from the folder's FILES.BBS or DESCRIPT.ION, else with\n"
-     "--keep from OUTDIR's listing of an earlier run, else none; control\n"
-     "bytes are dropped, code page 437 kept, each line cut to the listing's\n"
-     "width and the whole to --lines N lines (10). QUORIN02.IDX indexes every\n"
+     "installed), else from the folder's FILES.BBS or DESCRIPT.ION (in any\n"
+     "case), else with --keep from OUTDIR's listing of an earlier run (first,\n"
+     "where that listing was changed by hand), else none; control bytes are\n"
+     "dropped, code page 437 kept, each line wrapped at its blanks to the\n"
+     "listing's width and the whole cut to --lines N lines (10). A file dated\n"
+     "before 1980 is listed as of 01-01-80. A listing in OUTDIR that is not\n"
+     "as the last run wrote it (CDMAKE.SUM keeps its sums) refuses the run,\n"
+     "unless --keep keeps its descriptions or --replace drops it. Nothing is\n"
+     "written until every limit is checked; the new files are written beside\n"
+     "the old and put in place together, DIR.LST last, and a second run into\n"
+     "an OUTDIR that a run holds is refused. QUORIN02.IDX indexes every\n"
      "file under the prefix (K:\\ unless --prefix says). A name that is no\n"
      "DOS 8.3 name is refused with its path; with --dos-names it is given\n"
      "the name a level-1 CD image gives it (upper case, `_` for other\n"
@@ -272,17 +280,22 @@ const std::vector<KitCommand> kKitCommands = {
      "listing paths name --conference-dir NAME on the CD's drive when the\n"
      "template will lie there. --iso also writes an ISO 9660 image of level\n"
      "1 (volume ID --label, TARVELO unless given; only names of letters,\n"
-     "digits and _ then) of the listed files below the prefix's path and the\n"
-     "template at its top or in --conference-dir; it installs with\n"
+     "digits and _ then, and _1 ... for a name taken) of the listed files,\n"
+     "each with its own date, below the prefix's path and the template at\n"
+     "its top or in --conference-dir; it installs with\n"
      "TARVELO_DRIVE_K=OUT.ISO. --html NAME writes the template's catalogue\n"
      "(the web page of listing export --format html) beside it in OUTDIR as\n"
-     "NAME, a DOS file name, and so onto the image. A summary line ends the\n"
-     "run.\n"
+     "NAME, a DOS file name, and so onto the image. Links, special files and\n"
+     "lists too large are left out with a warning, as is each archive whose\n"
+     "description cannot be read; a file the host cannot read stops the run.\n"
+     "A summary line ends the run, with the archives by format.\n"
      "Exit 0 when the template was written, 2 when it was not.\n",
      {{"--areas", "FILE", "the folders' order and descriptions",
        KitOptionId::areas},
       {"--keep", nullptr, "keep the descriptions of an earlier run",
        KitOptionId::keep},
+      {"--replace", nullptr, "drop changes made to an earlier run's listings",
+       KitOptionId::replace},
       {"--lines", "N", "at most N lines of description (10)",
        KitOptionId::lines},
       {"--prefix", "DRIVE:\\PATH\\", "the CD's drive and path of HOSTDIR",

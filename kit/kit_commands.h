@@ -32,6 +32,7 @@ enum class KitOptionId {
   iso,
   json,
   keep,
+  replace,
   label,
   lines,
   noExtractors,

@@ -247,33 +247,3 @@ long long dosFileSize(const char* path) {
   file->close();
   return size;
 }
-
-std::string indexNamedBesideList(const std::string& listPath) {
-  const std::string path = besidePath(listPath, kDownloadPathList);
-  if (!fileSystem().isReadable(path.c_str())) {
-    return "";
-  }
-  std::unique_ptr<Stream> stream = openStream(path.c_str(), "rt");
-  if (!stream) {
-    return "";
-  }
-  std::string found;
-  std::string line;
-  int c;
-  bool more = true;
-  while (more && found.empty()) {
-    line.clear();
-    while ((c = stream->getc()) >= 0 && c != '\n') {
-      line += static_cast<char>(c);
-    }
-    more = c >= 0;
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
-      line.pop_back();
-    }
-    if (line.size() > 1 && line[0] == '%') {
-      found = line.substr(1);
-    }
-  }
-  stream->close();
-  return found;
-}

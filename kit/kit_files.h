@@ -83,10 +83,5 @@ bool openListForReading(const FileArgument& list);
 /// file named. False after saying why when a host path cannot be reached.
 bool takeListArgument(const char* argument, FileArgument& list);
 
-/// The index that the first `%` line of DLPATH.LST beside a directory list
-/// names, as an installation writes it for indirect access; empty when
-/// there is none or DLPATH.LST cannot be read.
-std::string indexNamedBesideList(const std::string& listPath);
-
 /// The size of a file by its DOS path, or -1 when it cannot be opened.
 long long dosFileSize(const char* path);

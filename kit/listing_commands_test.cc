@@ -76,9 +76,9 @@ TEST_F(ListingCommands, LinesGivesKindAndEntryOfEachLine) {
       screen.output);
   screen.output.clear();
   EXPECT_EQ(0, run({"listing", "lines", "LONG"}));
-  // The bad month leaves the date of the entry before; a size is the
-  // unsigned value of the listing's 32 bits, so a "-5" reads as the
-  // 4294967291 that a file of 4 GiB less 5 bytes is listed with.
+  // The bad month leaves the date of the entry before; a size written with
+  // a minus sign reads as DOS's unsigned 32-bit sizes wrap it, as every
+  // reader shows a size.
   EXPECT_EQ(
       "1\tTextLine\n"
       "2\tFileEntryLine\tA.ZIP\t4294967291\t12-31-05\n"

@@ -20,6 +20,7 @@
 #include "kit/listing_export.h"
 #include "listing/listing_entries.h"
 #include "lists/conference_files.h"
+#include "lists/list_paths.h"
 #include "lists/record_store.h"
 #include "platform/console.h"
 #include "platform/file_system.h"

@@ -61,8 +61,6 @@ class LinesReport {
         at = append(at, name);
       }
       *at++ = '\t';
-      // A size is read as the 32 bits the listing's number gives, unsigned:
-      // a file of 3 GiB is 3221225472, not a negative count.
       const uint32_t size = static_cast<uint32_t>(entrySize);
       at = std::to_chars(at, at + 11, size).ptr;
       *at++ = '\t';
@@ -110,7 +108,7 @@ class LinesReport {
   // Room for any count of lines a file can hold.
   static constexpr size_t kNumberSize = 20;
   // One report line at most: a line number, the longest kind, a name
-  // (each byte escaped at worst), a size and a date with their tabs.
+  // (each byte escaped at worst), a signed size and a date with their tabs.
   static constexpr size_t kLongestLine =
       kNumberSize + 1 + 16 + 1 + 4 * kEntryNameSize + 1 + 11 + 1 + 8 + 1;
 

@@ -29,6 +29,7 @@
 #include "platform/file_system.h"
 #include "platform/host_paths.h"
 #include "platform/names/dos_names.h"
+#include "platform/names/dos_path_parts.h"
 #include "platform/names/printable_text.h"
 #include "platform/stream.h"
 
@@ -151,24 +152,34 @@ std::string withoutTrailingBackslash(std::string path) {
   return path;
 }
 
-// The records of the installed DIR.LST, as the run left it.
+// The records of the installed DIR.LST, as the run left it in the dry run,
+// read through the record store.
 void noteRecords(Plan& plan, const std::string& list) {
-  for (size_t at = 0; at + kRecordSize <= list.size(); at += kRecordSize) {
-    ListRecord record;
-    std::memcpy(&record, list.data() + at, sizeof record);
+  FileArgument file;
+  file.path = list;
+  file.shown = list;
+  file.exists = true;
+  if (!openListForReading(file)) {
+    return;  // said why
+  }
+  for (uint32_t n = 1; n <= recordCount && readRecord(static_cast<uint16_t>(n));
+       ++n) {
+    const ListRecord& record = currentRecord;
     plan.records.push_back(
-        {static_cast<unsigned>(at / kRecordSize + 1),
+        {static_cast<unsigned>(n),
          cutAtSpace(fieldWithoutTrailingSpaces(record.listingPath,
                                                sizeof record.listingPath)),
          downloadPathLine(record),
          fieldWithoutTrailingSpaces(record.description,
                                     sizeof record.description)});
   }
+  closeList();
 }
 
 // The index's path records as the CD has them and as the installation left
-// them, and the directories and files they name that the CD lacks.
-void noteIndex(Plan& plan, const std::string& after) {
+// them (`installed`, in the dry run; empty when the run left none), and the
+// directories and files they name that the CD lacks.
+void noteIndex(Plan& plan, const std::string& installed) {
   // The installer copies the index as it finds it and rewrites its drive
   // letters; a damaged one is installed all the same, and the BBS misreads
   // it.
@@ -179,52 +190,53 @@ void noteIndex(Plan& plan, const std::string& after) {
   } else {
     closeIndex();
   }
-  std::string before;
-  readWholeFile(kIndexName, before);
-  IndexHeader header{};
-  if (before.size() >= kIndexHeaderSize) {
-    decodeIndexHeader(reinterpret_cast<const unsigned char*>(before.data()),
-                      header);
+  // The CD's index, read as the installer read it: its names and its path
+  // records' drive letters.
+  uint16_t nameCount = 0;
+  uint32_t count = 0;
+  std::map<char, unsigned long> letters;
+  if (openIndex(kIndexName, "rb")) {
+    nameCount = indexHeader.nameCount;
+    count = static_cast<uint32_t>(std::max(pathRecordCount(), int32_t{0}));
+    for (uint32_t i = 0; i < count && readPathRecordNumber(i); ++i) {
+      ++letters[pathBuffer.pathText[0]];
+    }
   }
-  const size_t base = static_cast<size_t>(pathRecordOffset(header.nameCount));
-  const size_t count =
-      before.size() > base ? (before.size() - base) / kPathRecordSize : 0;
+  closeIndex();
   plan.indexDone = true;
   plan.pathRecords = static_cast<long>(count);
-  std::map<char, unsigned long> letters;
-  for (size_t i = 0; i < count; ++i) {
-    ++letters[before[base + i * kPathRecordSize]];
-  }
   for (const auto& [letter, records] : letters) {
     plan.drives.push_back({letter, records});
   }
   const char drive[] = {plan.command.cdDriveLetter, ':', '\\', '\0'};
-  if (!fileSystem().isDirectory(drive) ||
-      after.size() < base + count * kPathRecordSize) {
+  if (!fileSystem().isDirectory(drive) || installed.empty() ||
+      !openIndex(installed.c_str(), "rb") ||
+      indexFileSize() < pathRecordOffset(nameCount, count)) {
+    closeIndex();
     return;  // the CD is not mapped here: nothing to look for
   }
   std::vector<std::string> paths(count);
   std::map<std::string, bool> present;
-  for (size_t i = 0; i < count; ++i) {
-    paths[i] = pathText(after.data() + base + i * kPathRecordSize);
-    if (present.emplace(paths[i], false).second) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (readPathRecordNumber(i)) {
+      paths[i] = pathText(pathBuffer.pathText);
+    }
+  }
+  for (const std::string& path : paths) {
+    if (present.emplace(path, false).second) {
       const bool found =
-          fileSystem().isDirectory(withoutTrailingBackslash(paths[i]).c_str());
-      present[paths[i]] = found;
+          fileSystem().isDirectory(withoutTrailingBackslash(path).c_str());
+      present[path] = found;
       if (!found) {
-        plan.warnings.push_back("index path " + paths[i] +
+        plan.warnings.push_back("index path " + path +
                                 " is not a directory on the CD");
       }
     }
   }
   std::map<std::string, std::set<std::string>> held;
-  for (uint32_t n = 0; n < header.nameCount; ++n) {
-    const size_t at = static_cast<size_t>(nameRecordOffset(n));
-    if (at + kNameRecordSize > after.size()) {
-      break;
-    }
-    NameRecord record;
-    std::memcpy(&record, after.data() + at, sizeof record);
+  for (uint32_t n = 0;
+       n < nameCount && readNameRecord(static_cast<uint16_t>(n)); ++n) {
+    const NameRecord& record = nameRecordBuffer;
     if (record.pathNumber() >= count || !present[paths[record.pathNumber()]]) {
       continue;
     }
@@ -243,6 +255,7 @@ void noteIndex(Plan& plan, const std::string& after) {
                               ", which the CD lacks");
     }
   }
+  closeIndex();
 }
 
 // The listings the records name against those COPY found on the CD.
@@ -351,8 +364,8 @@ void makePlan(Plan& plan) {
   const std::string index = targetPath + kIndexName;
   steps.whenEnded(kIndexName, [&](const StepSeen& seen) {
     if (seen.code == kInstalled) {
-      const std::string* bytes = dryRun.bytesAt(index.c_str());
-      noteIndex(plan, bytes != nullptr ? *bytes : std::string());
+      noteIndex(plan, dryRun.bytesAt(index.c_str()) != nullptr ? index
+                                                               : std::string());
     }
   });
   const InstallResult result = installConference(plan.command, &steps);
@@ -367,7 +380,7 @@ void makePlan(Plan& plan) {
   plan.listCopy = steps.step(kListName).files;
   if (const std::string* bytes = dryRun.bytesAt(list.c_str());
       bytes != nullptr && steps.succeeded(kListName)) {
-    noteRecords(plan, *bytes);
+    noteRecords(plan, list);
   }
   plan.indexCopy = steps.step(kIndexName).files;
   plan.listingCopies = steps.step(kListingSources).files;
@@ -398,7 +411,7 @@ std::vector<char> plannedDrives(const InstallCommand& command) {
   std::vector<char> letters;
   for (const char typed : {command.targetPath[0], command.cdDriveLetter}) {
     const char letter = upperAscii(typed);
-    if (letter >= 'A' && letter <= 'Z' &&
+    if (isDosDriveLetter(letter) &&
         std::find(letters.begin(), letters.end(), letter) == letters.end()) {
       letters.push_back(letter);
     }

@@ -207,7 +207,7 @@ int runVerify(const KitArguments& arguments) {
   checkIndex(folder);
   checkGuide(folder, fix);
 
-  ListingCheckRequest request;
+  ListingCheckRun request;
   ListingCheckCounts counts;
   const int checked = takeListArgument(list.path.c_str(), request.list)
                           ? checkListings(request, counts)

@@ -32,7 +32,7 @@ bool readListingEntries(Stream& stream, std::vector<ListingEntry>& entries) {
       entries.emplace_back();
       last = &entries.back();
       last->name = entryName;
-      last->size = entrySize;
+      last->size = static_cast<uint32_t>(entrySize);
       last->date = entryDate;
       // The buffer is cleared before each read: past a short line it holds
       // zeros.

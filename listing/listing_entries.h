@@ -15,7 +15,8 @@
 struct ListingEntry {
   /// NAME.EXT as the entry line shows it.
   std::string name;
-  int32_t size = 0;
+  /// As listed: a size of the listing's ten digits is never negative.
+  uint32_t size = 0;
   /// 0 when the entry's date is none (its month is no month).
   PackedDate date = 0;
   /// The text of the entry line from the description column, then that of

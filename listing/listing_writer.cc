@@ -54,6 +54,34 @@ std::vector<std::string> textLines(const std::string& bytes) {
   return lines;
 }
 
+// A line too long for the listing's width, broken at its last blank within
+// the width (a word longer than the width is broken within it).
+std::vector<std::string> wrappedLine(std::string line) {
+  std::vector<std::string> pieces;
+  while (line.size() > kLineRoom) {
+    size_t cut = line.rfind(' ', kLineRoom);
+    size_t next = cut;
+    if (cut == std::string::npos || cut == 0) {
+      cut = next = kLineRoom;
+    } else {
+      ++next;
+    }
+    std::string piece = line.substr(0, cut);
+    while (!piece.empty() && piece.back() == ' ') {
+      piece.pop_back();
+    }
+    pieces.push_back(piece);
+    line.erase(0, next);
+    while (!line.empty() && line.front() == ' ') {
+      line.erase(0, 1);
+    }
+  }
+  if (!line.empty()) {
+    pieces.push_back(line);
+  }
+  return pieces;
+}
+
 }  // namespace
 
 std::string withoutControlBytes(const std::string& raw) {
@@ -80,9 +108,12 @@ std::string withoutControlBytes(const std::string& raw) {
 }
 
 std::vector<std::string> cleanDescription(const std::string& text,
-                                          size_t mostLines) {
+                                          size_t mostLines, bool* shortened) {
   std::vector<std::string> lines;
   bool blankPending = false;
+  if (shortened != nullptr) {
+    *shortened = false;
+  }
   for (const std::string& raw : textLines(text)) {
     std::string line = withoutControlBytes(raw);
     while (!line.empty() && line.back() == ' ') {
@@ -96,16 +127,15 @@ std::vector<std::string> cleanDescription(const std::string& text,
       lines.push_back("");
     }
     blankPending = false;
-    if (lines.size() >= mostLines) {
-      break;
-    }
-    if (line.size() > kLineRoom) {
-      line.resize(kLineRoom);
-      while (!line.empty() && line.back() == ' ') {
-        line.pop_back();
+    for (std::string& piece : wrappedLine(line)) {
+      if (lines.size() >= mostLines) {
+        if (shortened != nullptr) {
+          *shortened = true;
+        }
+        return lines;
       }
+      lines.push_back(std::move(piece));
     }
-    lines.push_back(line);
   }
   return lines;
 }

@@ -21,9 +21,12 @@ constexpr size_t kListingWidth = 79;
 /// CR LF), tabs made blanks, ANSI sequences, other control bytes and DEL
 /// dropped, code page 437 bytes kept, trailing blanks dropped, blank lines at
 /// its start and end dropped and blank lines within it taken as one, each line
-/// cut to what fits behind the description column, at most `mostLines` lines.
+/// broken at its blanks into lines that fit behind the description column
+/// (a word longer than that is broken within it), at most `mostLines` lines;
+/// *shortened, where given, tells whether text was left out past them.
 std::vector<std::string> cleanDescription(const std::string& text,
-                                          size_t mostLines);
+                                          size_t mostLines,
+                                          bool* shortened = nullptr);
 
 /// The lines of one file entry, each ending in a line feed: the entry line
 /// (the name in columns 0 to 11, the size ending in column 20, the date

@@ -33,10 +33,21 @@ TEST(CleanDescription, MakesADescriptionFitAListing) {
        "\r\n  \r\nfirst  \r\n\r\n\r\nsecond\r\n\r\n",
        10,
        {"first", "", "second"}},
-      {"cut to the width behind column 33",
+      {"a word longer than the width behind column 33 broken within it",
        wide,
        10,
-       {std::string(kListingWidth - kDescriptionColumn, 'W')}},
+       {std::string(kListingWidth - kDescriptionColumn, 'W'),
+        std::string(60 - (kListingWidth - kDescriptionColumn), 'W')}},
+      {"a long line broken at its last blank within the width",
+       "A shareware manager of the files a BBS offers, with its own viewer",
+       10,
+       {"A shareware manager of the files a BBS offers,",
+        "with its own viewer"}},
+      {"wrapped lines count towards N",
+       "one two three four five six seven eight nine ten eleven twelve "
+       "thirteen",
+       1,
+       {"one two three four five six seven eight nine"}},
       {"at most N lines", "1\n2\n3\n4", 2, {"1", "2"}},
       {"a Ctrl-Z ends the text", "kept\x1aleft out", 10, {"kept"}},
       {"nothing", "", 10, {}},
@@ -45,6 +56,14 @@ TEST(CleanDescription, MakesADescriptionFitAListing) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(c.expected, cleanDescription(c.text, c.most));
   }
+  // Only text left out past N lines counts as shortened.
+  bool shortened = true;
+  cleanDescription("1\n2", 2, &shortened);
+  EXPECT_FALSE(shortened);
+  cleanDescription("1\n2\n3", 2, &shortened);
+  EXPECT_TRUE(shortened);
+  cleanDescription(wide, 1, &shortened);
+  EXPECT_TRUE(shortened);
 }
 
 // What the listing reader makes of the lines written: each is the kind

@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "lists/conference_files.h"
 #include "lists/record_store.h"
+#include "platform/file_system.h"
+#include "platform/names/dos_path_parts.h"
+#include "platform/stream.h"
 
 namespace {
 
@@ -126,4 +130,35 @@ DownloadPathsEnd writeDownloadPaths(Stream& downloadPaths,
   progress.ended();
   closeList();
   return end;
+}
+
+std::string indexNamedBesideList(const std::string& listPath) {
+  const std::string path =
+      std::string(dosPathParts(listPath).folder) + kDownloadPathList;
+  if (!fileSystem().isReadable(path.c_str())) {
+    return "";
+  }
+  std::unique_ptr<Stream> stream = openStream(path.c_str(), "rt");
+  if (!stream) {
+    return "";
+  }
+  std::string found;
+  std::string line;
+  int c;
+  bool more = true;
+  while (more && found.empty()) {
+    line.clear();
+    while ((c = stream->getc()) >= 0 && c != '\n') {
+      line += static_cast<char>(c);
+    }
+    more = c >= 0;
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
+      line.pop_back();
+    }
+    if (line.size() > 1 && line[0] == '%') {
+      found = line.substr(1);
+    }
+  }
+  stream->close();
+  return found;
 }

@@ -69,3 +69,8 @@ enum class DownloadPathsEnd {
 DownloadPathsEnd writeDownloadPaths(Stream& downloadPaths,
                                     const char* targetPath, bool directAccess,
                                     Progress& progress);
+
+/// The index that the first `%` line of DLPATH.LST beside a directory list
+/// names, as an installation writes it for indirect access; empty when
+/// there is none or DLPATH.LST cannot be read.
+std::string indexNamedBesideList(const std::string& listPath);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dos_error.h"
 #include "platform/drives/drive_settings.h"
 #include "platform/drives/media.h"
 #include "platform/host/host.h"
@@ -9,7 +10,8 @@
 namespace {
 
 int listBelow(const std::string& hostDir, const std::string& prefix,
-              std::vector<HostEntry>& entries) {
+              std::vector<HostEntry>& entries,
+              std::vector<std::string>* leftOut) {
   std::vector<std::string> names;
   const int error = media().listDirectory(hostDir, &names);
   if (error != 0) {
@@ -32,10 +34,13 @@ int listBelow(const std::string& hostDir, const std::string& prefix,
       entries.push_back(file);
     } else if (status.kind == HostKind::directory) {
       entries.push_back({prefix + name, true});
-      const int below = listBelow(hostPath, prefix + name + "/", entries);
+      const int below =
+          listBelow(hostPath, prefix + name + "/", entries, leftOut);
       if (below != 0) {
         return below;
       }
+    } else if (leftOut != nullptr) {
+      leftOut->push_back(prefix + name);
     }
   }
   return 0;
@@ -43,7 +48,8 @@ int listBelow(const std::string& hostDir, const std::string& prefix,
 
 }  // namespace
 
-int listHostTree(const char* hostDir, std::vector<HostEntry>& entries) {
+int listHostTree(const char* hostDir, std::vector<HostEntry>& entries,
+                 std::vector<std::string>* leftOut) {
   entries.clear();
   // An image file stands for the tree it holds.
   HostStatus status;
@@ -53,7 +59,50 @@ int listHostTree(const char* hostDir, std::vector<HostEntry>& entries) {
       return error;
     }
   }
-  return listBelow(hostDir, "", entries);
+  return listBelow(hostDir, "", entries, leftOut);
+}
+
+int holdHostDirectory(const std::string& hostDir, const char* name, int* hold) {
+  const std::string path = hostDir + "/" + name;
+  // A run letting go deletes the file while it holds it: a handle taken on
+  // the file just deleted holds nothing, and the name is tried again.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    HostStatus opened;
+    const int handle =
+        hostOpen(path, kOpenRead | kOpenWrite | kOpenCreate, false, &opened);
+    if (handle < 0) {
+      return -handle;
+    }
+    int error = hostTryLock(handle);
+    HostStatus named;
+    if (error == 0 &&
+        (hostHandleStatus(handle, &opened) != 0 ||
+         hostStatus(path, false, &named) != 0 ||
+         named.kind != HostKind::regular || named.device != opened.device ||
+         named.fileNumber != opened.fileNumber)) {
+      hostClose(handle);
+      continue;
+    }
+    if (error != 0) {
+      // A lock the host cannot give leaves no file behind; one that another
+      // run holds stays its own.
+      if (error != kLockViolation) {
+        hostRemoveFile(path);
+      }
+      hostClose(handle);
+      return error;
+    }
+    *hold = handle;
+    return 0;
+  }
+  return kLockViolation;
+}
+
+int releaseHostDirectory(const std::string& hostDir, const char* name,
+                         int hold) {
+  const int error = hostRemoveFile(hostDir + "/" + name);
+  hostClose(hold);
+  return error;
 }
 
 int readStandardInput(std::string& bytes, size_t most) {

@@ -191,7 +191,7 @@ bool finalEntryOf(const char* dosPath, FinalEntry& entry) {
   return true;
 }
 
-int readHostFile(const char* hostPath, std::string& bytes) {
+int readHostFile(const char* hostPath, std::string& bytes, size_t most) {
   const int handle = media().open(hostPath, kOpenRead, true);
   if (handle < 0) {
     return -handle;
@@ -216,6 +216,9 @@ int readHostFile(const char* hostPath, std::string& bytes) {
       break;
     }
     bytes.append(buffer, static_cast<size_t>(got));
+    if (bytes.size() > most) {
+      break;
+    }
   }
   media().close(handle);
   return error;
@@ -265,5 +268,9 @@ long HostFileReader::readAt(int64_t offset, void* buffer, size_t count) {
   if (handle_ < 0) {
     return -kAccessDenied;
   }
-  return media().readAt(handle_, offset, buffer, count);
+  const long got = media().readAt(handle_, offset, buffer, count);
+  if (got < 0 && readError_ == 0) {
+    readError_ = static_cast<int>(-got);
+  }
+  return got;
 }

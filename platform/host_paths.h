@@ -92,9 +92,11 @@ struct FinalEntry {
 };
 bool finalEntryOf(const char* dosPath, FinalEntry& entry);
 
-/// Reads a whole host file, byte for byte. 0, or a DOS error number with
-/// what arrived so far in bytes.
-int readHostFile(const char* hostPath, std::string& bytes);
+/// Reads a whole host file, byte for byte, but stops once more than `most`
+/// bytes arrived (bytes then holds more than `most`). 0, or a DOS error
+/// number with what arrived so far in bytes.
+int readHostFile(const char* hostPath, std::string& bytes,
+                 size_t most = SIZE_MAX);
 
 /// A host file opened to be read at chosen offsets, as a reader of a
 /// container that begins at the file's end needs it (a ZIP's central
@@ -112,8 +114,11 @@ class HostFileReader {
   /// Reads up to count bytes at offset: the bytes read (fewer at the end),
   /// or -error.
   long readAt(int64_t offset, void* buffer, size_t count);
+  /// The DOS error of the first read that failed; 0 while none has.
+  int readError() const { return readError_; }
 
  private:
   int handle_ = -1;
   int64_t size_ = 0;
+  int readError_ = 0;
 };

@@ -16,6 +16,8 @@ constexpr int kInvalidAccess = 12;
 constexpr int kWriteFault = 29;
 constexpr int kReadFault = 30;
 constexpr int kGeneralFailure = 31;
+/// Another program holds a lock on the file.
+constexpr int kLockViolation = 33;
 constexpr int kDiskFull = 39;
 constexpr int kFileExists = 80;
 

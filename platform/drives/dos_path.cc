@@ -48,7 +48,7 @@ std::vector<std::string_view> componentsOf(const char* rest) {
   size_t at = 0;
   while (at <= text.size()) {
     size_t end = at;
-    while (end < text.size() && !isSeparator(text[end])) {
+    while (end < text.size() && !isDosSeparator(text[end])) {
       ++end;
     }
     components.push_back(text.substr(at, end - at));

@@ -12,11 +12,6 @@
 /// The number of DOS drives, A: to Z:.
 constexpr size_t kDrives = 26;
 
-/// True for either separator of a DOS path.
-inline bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
 /// A host directory and a name in it, with one `/` between.
 inline std::string joinHost(const std::string& dir, const std::string& name) {
   if (!dir.empty() && dir.back() == '/') {

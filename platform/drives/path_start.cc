@@ -127,7 +127,7 @@ Start startOfDosCurrentDirectory(const char* dosCwd, const char* path) {
     return start;
   }
   start.rest = path;
-  if (isSeparator(path[0])) {
+  if (isDosSeparator(path[0])) {
     return start;
   }
   // The directories between the drive's root and the current one, by their
@@ -237,7 +237,7 @@ Start startOfWorkingDirectory(const char* path) {
   const std::string& driveRoot = current.driveRoot;
   const bool onDrive = current.onDrive;
   start.rest = path;
-  if (isSeparator(path[0])) {
+  if (isDosSeparator(path[0])) {
     if (!onDrive) {
       start.error = kPathNotFound;
       return start;

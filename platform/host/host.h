@@ -138,6 +138,10 @@ long hostReadAt(int handle, int64_t offset, void* buffer, size_t count);
 long hostWriteAt(int handle, int64_t offset, const void* buffer, size_t count);
 int64_t hostSeek(int handle, int64_t offset, SeekFrom from);
 int hostClose(int handle);
+/// Takes the host's own lock on an open file, held until the handle is
+/// closed (or the program ends, however it ends), without waiting: 0,
+/// kLockViolation when another handle holds it, else a DOS error.
+int hostTryLock(int handle);
 
 /// Copies what is left of `in` to `out` in large blocks, or with the
 /// host's own copy call. 0, or the DOS error that stopped it (39 when the

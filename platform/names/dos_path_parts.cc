@@ -2,18 +2,10 @@
 
 #include "platform/names/dos_names.h"
 
-namespace {
-
-bool isAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-}  // namespace
-
 DosPathParts dosPathParts(std::string_view path) {
   DosPathParts parts;
   size_t at = 0;
-  if (path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == ':') {
+  if (path.size() >= 2 && isDosDriveLetter(path[0]) && path[1] == ':') {
     parts.drive = upperAscii(path[0]);
     at = 2;
   }

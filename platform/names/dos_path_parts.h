@@ -7,6 +7,11 @@ inline bool isDosSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
+/// True for a letter that can name a DOS drive, in either case.
+inline bool isDosDriveLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 /// A DOS path taken apart as DOS takes it: `C:\PCB\DIR.LST` is drive C,
 /// directory `\PCB\` and name `DIR.LST`; `C:DIR.LST` is drive C and name
 /// `DIR.LST`, in the drive's current directory; `DIR001` is a name alone. A

@@ -123,3 +123,49 @@ void appendCp437AsUtf8(const char* bytes, size_t count, std::string* out) {
     at = run + 1;
   }
 }
+
+std::string printableHostText(std::string_view hostText) {
+  std::string out;
+  out.reserve(hostText.size());
+  for (size_t at = 0; at < hostText.size();) {
+    const unsigned char lead = static_cast<unsigned char>(hostText[at]);
+    const size_t length = lead < 0x80             ? 1
+                          : (lead & 0xE0) == 0xC0 ? 2
+                          : (lead & 0xF0) == 0xE0 ? 3
+                                                  : 0;
+    char32_t code = length == 2 ? lead & 0x1F : lead & 0x0F;
+    bool isWhole = length > 1 && at + length <= hostText.size();
+    for (size_t i = 1; isWhole && i < length; ++i) {
+      const unsigned char next = static_cast<unsigned char>(hostText[at + i]);
+      isWhole = (next & 0xC0) == 0x80;
+      code = code << 6 | (next & 0x3F);
+    }
+    if (length == 1) {
+      out += printableText(hostText.substr(at, 1));
+      at += 1;
+      continue;
+    }
+    int byte = -1;
+    for (int high = 0; isWhole && high < 128 && byte < 0; ++high) {
+      if (kCp437High[high] == code) {
+        byte = 0x80 + high;
+      }
+    }
+    if (byte < 0) {
+      // Not a character of the code page: its bytes as escapes, the first
+      // alone where it leads no whole character.
+      const size_t count = isWhole ? length : 1;
+      for (size_t i = 0; i < count; ++i) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X",
+                      static_cast<unsigned char>(hostText[at + i]));
+        out += escaped;
+      }
+      at += count;
+      continue;
+    }
+    out += static_cast<char>(byte);
+    at += length;
+  }
+  return out;
+}

@@ -46,3 +46,27 @@ TEST(Cp437Output, HighBytesAndIdleControlsBecomeUtf8) {
 }
 
 }  // namespace
+
+TEST(PrintableHostText, ShowsHostNamesAsTheHostsOwnCharacters) {
+  const struct {
+    const char* host;
+    const char* expected;
+  } cases[] = {
+      {"plain.zip", "plain.zip"},
+      {"\xC3\x9C"
+       "ber.zip",
+       "\x9A"
+       "ber.zip"},                                  // Ü: code page 437's 0x9A
+      {"\xE2\x96\x91.txt", "\xB0.txt"},             // a shade block
+      {"\xE2\x82\xAC.zip", "\\xE2\\x82\\xAC.zip"},  // € is not in the page
+      {"a\xFF"
+       "b",
+       "a\\xFFb"},        // no UTF-8
+      {"\xC3", "\\xC3"},  // cut short
+      {"tab\there", "tab\\x09here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    EXPECT_EQ(c.expected, printableHostText(c.host));
+  }
+}

@@ -10,7 +10,7 @@ for tool in zip tar; do
 done
 mkdir -p "$SCRATCH/empty"
 if tarvelo-kit cd make --iso "$SCRATCH/EMPTY.ISO" "$SCRATCH/empty" "$SCRATCH/empty" 2>&1 |
-  grep -q 'reads no archives\|not those of\|writes no images'; then
+  grep -q 'reads no archives\|writes no images'; then
   echo "this build reads no archives or writes no images" >&2
   exit 77
 fi

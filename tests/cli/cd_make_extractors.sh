@@ -8,7 +8,11 @@ for tool in arj arc jlha nomarch lhasa unar; do
   command -v $tool > /dev/null || { echo "$tool is needed" >&2; exit 77; }
 done
 mkdir -p "$SCRATCH/empty"
-if tarvelo-kit cd make "$SCRATCH/empty" "$SCRATCH/empty" 2>&1 | grep -q 'reads no archives\|not those of'; then
+if [ -n "${TARVELO_EMULATED:-}" ]; then
+  echo "skipped under emulation: the Windows build starts no extractor" >&2
+  exit 77
+fi
+if tarvelo-kit cd make "$SCRATCH/empty" "$SCRATCH/empty" 2>&1 | grep -q 'reads no archives'; then
   echo "this build reads no archives" >&2
   exit 77
 fi

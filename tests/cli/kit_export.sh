@@ -31,7 +31,8 @@ tarvelo-kit listing export --format files.bbs > "$SCRATCH/FILES.BBS"
 echo "exit $?"
 cat -v "$SCRATCH/FILES.BBS"
 echo "== csv"
-tarvelo-kit listing export --format csv | cat -v
+tarvelo-kit listing export --format csv > "$SCRATCH/all.csv"
+cat -v "$SCRATCH/all.csv"
 echo "== json"
 tarvelo-kit listing export --format json | grep -a 'CR.ZIP\|NODATE'
 
@@ -58,5 +59,16 @@ tarvelo-kit listing export --format csv --record 10
 echo "exit $?"
 tarvelo-kit listing export --format json --record 10 | head -n 1
 mv QUORIN02.IDX GONE.IDX
-tarvelo-kit listing export --format csv --record 10 | head -n 2
-echo "exit ${PIPESTATUS[0]}"
+tarvelo-kit listing export --format csv --record 10 > "$SCRATCH/record10.csv"
+echo "exit $?"
+head -n 2 "$SCRATCH/record10.csv"
+
+echo "== a file over 2 GiB is listed and read back unsigned"
+big=$SCRATCH/big
+mkdir -p "$big/A" "$SCRATCH/bigout"
+truncate -s 3221225472 "$big/A/BIG.ZIP"
+touch -d '1996-06-01 12:00' "$big/A/BIG.ZIP"
+tarvelo-kit cd make "$big" "$SCRATCH/bigout" > /dev/null
+echo "cd make: exit $?"
+tarvelo-kit listing lines "$SCRATCH/bigout/DIR001"
+tarvelo-kit listing export --format csv "$SCRATCH/bigout" | tail -n 1 | cut -d, -f4,6

@@ -21,7 +21,9 @@ echo "== builds failed: $failed"
 for i in 1 2 3 4 5 6 7 8; do
   tarvelo-kit index lookup "C:\\OWN$i.IDX" F2999.ZIP
 done
-tarvelo-kit index dump 'C:\SAME.IDX' | head -2
+tarvelo-kit index dump 'C:\SAME.IDX' > SAME.DMP
+head -2 SAME.DMP
+rm SAME.DMP
 ls -1 ./*.\$\$\$
 cat 'IDXPATHS.$$$' 'IDXBUILD.$$$'
 

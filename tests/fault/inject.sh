@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fault injection over the real programs. Each scenario (an installation of
 # the sample CD, indirect or direct, fresh or over an earlier one; the
-# toolkit's index build, index set-drive, listing empty, listing export in
-# each of its forms and show's page over an earlier one) is run once
+# toolkit's index build, index set-drive, listing empty and listing export in
+# each of its forms; show's page over an earlier one; cd make over an earlier
+# template, with and without its image) is run once
 # cleanly under strace to count its system calls, then once for every call:
 # the Nth call of one system call fails with one error (EIO for all of them,
 # ENOSPC for the writes, EACCES for the opens), while every other call works.
@@ -51,7 +52,8 @@ source_dir=$(cd "$(dirname "$script")/../.." && pwd)
 
 all_scenarios="install-indirect-fresh install-direct-fresh install-indirect-over
 install-direct-over install-indirect-bigdir install-image-fresh kit-index-build kit-set-drive
-kit-listing-empty kit-plan kit-export-files.bbs kit-export-csv kit-export-json kit-show-html"
+kit-listing-empty kit-plan kit-export-files.bbs kit-export-csv kit-export-json kit-show-html
+kit-cd-make kit-cd-make-iso"
 
 # System calls that do no file or terminal work; failing them tests the
 # memory allocator and the loader, not the programs.
@@ -96,6 +98,12 @@ run_scenario() {
         cd "$world/c/PCB/CONF0010" && "$@" "$bindir/tarvelo-kit" listing empty --yes < /dev/null ;;
       kit-plan)
         cd "$world/cd" && "$@" "$bindir/tarvelo-kit" plan 'C:\PCB\CONF0010' K < /dev/null ;;
+      # A publisher's run over an earlier one; one tree makes one image.
+      kit-cd-make)
+        cd "$world/w" && "$@" "$bindir/tarvelo-kit" cd make --dos-names tree out < /dev/null ;;
+      kit-cd-make-iso)
+        cd "$world/w" && SOURCE_DATE_EPOCH=760000000 "$@" "$bindir/tarvelo-kit" cd make \
+          --dos-names --iso CD.ISO tree out < /dev/null ;;
       kit-export-*)
         cd "$world/cd" && "$@" "$bindir/tarvelo-kit" listing export --format "${name#kit-export-}" \
           < /dev/null ;;
@@ -137,6 +145,24 @@ prepare_world() {
         sed 's|^\./|K:\\|; s|/|\\|g') > "$world/w/MANIFEST.TXT" ;;
     kit-set-drive)
       cp -a "$world/cd/QUORIN02.IDX" "$world/w/QUORIN02.IDX" ;;
+    kit-cd-make*)
+      # A tree of two folders and the template (and image) an earlier run
+      # made of it, before a file came, one went and a description changed.
+      local tree=$world/w/tree
+      mkdir -p "$tree/UTIL" "$tree/GAMES" "$world/w/out"
+      printf 'ARCMGR 1.3 archive manager\r\nwith a viewer\r\n' > "$world/w/FILE_ID.DIZ"
+      (cd "$world/w" && zip -q -X "$tree/UTIL/ARCMGR13.ZIP" FILE_ID.DIZ && rm FILE_ID.DIZ)
+      printf 'terminal' > "$tree/UTIL/TERMPRO5.ZIP"
+      printf 'TERMPRO5.ZIP  Terminal program\r\n' > "$tree/UTIL/FILES.BBS"
+      printf 'quest' > "$tree/GAMES/QUEST.ZIP"
+      printf 'gone' > "$tree/GAMES/GONE.ZIP"
+      printf 'long name' > "$tree/GAMES/Long Name.zip"
+      find "$tree" -type f -exec touch -d '1994-06-02 10:00' {} +
+      run_scenario "$name" "$world" > /dev/null 2>&1
+      rm "$tree/GAMES/GONE.ZIP"
+      printf 'new' > "$tree/GAMES/NEW.ZIP"
+      printf 'TERMPRO5.ZIP  Terminal program with ZMODEM\r\n' > "$tree/UTIL/FILES.BBS"
+      touch -d '1995-01-01 10:00' "$tree/GAMES/NEW.ZIP" "$tree/UTIL/FILES.BBS" ;;
   esac
 }
 

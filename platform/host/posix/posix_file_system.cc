@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -367,6 +368,18 @@ int hostClose(int handle) {
   // never retried.
   if (::close(handle) != 0 && errno != EINTR) {
     return dosErrorFromErrno(errno);
+  }
+  return 0;
+}
+
+int hostTryLock(int handle) {
+  while (flock(handle, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) {
+      return kLockViolation;
+    }
+    if (errno != EINTR) {
+      return dosErrorFromErrno(errno);
+    }
   }
   return 0;
 }

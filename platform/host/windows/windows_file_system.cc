@@ -644,6 +644,22 @@ int64_t hostSeek(int handle, int64_t offset, SeekFrom from) {
   return file->position;
 }
 
+int hostTryLock(int handle) {
+  HostFile* file = fileOf(handle);
+  if (file == nullptr) {
+    return kInvalidHandle;
+  }
+  OVERLAPPED at = {};
+  if (!LockFileEx(file->handle,
+                  LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                  &at)) {
+    const DWORD error = GetLastError();
+    return error == ERROR_LOCK_VIOLATION ? kLockViolation
+                                         : dosErrorFromWindows(error);
+  }
+  return 0;
+}
+
 int hostClose(int handle) {
   HostFile* file = fileOf(handle);
   if (file == nullptr) {
