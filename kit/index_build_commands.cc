@@ -93,6 +93,13 @@ bool checkOutput(const FileArgument& out) {
                  printableText(out.shown).c_str());
     return false;
   }
+  // The new index takes the name by a rename, which would put a file in the
+  // place of a device or a pipe of that name.
+  if (out.exists && !fileSystem().isRegularFile(out.path.c_str())) {
+    consoleError("%s: a device, a pipe or a socket, not an index; not replaced",
+                 printableText(out.shown).c_str());
+    return false;
+  }
   if (out.exists && !fileSystem().isReadWrite(out.path.c_str())) {
     consoleError("%s: read-only; not replaced",
                  printableText(out.shown).c_str());
