@@ -80,6 +80,14 @@ bool isUtf8(std::string_view text) {
         return false;
       }
     }
+    // The second byte's range where the lead allows less: no longer form
+    // of a shorter character, no UTF-16 surrogate, nothing past U+10FFFF.
+    const unsigned char second =
+        length > 1 ? static_cast<unsigned char>(text[at + 1]) : 0;
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+      return false;
+    }
     at += length;
   }
   return true;

@@ -104,6 +104,11 @@ TEST(CataloguePage, TakesATitleAsUtf8WhereItIsElseAsCodePage437) {
   } cases[] = {
       {"Sammlung \xC3\xA4 & Co", "Sammlung &#xE4; &amp; Co"},  // UTF-8
       {"CD \x84\x94", "CD &#xE4;&#xF6;"},  // code page 437's \x84 \x94
+      // A longer form of '<', a surrogate, a character past U+10FFFF: no
+      // UTF-8, so code page 437.
+      {"\xE0\x80\xBC", "&#x3B1;&#xC7;&#x255D;"},
+      {"\xED\xA0\x80", "&#x3C6;&#xE1;&#xC7;"},
+      {"\xF4\x90\x80\x80", "&#x2320;&#xC9;&#xC7;&#xC7;"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);

@@ -63,6 +63,15 @@ std::string isoDateOf(PackedDate date) {
   if (!unpackListingDate(date, year, month, day)) {
     return "";
   }
+  // A day past its month's end (a hand-made 02-30-95) names no day; a
+  // reader of the export would refuse it as a date. The years 1980 to 2079
+  // are leap years every fourth year, 2000 among them.
+  static constexpr int kMonthDays[12] = {31, 29, 31, 30, 31, 30,
+                                         31, 31, 30, 31, 30, 31};
+  if (day > kMonthDays[month - 1] ||
+      (month == 2 && day == 29 && year % 4 != 0)) {
+    return "";
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
   return text;

@@ -150,6 +150,11 @@ TEST(ExportFormats, DatesHaveFourDigitYearsOrNone) {
       {93, 13, 2, ""},
       {65531, 1, 2, ""},  // a sign in the year
       {79, 1, 2, ""},
+      {95, 2, 30, ""},  // past the month's end
+      {93, 4, 31, ""},
+      {93, 2, 29, ""},
+      {96, 2, 29, "1996-02-29"},
+      {100, 2, 29, "2000-02-29"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

@@ -134,6 +134,9 @@ InstallResult installConference(const InstallCommand& command,
   if (const std::string note = cdLetterNote(command); !note.empty()) {
     notes.push_back(note);
   }
+  if (const std::string note = cdFolderNote(command); !note.empty()) {
+    notes.push_back(note);
+  }
   InstallResult done;
   done.guidePages = installation.guidePages;
   done.notes = notes;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -471,20 +472,34 @@ TEST_F(InstallationTest, RefusalsSayWhyForTheHost) {
 }
 
 // The directory that cannot be made is blamed on the host folder behind
-// its drive, once, after "Failed to Create Directory".
+// its drive, once, after "Failed to Create Directory": one that is gone, or
+// a file, which the drives take for a CD image.
 TEST_F(InstallationTest, FailedCreateNamesTheMissingDriveFolder) {
   TempDrive missing('M');
   const std::string gone = missing.hostDir();
   std::filesystem::remove_all(gone);
-  screen.addKeys("y");
-  const InstallResult result =
-      installConference(readInstallCommand("M:\\PCB", "K", nullptr), nullptr);
-  EXPECT_EQ(kTargetNotCreated, result.code);
-  EXPECT_EQ("ERROR - Failed to Create Directory\n", result.message);
-  ASSERT_EQ(1u, result.reasons.size());
-  EXPECT_EQ("M:\\PCB cannot be created: drive M: is the host folder " + gone +
-                ", which does not exist; create it first (mkdir -p)",
-            result.reasons[0]);
+  for (const bool file : {false, true}) {
+    if (file) {
+      std::FILE* made = std::fopen(gone.c_str(), "wb");
+      ASSERT_NE(nullptr, made);
+      std::fputs("no image", made);
+      std::fclose(made);
+    }
+    screen.addKeys("y");
+    const InstallResult result =
+        installConference(readInstallCommand("M:\\PCB", "K", nullptr), nullptr);
+    EXPECT_EQ(kTargetNotCreated, result.code);
+    EXPECT_EQ("ERROR - Failed to Create Directory\n", result.message);
+    ASSERT_EQ(1u, result.reasons.size());
+    EXPECT_EQ(
+        file ? "M:\\PCB cannot be created: drive M: is the CD image " + gone +
+                   ", which cannot be written: give the target on a "
+                   "drive that is a host folder"
+             : "M:\\PCB cannot be created: drive M: is the host folder " +
+                   gone + ", which does not exist; create it first (mkdir -p)",
+        result.reasons[0]);
+  }
+  std::filesystem::remove(gone);
 }
 
 }  // namespace

@@ -208,6 +208,19 @@ std::string cdLetterNote(const InstallCommand& command) {
          commandWithDrive(command, cd);
 }
 
+std::string cdFolderNote(const InstallCommand& command) {
+  const char cd = upperAscii(command.cdDriveLetter);
+  const DriveFolder drive = driveFolderOf(cd);
+  if (drive.host.empty() || drive.exists || drive.isImage) {
+    return "";
+  }
+  return std::string("drive ") + cd + ": is " + printableText(drive.host) +
+         " (" + drive.setBy +
+         "), which is neither a folder nor a CD image here, but the index "
+         "and download paths now name drive " +
+         cd + ":; map it to the CD's folder or image";
+}
+
 std::string copyDeniedReason(const char* source,
                              const std::string& targetPath) {
   std::vector<std::string> names;

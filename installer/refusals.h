@@ -64,6 +64,11 @@ std::vector<std::string> targetNameNotes(const std::string& targetPath);
 /// than the one typed: a line that says so and what to type; else empty.
 std::string cdLetterNote(const InstallCommand& command);
 
+/// When the CD's drive is mapped to a host path that is neither a folder nor
+/// an image (gone, mistyped, a device): a line that says the index and
+/// download paths will name a drive that reaches nothing; else empty.
+std::string cdFolderNote(const InstallCommand& command);
+
 /// Why a COPY into the target failed with access denied (5): the host file
 /// there that is read-only, or the host folder that cannot be written, in
 /// one line; empty when neither is found.

@@ -25,6 +25,12 @@ std::string createFailedReason(const std::string& level) {
     if (folder.host.empty()) {
       return "";
     }
+    if (folder.isImage) {
+      return shown + " cannot be created: drive " + drive +
+             ": is the CD image " + printableText(folder.host) +
+             ", which cannot be written: give the target on a drive that is "
+             "a host folder";
+    }
     if (!folder.exists) {
       return shown + " cannot be created: drive " + drive +
              ": is the host folder " + printableText(folder.host) +

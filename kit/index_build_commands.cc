@@ -93,6 +93,13 @@ bool checkOutput(const FileArgument& out) {
                  printableText(out.shown).c_str());
     return false;
   }
+  // The new index takes the name by a rename, which would put a file in the
+  // place of a device or a pipe of that name.
+  if (out.exists && !fileSystem().isRegularFile(out.path.c_str())) {
+    consoleError("%s: a device, a pipe or a socket, not an index; not replaced",
+                 printableText(out.shown).c_str());
+    return false;
+  }
   if (out.exists && !fileSystem().isReadWrite(out.path.c_str())) {
     consoleError("%s: read-only; not replaced",
                  printableText(out.shown).c_str());
@@ -283,6 +290,14 @@ int indexBuild(const KitArguments& arguments) {
   const std::string source = printableText(
       manifest == nullptr || std::strcmp(manifest, "-") == 0 ? "standard input"
                                                              : manifest);
+  FileArgument manifestFile;
+  if (manifest != nullptr && std::strcmp(manifest, "-") != 0 &&
+      takeFileArgument(manifest, manifestFile) &&
+      isSameFile(out, manifestFile)) {
+    consoleError("%s: is the manifest itself; write the index to another file",
+                 printableText(operands[0]).c_str());
+    return kKitFailure;
+  }
   std::string text;
   if (!readManifest(manifest, text)) {
     return kKitFailure;

@@ -211,6 +211,15 @@ bool openListForReading(const FileArgument& list) {
   return true;
 }
 
+bool isSameFile(const FileArgument& output, const FileArgument& input) {
+  FinalEntry written;
+  FinalEntry read;
+  return output.exists && input.exists && !output.isDirectory &&
+         finalEntryOf(output.path.c_str(), written) &&
+         finalEntryOf(input.path.c_str(), read) &&
+         written.device == read.device && written.fileNumber == read.fileNumber;
+}
+
 bool takeListArgument(const char* argument, FileArgument& list) {
   if (argument == nullptr) {
     return takeFileArgument("DIR.LST", list);

@@ -29,6 +29,11 @@ enum class FileRole { input, output };
 bool takeFileArgument(const char* argument, FileArgument& file,
                       FileRole role = FileRole::input);
 
+/// True when an output named on the command line is already the file an
+/// input names, by another spelling or through a link: writing it would
+/// replace what is to be read. False when either names nothing yet.
+bool isSameFile(const FileArgument& output, const FileArgument& input);
+
 /// Warns, once, that a host output the BBS opens by a DOS name (an index, a
 /// directory list, a listing file: `what`) has a name that is no DOS name;
 /// it keeps its name. True when it warned.

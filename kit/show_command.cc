@@ -67,6 +67,10 @@ class ShownFiles : public DisplayDirectives {
     for (const std::string& candidate : candidates) {
       // A pipe or a device would hold the read for ever.
       if (!candidate.empty() && fileSystem().isRegularFile(candidate.c_str())) {
+        if (isOutput(candidate)) {
+          includedOutput_ = given;
+          return nullptr;
+        }
         std::unique_ptr<Stream> stream = openStream(candidate.c_str(), "rb");
         if (stream) {
           return stream;
@@ -75,6 +79,15 @@ class ShownFiles : public DisplayDirectives {
     }
     return nullptr;
   }
+
+  // The files being written, which no include may read: each would be
+  // replaced by the page drawn from it.
+  void setOutputs(std::vector<const FileArgument*> outputs) {
+    outputs_ = std::move(outputs);
+  }
+
+  // The include line's name of a file being written, if one was met.
+  const std::string& includedOutput() const { return includedOutput_; }
 
   bool programLine(std::string_view line) override {
     programs_.emplace_back(line);
@@ -90,9 +103,23 @@ class ShownFiles : public DisplayDirectives {
   }
 
  private:
+  bool isOutput(const std::string& path) const {
+    FileArgument shown;
+    shown.path = path;
+    shown.exists = true;
+    for (const FileArgument* output : outputs_) {
+      if (isSameFile(*output, shown)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   std::string folder_;
   bool namePrograms_;
   std::vector<std::string> programs_;
+  std::vector<const FileArgument*> outputs_;
+  std::string includedOutput_;
 };
 
 void write(const std::string& bytes) {
@@ -177,16 +204,38 @@ class ScreenSink : public PageSink {
   bool nonStop_;
 };
 
-// A file written as the pages are played; the first failure is kept, and
-// nothing more is written after it.
+// A file written as the pages are played, beside its name under a
+// temporary one, made at the start, that takes its name only when whole: a
+// failed run (a full disk, a read fault) leaves the earlier file as it was
+// and no temporary file behind. The first failure is kept, and nothing more
+// is written after it.
 class OutputFile {
  public:
   explicit OutputFile(const FileArgument& file)
       : path_(file.path.c_str()), shown_(file.shown.c_str()) {}
+  ~OutputFile() {
+    if (stream_) {
+      stream_->close();
+    }
+    if (!temp_.empty()) {
+      removeTemp(temp_);
+    }
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
 
+  // False, said, when it cannot be made: its folder cannot be written, or
+  // its name is taken by what no page may replace (a directory, a device, a
+  // pipe).
   bool open() {
-    int error = 0;
-    stream_ = openStream(path_, "wb", &error);
+    int error = fileSystem().exists(path_) && !fileSystem().isRegularFile(path_)
+                    ? kAccessDenied
+                    : createTempBeside(path_, std::string(), temp_);
+    if (error == 0) {
+      stream_ = openStream(temp_.c_str(), "wb", &error);
+    } else {
+      temp_.clear();
+    }
     if (!stream_) {
       consoleError("%s: cannot be created (DOS error %d)",
                    printableText(shown_).c_str(), error);
@@ -201,28 +250,26 @@ class OutputFile {
     return written_;
   }
 
-  // Closes the file; false, with the reason told, when it was not written
-  // whole.
+  // Puts the file in place; false, with the reason told, when it could not
+  // be written whole.
   bool close() {
     const int closed = stream_->close();
+    stream_.reset();
     if (!written_ || closed != 0) {
       consoleError("%s: cannot be written (DOS error %d)",
                    printableText(shown_).c_str(),
                    closed != 0 ? closed : kKitFailure);
       return false;
     }
-    return true;
-  }
-
-  // A page cut short by the display file's read fault is not left behind.
-  void remove() {
-    stream_->close();
-    fileSystem().removeFile(path_);
+    const std::string temp = std::move(temp_);
+    temp_.clear();
+    return replaceWithTemp(temp, path_, "file") == 0;
   }
 
  private:
   const char* path_;
   const char* shown_;
+  std::string temp_;
   std::unique_ptr<Stream> stream_;
   bool written_ = true;
 };
@@ -378,6 +425,7 @@ int writePictures(const ShowRequest& request, Stream& input,
   }
   PictureSink sink(htmlPath != nullptr ? &html : nullptr, pngPath != nullptr);
   ShownFiles directives(path, false);
+  directives.setOutputs({&htmlFile, &pngFile});
   DisplayPlayer player(request.values, sink, &directives);
   if (htmlPath != nullptr) {
     html.write(htmlStart(path));
@@ -385,9 +433,12 @@ int writePictures(const ShowRequest& request, Stream& input,
   const int error = playFile(input, player);
   if (error != 0) {
     reportReadFault(path, error);
-    if (htmlPath != nullptr) {
-      html.remove();
-    }
+    return kKitFailure;
+  }
+  if (!directives.includedOutput().empty()) {
+    consoleError("%s: includes %s, a file being written; write to another file",
+                 printableText(path).c_str(),
+                 printableText(directives.includedOutput()).c_str());
     return kKitFailure;
   }
   directives.report(path);
@@ -485,6 +536,23 @@ int runShow(const KitArguments& arguments) {
        !takeFileArgument(htmlPath, htmlFile, FileRole::output)) ||
       (pngPath != nullptr &&
        !takeFileArgument(pngPath, pngFile, FileRole::output))) {
+    return kKitFailure;
+  }
+  // A page or a picture written over the display file would leave nothing
+  // of it to draw, and nothing of it afterwards.
+  for (const FileArgument* output : {&htmlFile, &pngFile}) {
+    if (isSameFile(*output, display)) {
+      consoleError("%s: is %s itself; write the %s to another file",
+                   printableText(output->shown).c_str(),
+                   printableText(path).c_str(),
+                   output == &htmlFile ? "page" : "picture");
+      return kKitFailure;
+    }
+  }
+  if (htmlPath != nullptr && pngPath != nullptr &&
+      (htmlFile.path == pngFile.path || isSameFile(pngFile, htmlFile))) {
+    consoleError("--html and --png name one file, %s; give each its own",
+                 printableText(pngPath).c_str());
     return kKitFailure;
   }
   const char* source = display.path.c_str();

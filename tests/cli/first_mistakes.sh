@@ -64,6 +64,15 @@ echo "== exit ${PIPESTATUS[1]}"
 ls "$SCRATCH/c/PCB"
 tarvelo-kit plan 'C:\PCB\LONGERNAME' K 2>/dev/null | grep -E '^warning|^plan: [0-9]' | scrub
 
+echo "== the CD's drive mapped to what is neither a folder nor an image: a warning"
+mkfifo "$SCRATCH/fifo"
+for folder in "$SCRATCH/gone" "$SCRATCH/fifo"; do
+  printf 'yy' | TARVELO_DRIVE_K=$folder tarvelo 'C:\PCB\GONE' K 2>&1 | tell | scrub
+  echo "== exit ${PIPESTATUS[1]}"
+  TARVELO_DRIVE_K=$folder tarvelo-kit plan 'C:\PCB\GONE2' K 2>/dev/null |
+    grep -E '^warning|^plan: [0-9]' | scrub
+done
+
 echo "== a target in single quotes that cmd passed on"
 tarvelo "'C:\PCB'" K < /dev/null 2>&1 | grep 'tarvelo:'
 echo "== exit ${PIPESTATUS[0]}"

@@ -37,3 +37,13 @@ tarvelo-kit index dump EXT.IDX
 echo "== exit $?"
 tarvelo-kit index set-drive QUORIN02.IDX QQ
 echo "== exit $?"
+echo "-- an index written over its own manifest: refused, the manifest kept"
+printf 'C:\\AREA\\ONE.ZIP\r\n' > SELF.TXT
+tarvelo-kit index build SELF.TXT SELF.TXT
+echo "exit $?"
+tr -d '\r' < SELF.TXT
+echo "-- an index named as a pipe: refused, the pipe kept"
+mkfifo PIPE.IDX
+timeout 10 tarvelo-kit index build PIPE.IDX SELF.TXT
+echo "exit $?"
+[ -p PIPE.IDX ] && echo "PIPE.IDX is still a pipe"

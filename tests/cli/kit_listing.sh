@@ -37,3 +37,6 @@ wc -c DIR001 DIR013 | head -2
 chmod a-w DIR.LST
 tarvelo-kit list dump
 echo "== exit $?"
+echo "-- sizes of 2 GiB and more, read unsigned"
+printf 'BIG.ZIP    3221225472  01-05-93  Three GiB\r\nMAX.ZIP    4294967295  01-05-93  The most\r\n' > BIG.LST
+tarvelo-kit listing lines BIG.LST

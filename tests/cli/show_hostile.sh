@@ -25,3 +25,21 @@ echo "C locale, nothing said: UTF-8"
 env -u TARVELO_CONSOLE LC_ALL=C tarvelo-kit show --plain LETTERS | od -A n -t x1
 echo "TARVELO_CONSOLE=cp437: the bytes themselves"
 tarvelo-kit show --plain LETTERS | od -A n -t x1
+echo "-- a page or picture named as a file it is drawn from: refused, that file kept"
+printf 'main\r\n%%C:\\PART\r\n' > MAIN
+printf 'part\r\n' > PART
+ln -s MAIN LINK.html
+for outputs in "--html MAIN" "--html LINK.html" "--html C:\\MAIN" "--html PART" \
+  "--html SAME --png SAME"; do
+  echo "show $outputs MAIN"
+  tarvelo-kit show $outputs MAIN
+  echo "== exit $?"
+done
+cat MAIN PART | tr -d '\r'
+ls SAME 2> /dev/null
+echo "-- the page replaces an earlier one only when whole"
+printf 'old page\n' > PAGE.html
+tarvelo-kit show --html PAGE.html MAIN
+echo "== exit $?"
+grep -c 'part' PAGE.html
+ls | grep -F '$$$' || echo "no temporary file left"

@@ -2,8 +2,8 @@
 # Fault injection over the real programs. Each scenario (an installation of
 # the sample CD, indirect or direct, fresh or over an earlier one; the
 # toolkit's index build, index set-drive, listing empty and listing export in
-# each of its forms; cd make over an earlier template, with and without its
-# image) is run once
+# each of its forms; show's page over an earlier one; cd make over an earlier
+# template, with and without its image) is run once
 # cleanly under strace to count its system calls, then once for every call:
 # the Nth call of one system call fails with one error (EIO for all of them,
 # ENOSPC for the writes, EACCES for the opens), while every other call works.
@@ -52,8 +52,8 @@ source_dir=$(cd "$(dirname "$script")/../.." && pwd)
 
 all_scenarios="install-indirect-fresh install-direct-fresh install-indirect-over
 install-direct-over install-indirect-bigdir install-image-fresh kit-index-build kit-set-drive
-kit-listing-empty kit-plan kit-export-files.bbs kit-export-csv kit-export-json kit-cd-make
-kit-cd-make-iso"
+kit-listing-empty kit-plan kit-export-files.bbs kit-export-csv kit-export-json kit-show-html
+kit-cd-make kit-cd-make-iso"
 
 # System calls that do no file or terminal work; failing them tests the
 # memory allocator and the loader, not the programs.
@@ -107,6 +107,9 @@ run_scenario() {
       kit-export-*)
         cd "$world/cd" && "$@" "$bindir/tarvelo-kit" listing export --format "${name#kit-export-}" \
           < /dev/null ;;
+      kit-show-html)
+        cd "$world/w" && "$@" "$bindir/tarvelo-kit" show --html PAGE.HTM 'C:\PCB\CONF0010\DIR' \
+          < /dev/null ;;
     esac
   )
 }
@@ -132,6 +135,10 @@ prepare_world() {
       (cd "$world/cd" && seq -f 'FILL%04g.TXT' 1 3000 | xargs touch) ;;
     kit-listing-empty)
       run_scenario install-indirect-fresh "$world" > /dev/null 2>&1 ;;
+    kit-show-html)
+      # The page replaces an earlier one only when whole.
+      run_scenario install-indirect-fresh "$world" > /dev/null 2>&1
+      printf 'an earlier page\n' > "$world/w/PAGE.HTM" ;;
     kit-index-build)
       cp -a "$world/cd/QUORIN02.IDX" "$world/w/OUT.IDX"
       (cd "$world/cd" && find . -type f ! -name 'DIR*' ! -name '*.IDX' | sort -f |
