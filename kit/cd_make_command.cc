@@ -171,6 +171,15 @@ bool takeImageArgument(const Options& options, const std::string& root,
                  printableHostText(options.iso).c_str());
     return false;
   }
+  // The finished image is renamed into its place: a device or a FIFO there
+  // would be replaced by a file.
+  if (image.exists && !fileSystem().isRegularFile(image.path.c_str())) {
+    consoleError(
+        "%s: not a file (a device or a FIFO?), which an image may "
+        "not replace",
+        printableHostText(options.iso).c_str());
+    return false;
+  }
   const std::string& hostDir = options.settings.hostDir;
   std::string hostRoot;
   if (driveForHostDirectory(hostDir.c_str(), hostRoot) != 0) {

@@ -85,3 +85,9 @@ printf 'nine' > "$tree/B/C/D/E/F/G/H/I/NINE.TXT"
 rm -f "$out"/*
 tarvelo-kit cd make --iso "$SCRATCH/DEEPER.ISO" "$tree" "$out" 2>&1 | hide
 echo "nine levels: exit ${PIPESTATUS[0]}; written: $(ls "$out" | wc -l)"
+
+echo "== the image never takes the place of a device or a FIFO"
+rm -rf "$tree/B"
+mkfifo "$SCRATCH/FIFO.ISO"
+tarvelo-kit cd make --iso "$SCRATCH/FIFO.ISO" "$tree" "$out" 2>&1 | hide
+echo "exit ${PIPESTATUS[0]}; still a FIFO: $([ -p "$SCRATCH/FIFO.ISO" ] && echo yes || echo no)"
