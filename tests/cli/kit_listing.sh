@@ -25,9 +25,13 @@ tarvelo-kit listing check --record 4 --verbose < /dev/null | tr '\r' '\n' | grep
 echo "== exit ${PIPESTATUS[0]}"
 tarvelo-kit listing check --record 14 < /dev/null
 echo "== exit $?"
-printf 'xy' | tarvelo-kit listing check
+# The keys wait in a file, so that they are there before the walk ends:
+# through a pipe they could come after it on a loaded machine.
+printf 'xy' > "$SCRATCH/keys"
+tarvelo-kit listing check < "$SCRATCH/keys"
 echo "== exit $?"
-printf 'xn' | tarvelo-kit listing check --record 1
+printf 'xn' > "$SCRATCH/keys"
+tarvelo-kit listing check --record 1 < "$SCRATCH/keys"
 echo "== exit $?"
 tarvelo-kit listing empty
 echo "== exit $?"
