@@ -44,6 +44,8 @@ echo "exit $?"
 tr -d '\r' < SELF.TXT
 echo "-- an index named as a pipe: refused, the pipe kept"
 mkfifo PIPE.IDX
-timeout 10 tarvelo-kit index build PIPE.IDX SELF.TXT
-echo "exit $?"
+# Windows sees a FIFO otherwise and says so in its own words: the refusal,
+# the exit and the pipe kept are what both hosts must show.
+timeout 10 tarvelo-kit index build PIPE.IDX SELF.TXT 2> "$SCRATCH/pipe.err"
+echo "exit $?; $(grep -c 'PIPE.IDX' "$SCRATCH/pipe.err") line names PIPE.IDX"
 [ -p PIPE.IDX ] && echo "PIPE.IDX is still a pipe"
