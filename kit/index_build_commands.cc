@@ -183,9 +183,9 @@ int writeIndexTemp(const FileArgument& out, Build& build, std::string& temp) {
 int writeIndexFile(const FileArgument& out, Build& build) {
   std::string temp;
   const int result = writeIndexTemp(out, build, temp);
-  return result != kKitSuccess
-             ? result
-             : replaceWithTemp(temp, out.path.c_str(), "index");
+  return result != kKitSuccess ? result
+                               : replaceWithTemp(temp, out.path.c_str(),
+                                                 "index", out.shown.c_str());
 }
 
 // A manifest names at most the files an index can hold, one a line; a
@@ -541,9 +541,9 @@ int writeIndexOf(const FileArgument& out,
                  const std::vector<IndexedFile>& files) {
   std::string temp;
   const int result = writeIndexBeside(out, files, temp);
-  return result != kKitSuccess
-             ? result
-             : replaceWithTemp(temp, out.path.c_str(), "index");
+  return result != kKitSuccess ? result
+                               : replaceWithTemp(temp, out.path.c_str(),
+                                                 "index", out.shown.c_str());
 }
 
 int writeIndexBeside(const FileArgument& out,

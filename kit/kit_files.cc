@@ -158,12 +158,13 @@ bool removeTemp(const std::string& temp) {
   return true;
 }
 
-int replaceWithTemp(const std::string& temp, const char* out,
-                    const char* what) {
+int replaceWithTemp(const std::string& temp, const char* out, const char* what,
+                    const char* shown) {
   const int error = fileSystem().renameFile(temp.c_str(), out);
   if (error != 0) {
     consoleError("%s: the new %s cannot take this name (DOS error %d)",
-                 printableText(out).c_str(), what, error);
+                 printableText(shown != nullptr ? shown : out).c_str(), what,
+                 error);
     removeTemp(temp);
     return 2;
   }

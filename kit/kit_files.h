@@ -66,7 +66,9 @@ bool removeTemp(const std::string& temp);
 /// Puts a finished temporary file in the place of `out`: the only step that
 /// replaces the old file. The exit code; on failure, said, the temporary
 /// file is deleted and the old file left.
-int replaceWithTemp(const std::string& temp, const char* out, const char* what);
+/// `shown`, where given, names the file in the message as the user typed it.
+int replaceWithTemp(const std::string& temp, const char* out, const char* what,
+                    const char* shown = nullptr);
 
 /// True for a name the toolkit gives its temporary files (IDXBnnnn.$$$).
 bool isKitTempName(const std::string& dosName);
