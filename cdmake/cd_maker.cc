@@ -544,6 +544,15 @@ bool makeListings(std::vector<Area>& ordered, const CdMakeSettings& settings,
                            "image can carry");
         return false;
       }
+      if (file.dosName.find('.') == std::string::npos) {
+        // A listing line names a file by NAME.EXT: without the dot the BBS
+        // shows the line as text, and offers no download of it.
+        warnings.push_back({CdWarningKind::noExtension, area.folder,
+                            printableHostText(file.hostPath) +
+                                ": a name without an extension, which the "
+                                "BBS shows as a line of text, not as a file "
+                                "to download"});
+      }
       if (file.year < 1980) {
         warnings.push_back({CdWarningKind::oldDate, area.folder,
                             printableHostText(file.hostPath) +

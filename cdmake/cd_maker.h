@@ -45,6 +45,7 @@ enum class CdWarningKind {
   unreadList,         // a FILES.BBS or DESCRIPT.ION that cannot be read
   unreadDescription,  // an archive whose description cannot be read
   oldDate,            // a file dated before 1980
+  noExtension,        // a file whose listing line the BBS reads as text
 };
 struct CdWarning {
   CdWarningKind kind;

@@ -481,7 +481,9 @@ void tellWarnings(Made& made) {
   WarningKind unreadList("lists of descriptions too large to read");
   WarningKind unreadDescription("archives whose description cannot be read");
   WarningKind oldDate("files dated before 1980");
-  WarningKind* kinds[] = {&leftOut, &unreadList, &unreadDescription, &oldDate};
+  WarningKind noExtension("names without an extension");
+  WarningKind* kinds[] = {&leftOut, &unreadList, &unreadDescription, &oldDate,
+                          &noExtension};
   for (const CdWarning& warning : made.warnings) {
     kinds[static_cast<int>(warning.kind)]->warn(warning.folder, warning.text);
   }
