@@ -1,5 +1,3 @@
-#include <zlib.h>
-
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -253,18 +251,7 @@ TEST(LegacyZip, MembersBeforeTheDescriptionAreNeverDecoded) {
 
 // A gzip stream of the bytes.
 std::string gzipped(const std::string& bytes) {
-  z_stream stream;
-  std::memset(&stream, 0, sizeof stream);
-  deflateInit2(&stream, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, bytes.size()) + 64, '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
+  return zlibCompressed(bytes, 31);
 }
 
 // A ustar member header.

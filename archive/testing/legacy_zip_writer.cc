@@ -388,18 +388,7 @@ std::string implode(const std::string& data, bool bigWindow, bool literalTree) {
 }
 
 std::string deflate(const std::string& data) {
-  z_stream stream;
-  std::memset(&stream, 0, sizeof stream);
-  deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, data.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  deflate(&stream, Z_FINISH);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
+  return zlibCompressed(data, -MAX_WBITS);
 }
 
 const struct {
@@ -539,4 +528,20 @@ std::string testZip(const std::vector<TestMember>& members) {
   put32(archive, directoryAt);
   put16(archive, 0);
   return archive;
+}
+
+std::string zlibCompressed(const std::string& data, int windowBits) {
+  z_stream stream;
+  std::memset(&stream, 0, sizeof stream);
+  deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+  // The bound leaves out a gzip header's room for a name.
+  std::string out(deflateBound(&stream, data.size()) + 64, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
 }

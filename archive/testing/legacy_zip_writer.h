@@ -40,6 +40,10 @@ struct TestMember {
 std::string compressForTest(const std::string& data, TestMethod method,
                             int* zipMethod, int* flags);
 
+/// `data` compressed by zlib at its best, in the form `windowBits` names:
+/// -15 a raw deflate stream (a ZIP member's), 31 a gzip file.
+std::string zlibCompressed(const std::string& data, int windowBits);
+
 /// A whole ZIP archive of the members, dated 1 May 1991, as PKZIP 1.10
 /// would have written it.
 std::string testZip(const std::vector<TestMember>& members);
