@@ -5,13 +5,7 @@
 # page asks for nothing but itself, the search by name and by a word of a
 # description, the address that follows it, a #q= link and the sorting.
 source "$CLI_DIR/lib.sh"
-mkdir -p "$SCRATCH/empty"
-if tarvelo-kit cd make --iso "$SCRATCH/EMPTY.ISO" "$SCRATCH/empty" "$SCRATCH/empty" 2>&1 |
-  grep -q 'writes no images'; then
-  echo "this build writes no images, and the made CD is read back from one" >&2
-  exit 77
-fi
-rm -rf "$SCRATCH/empty"
+need_archives_and_images
 for tool in chromium python3; do
   command -v $tool > /dev/null || { echo "$tool is needed" >&2; exit 77; }
 done

@@ -8,13 +8,7 @@ source "$CLI_DIR/lib.sh"
 for tool in zip tar; do
   command -v $tool > /dev/null || { echo "$tool is needed" >&2; exit 77; }
 done
-mkdir -p "$SCRATCH/empty"
-if tarvelo-kit cd make --iso "$SCRATCH/EMPTY.ISO" "$SCRATCH/empty" "$SCRATCH/empty" 2>&1 |
-  grep -q 'reads no archives\|writes no images'; then
-  echo "this build reads no archives or writes no images" >&2
-  exit 77
-fi
-rm -rf "$SCRATCH/empty"
+need_archives_and_images
 tree=$SCRATCH/tree
 work=$SCRATCH/work
 mkdir -p "$tree/UTIL" "$tree/COMM" "$tree/GAMES" "$work"

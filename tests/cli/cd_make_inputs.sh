@@ -3,20 +3,8 @@
 # image overwrite or list a file it is made of, have a new output take the
 # name of another file, or end in exit 0 with an image that lacks a file.
 source "$CLI_DIR/lib.sh"
-if [ -n "${TARVELO_EMULATED:-}" ]; then
-  echo "skipped under emulation: it injects faults with strace" >&2
-  exit 77
-fi
-if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; then
-  echo "strace cannot trace here" >&2
-  exit 77
-fi
-mkdir -p "$SCRATCH/empty"
-if tarvelo-kit cd make --iso "$SCRATCH/EMPTY.ISO" "$SCRATCH/empty" "$SCRATCH/empty" 2>&1 |
-  grep -q 'reads no archives\|writes no images'; then
-  echo "this build reads no archives or writes no images" >&2
-  exit 77
-fi
+need_strace "it injects faults with strace"
+need_archives_and_images
 # The leak checker of a sanitizer build cannot run under a tracer.
 export ASAN_OPTIONS=detect_leaks=0
 exec 2>&1

@@ -6,20 +6,8 @@
 # image it makes names and dates every file as the listings do, so that the
 # CD installed from it passes verify.
 source "$CLI_DIR/lib.sh"
-if [ -n "${TARVELO_EMULATED:-}" ]; then
-  echo "skipped under emulation: it kills runs with strace" >&2
-  exit 77
-fi
-if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; then
-  echo "strace cannot trace here" >&2
-  exit 77
-fi
-mkdir -p "$SCRATCH/empty"
-if tarvelo-kit cd make --iso "$SCRATCH/EMPTY.ISO" "$SCRATCH/empty" "$SCRATCH/empty" 2>&1 |
-  grep -q 'reads no archives\|writes no images'; then
-  echo "this build reads no archives or writes no images" >&2
-  exit 77
-fi
+need_strace "it kills runs with strace"
+need_archives_and_images
 exec 2>&1
 hide() { sed "s|$SCRATCH|SCRATCH|g"; }
 tree=$SCRATCH/tree

@@ -1,14 +1,7 @@
 # Installing 300 listing files reads each directory once, not once for every
 # file the copy creates in it.
-if [ -n "${TARVELO_EMULATED:-}" ]; then
-  echo "skipped under emulation: it traces the program's system calls with strace" >&2
-  exit 77
-fi
 source "$CLI_DIR/lib.sh"
-if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; then
-  echo "strace cannot trace here" >&2
-  exit 77
-fi
+need_strace "it traces the program's system calls with strace"
 mkdir -p "$SCRATCH/cd300"
 cd "$SCRATCH/cd300"
 manifest_of 300 | tarvelo-mkcd > /dev/null

@@ -55,3 +55,29 @@ need_iso_maker() {
     exit 77
   fi
 }
+
+# Exits 77 (skipped) where the programs cannot be traced with strace: under
+# emulation, where they are no host processes, or where strace is missing
+# or may not trace. $1 says what the test does with it.
+need_strace() {
+  if [ -n "${TARVELO_EMULATED:-}" ]; then
+    echo "skipped under emulation: $1" >&2
+    exit 77
+  fi
+  if ! command -v strace > /dev/null || ! strace -f -qq -o /dev/null true 2> /dev/null; then
+    echo "strace is missing or cannot trace here" >&2
+    exit 77
+  fi
+}
+
+# Exits 77 (skipped) where this build's cd make reads no archives or writes
+# no images, as it says when asked for an image of an empty tree.
+need_archives_and_images() {
+  mkdir -p "$SCRATCH/probe"
+  if tarvelo-kit cd make --iso "$SCRATCH/PROBE.ISO" "$SCRATCH/probe" "$SCRATCH/probe" 2>&1 |
+    grep -q 'reads no archives\|writes no images'; then
+    echo "this build reads no archives or writes no images" >&2
+    exit 77
+  fi
+  rm -rf "$SCRATCH/probe" "$SCRATCH/PROBE.ISO"
+}

@@ -1,13 +1,8 @@
 # Started with a standard handle closed when the null device cannot be opened
 # in its place: the programs stop before opening anything, with a message on
 # standard error when that is open, and create nothing.
-if [ -n "${TARVELO_EMULATED:-}" ]; then
-  echo "skipped under emulation: it injects faults with strace" >&2
-  exit 77
-fi
-command -v strace > /dev/null || { echo "strace is not available" >&2; exit 77; }
-strace -f -qq -o /dev/null true 2> /dev/null ||
-  { echo "strace cannot trace here" >&2; exit 77; }
+source "$CLI_DIR/lib.sh"
+need_strace "it injects faults with strace"
 # The leak checker does not run under a tracer.
 export ASAN_OPTIONS=detect_leaks=0
 # The handle is closed by the traced shell, so that strace's own files

@@ -3,14 +3,8 @@
 # had, the list whose size cannot be had. Each fails its COPY with DOS error
 # 30 and the installation with that step's code; nothing is passed off as
 # complete. The toolkit's scan of a host tree reports the same error.
-if [ -n "${TARVELO_EMULATED:-}" ]; then
-  echo "skipped under emulation: it injects faults with strace" >&2
-  exit 77
-fi
-if ! command -v strace > /dev/null || ! strace -o /dev/null true 2> /dev/null; then
-  echo "strace is missing or cannot trace here" >&2
-  exit 77
-fi
+source "$CLI_DIR/lib.sh"
+need_strace "it injects faults with strace"
 # Leak checks do not work under a tracer.
 export ASAN_OPTIONS=detect_leaks=0
 cd_dir=$PWD

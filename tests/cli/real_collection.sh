@@ -14,13 +14,7 @@ if [ -n "${TARVELO_EMULATED:-}" ]; then
   echo "skipped under emulation: the Windows build starts no extractor and writes no image" >&2
   exit 77
 fi
-mkdir -p "$SCRATCH/empty"
-if tarvelo-kit cd make --iso "$SCRATCH/EMPTY.ISO" "$SCRATCH/empty" "$SCRATCH/empty" 2>&1 |
-  grep -q 'reads no archives\|writes no images'; then
-  echo "this build reads no archives or writes no images" >&2
-  exit 77
-fi
-rm -rf "$SCRATCH/empty" "$SCRATCH/EMPTY.ISO"
+need_archives_and_images
 tree=$SCRATCH/tree
 work=$SCRATCH/work
 mkdir -p "$tree/LEGACY" "$tree/DOORS" "$tree/UTIL" "$work/GAME"
